@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/stypes.h"
+
+namespace fex {
+
+// The two programs differ only in this switch: the full build multiplies daily
+// photosynthesis by a temperature factor, the second build leaves it out.
+enum class BuildVariant { Full, WithoutPsTemperatureFactor };
+void SetBuildVariant(BuildVariant variant);
+BuildVariant CurrentBuildVariant();
+
+// The settings of the run options that an evaluation reads.
+struct EquationSettings {
+    double TimeStep = 1.0;
+    double DiscreteStep = 1.0;
+    bool HoldStatesConstant = false;
+};
+
+// One evaluation over plain value arrays (all 1-based, slot 0 unused): the hot path of
+// the integrator, which works on scratch copies without names. `drivers` may have its
+// DNH4 entry overwritten (deposition switch), `states` entries 1..21 clamped at 0 and,
+// when `discrete` is set, the discrete states updated. `processes` receives entries
+// 1..NumProcesses. Floating-point faults are left in the IEEE flags for the caller.
+template <bool PsTemperatureFactor>
+void EvaluateModel(double* drivers, const double* params, double* states, const bool* hold,
+                   double time, double* processes, bool discrete, const EquationSettings& settings);
+
+// The same for the build variant in force.
+void EvaluateModelActive(double* drivers, const double* params, double* states, const bool* hold,
+                         double time, double* processes, bool discrete, const EquationSettings& settings);
+
+// The model's contract on the records: reads the values of the arrays, evaluates with
+// the settings of RunOptions and writes back driver, state and process values. Raises
+// EZeroDivide, EInvalidOp or EOverflow when the evaluation faulted.
+void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateArray& states, double time,
+                      double time2, TProcessArray& processes, bool discrete);
+
+// Helpers of the formulas, exactly as the model defines them.
+double Power(double b, double e);
+double H(double T, double Tmax, double Topt, double g);
+
+}  // namespace fex

@@ -1,0 +1,25 @@
+#include "model/fpfault.h"
+
+#include <cfenv>
+
+#include "model/exceptions.h"
+
+namespace fex {
+
+// This file is compiled apart from the code it checks and is never inlined into it
+// (no link-time optimisation), so the flag tests cannot be moved across the arithmetic.
+
+void ClearFloatingPointFaults() noexcept { std::feclearexcept(FE_ALL_EXCEPT); }
+
+void RaiseFloatingPointFaults() {
+    const int raised = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    if (raised == 0) return;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (raised & FE_DIVBYZERO) throw EZeroDivide("Floating point division by zero");
+    if (raised & FE_OVERFLOW) throw EOverflow("Floating point overflow");
+    throw EInvalidOp("Invalid floating point operation");
+}
+
+bool DivisionByZeroFlagged() noexcept { return std::fetestexcept(FE_DIVBYZERO) != 0; }
+
+}  // namespace fex

@@ -1,0 +1,9 @@
+#include "model/stypes.h"
+
+namespace fex {
+
+GlobalModelData Model;
+
+void ResetModelData() { Model = GlobalModelData{}; }
+
+}  // namespace fex

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/exceptions.h"
+
+namespace fex {
+
+inline constexpr int MaxStates = 65;
+inline constexpr int MaxDrivers = 20;
+inline constexpr int MaxParams = 200;
+inline constexpr int MaxProcesses = 315;
+
+struct TModelDef {
+    std::string ModelName;
+    std::string ModelVersion;
+    std::string ContactName;
+    std::string ContactAddress1;
+    std::string ContactAddress2;
+    std::string ContactAddress3;
+    std::string TimeUnit;
+    int NumDrivers = 0;
+    int NumStates = 0;
+    int NumProcesses = 0;
+    int NumParams = 0;
+};
+
+struct Tstatevariable {
+    std::string Name;
+    double Value = 0.0;
+    std::string Units;
+    std::string Symbol;
+    bool HoldConstant = false;
+    bool Reset = false;
+};
+
+// Drivers and parameters share this record.
+struct Tparamvariable {
+    std::string Name;
+    double Value = 0.0;
+    std::string Units;
+    std::string Symbol;
+};
+
+struct Tprocessvariable {
+    std::string Name;
+    double Value = 0.0;
+    std::string Units;
+    std::string Symbol;
+    int ParCount = 0;
+    std::uint8_t DisplayGroup = 0;
+};
+
+// Model variables are numbered from 1 everywhere (files, lookups, formulas), so the
+// arrays keep slot 0 unused rather than shifting every index by one.
+template <typename T, int Capacity>
+class OneBasedArray {
+public:
+    static constexpr int capacity() { return Capacity; }
+    T& operator[](int i) { return items_[static_cast<std::size_t>(i)]; }
+    const T& operator[](int i) const { return items_[static_cast<std::size_t>(i)]; }
+    bool operator==(const OneBasedArray&) const = default;
+
+private:
+    std::array<T, Capacity + 1> items_{};
+};
+
+using TStateArray = OneBasedArray<Tstatevariable, MaxStates>;
+using TDriverArray = OneBasedArray<Tparamvariable, MaxDrivers>;
+using TParamArray = OneBasedArray<Tparamvariable, MaxParams>;
+using TProcessArray = OneBasedArray<Tprocessvariable, MaxProcesses>;
+
+struct TRunOptions {
+    bool NormalRun = true;
+    double TimeStep = 1.0;
+    double DiscreteStep = 1.0;
+    bool RepeatDrivers = false;
+    int RepeatDriversEvery = 0;
+    bool ResetStates = false;
+    int ResetStatesEvery = 0;
+    bool RunToSteadyState = false;
+    double SSCriteria = 0.0;
+    int SSCheckTime = 0;
+    bool HoldStatesConstant = false;
+    double OutputStep = 1.0;
+    double OutputOffset = 0.0;
+    bool OutputEndOnly = false;
+    bool AppendOutput = false;
+    std::int64_t StepCounter = 1;
+    std::int64_t OutputCounter = 0;
+    int ErrorMult = 1;
+
+    bool operator==(const TRunOptions&) const = default;
+};
+
+// The one in-memory model state of the program. Everything lives in this one record so
+// that tests can put the program back to its start-up state with ResetModelData().
+struct GlobalModelData {
+    TModelDef ModelDef;
+    TStateArray StateVars;
+    TDriverArray DriverVars;
+    TParamArray ParamVars;
+    TProcessArray ProcessVars;
+
+    double StartTime = 1.0;
+    double StopTime = 2.0;
+    double PresentTime = 0.0;
+    double SteadyStateTime = 0.0;
+    std::string ParamFileName;
+    std::string DriverFileName;
+    std::string OutputFileName;
+    bool ParamsChanged = false;
+    bool RunReady = false;
+    bool OutputAvailable = false;
+    bool StopRun = false;
+    bool NewParamFile = false;
+    bool NewDriverFile = false;
+    double TotalResidual = 0.0;
+    TStateArray SavedStates;
+
+    TRunOptions RunOptions;
+    TRunOptions DefaultRunOptions;
+    TRunOptions SavedRunOptions;
+};
+
+extern GlobalModelData Model;
+
+// Start-up state: empty texts, zero values, the initial values of the run-state globals.
+void ResetModelData();
+
+// The globals by the names the rest of the program uses.
+inline TModelDef& ModelDef = Model.ModelDef;
+inline TStateArray& StateVars = Model.StateVars;
+inline TDriverArray& DriverVars = Model.DriverVars;
+inline TParamArray& ParamVars = Model.ParamVars;
+inline TProcessArray& ProcessVars = Model.ProcessVars;
+inline double& StartTime = Model.StartTime;
+inline double& StopTime = Model.StopTime;
+inline double& PresentTime = Model.PresentTime;
+inline double& SteadyStateTime = Model.SteadyStateTime;
+inline std::string& ParamFileName = Model.ParamFileName;
+inline std::string& DriverFileName = Model.DriverFileName;
+inline std::string& OutputFileName = Model.OutputFileName;
+inline bool& ParamsChanged = Model.ParamsChanged;
+inline bool& RunReady = Model.RunReady;
+inline bool& OutputAvailable = Model.OutputAvailable;
+inline bool& StopRun = Model.StopRun;
+inline bool& NewParamFile = Model.NewParamFile;
+inline bool& NewDriverFile = Model.NewDriverFile;
+inline double& TotalResidual = Model.TotalResidual;
+inline TStateArray& SavedStates = Model.SavedStates;
+inline TRunOptions& RunOptions = Model.RunOptions;
+inline TRunOptions& DefaultRunOptions = Model.DefaultRunOptions;
+inline TRunOptions& SavedRunOptions = Model.SavedRunOptions;
+
+}  // namespace fex
