@@ -1,0 +1,66 @@
+#include "equations/process_equations.h"
+
+#include "equations/equation_indices.h"
+#include "model/fpfault.h"
+
+namespace fex {
+
+namespace {
+
+BuildVariant activeVariant = BuildVariant::Full;
+
+}  // namespace
+
+void SetBuildVariant(BuildVariant variant) { activeVariant = variant; }
+
+BuildVariant CurrentBuildVariant() { return activeVariant; }
+
+void EvaluateModelActive(double* drivers, const double* params, double* states, const bool* hold, double time,
+                         double* processes, bool discrete, const EquationSettings& settings) {
+    if (activeVariant == BuildVariant::Full) {
+        EvaluateModel<true>(drivers, params, states, hold, time, processes, discrete, settings);
+    } else {
+        EvaluateModel<false>(drivers, params, states, hold, time, processes, discrete, settings);
+    }
+}
+
+void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateArray& states, double time,
+                      double /*time2*/, TProcessArray& processes, bool discrete) {
+    constexpr int numDrivers = ix::dv::Count;
+    constexpr int numStates = ix::st::Count;
+    constexpr int numParams = ix::pa::Count;
+    constexpr int numProcesses = ix::st::Count + ix::pr::Count;
+
+    double driverValues[numDrivers + 1] = {};
+    double stateValues[numStates + 1] = {};
+    double paramValues[numParams + 1] = {};
+    double processValues[numProcesses + 1] = {};
+    bool hold[numStates + 1] = {};
+    for (int i = 1; i <= numDrivers; ++i) driverValues[i] = drivers[i].Value;
+    for (int i = 1; i <= numStates; ++i) {
+        stateValues[i] = states[i].Value;
+        hold[i] = states[i].HoldConstant;
+    }
+    // Every caller passes ParamVars; the argument is read so that the contract holds for
+    // any parameter array.
+    for (int i = 1; i <= numParams; ++i) paramValues[i] = params[i].Value;
+
+    EquationSettings settings;
+    settings.TimeStep = RunOptions.TimeStep;
+    settings.DiscreteStep = RunOptions.DiscreteStep;
+    settings.HoldStatesConstant = RunOptions.HoldStatesConstant;
+
+    ClearFloatingPointFaults();
+    EvaluateModelActive(driverValues, paramValues, stateValues, hold, time, processValues, discrete, settings);
+
+    // The whole evaluation runs to its end under IEEE arithmetic, so the arrays are
+    // written back before a fault is raised: the caller finds them consistent with the
+    // evaluation that faulted (clamp, deposition driver, discrete update, processes).
+    for (int i = 1; i <= numDrivers; ++i) drivers[i].Value = driverValues[i];
+    for (int i = 1; i <= numStates; ++i) states[i].Value = stateValues[i];
+    for (int i = 1; i <= numProcesses; ++i) processes[i].Value = processValues[i];
+
+    RaiseFloatingPointFaults();
+}
+
+}  // namespace fex
