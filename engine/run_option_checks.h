@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fex {
+
+// The step checks of the run options. Each corrects `step` in place and raises
+// EStepTooSmall, EStepTooLarge or EStepNotMultiple (the first failing test wins), judged
+// against RunOptions.TimeStep and the run length StopTime - StartTime.
+void CheckOutputStep(double& step);
+void CheckDiscreteStep(double& step);
+
+// Raises the base Exception when the offset lies beyond StopTime.
+void CheckOutputOffset(double offset);
+
+// What the options dialog does when the user leaves one of its number boxes (or presses
+// Enter in it), shared with the command-line runner. Each applies the text to RunOptions
+// with the dialog's checks and corrections and returns the warning to show, if any; an
+// empty text changes nothing. The caller refreshes its controls afterwards.
+
+// Output time step box. A text that is not a number keeps the previous output step.
+std::optional<std::string> ApplyOutputStepText(std::string_view text);
+
+// Output offset box (a whole number). A failed conversion or check sets the offset to
+// the time step.
+std::optional<std::string> ApplyOutputOffsetText(std::string_view text);
+
+// Integrator time step box, when the user has modified it. A text that is not a number
+// raises EConvertError and changes nothing; a value that is not positive is refused with
+// a warning. Otherwise sets TimeStep, clears RunReady and OutputAvailable (the caller
+// refreshes the main window) and re-checks the output step.
+std::optional<std::string> ApplyTimeStepText(std::string_view text);
+
+// Discrete time step box, when the user has modified it; as the time step box, with the
+// discrete step checked instead of the output step.
+std::optional<std::string> ApplyDiscreteStepText(std::string_view text);
+
+// Error multiplier box: a whole number; a text that is not one raises EConvertError and
+// changes nothing, a value that is not positive is refused with a warning.
+std::optional<std::string> ApplyErrorMultText(std::string_view text);
+
+// The refusals of the three boxes above.
+inline constexpr const char* MsgTimeStepNotPositive =
+    "Integrator time step must be greater than zero. Integrator time step left unchanged. ";
+inline constexpr const char* MsgDiscreteStepNotPositive =
+    "Discrete time step must be greater than zero. Discrete time step left unchanged. ";
+inline constexpr const char* MsgErrorMultNotPositive =
+    "Error multiplier must be greater than zero. Error multiplier left unchanged. ";
+
+}  // namespace fex
