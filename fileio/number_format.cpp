@@ -1,0 +1,171 @@
+#include "fileio/number_format.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace fex {
+namespace {
+
+constexpr int MaxDigits = 17;  // every double is told apart by 17 significant digits
+
+int ClampDigits(int digits) { return std::clamp(digits, 1, MaxDigits); }
+
+char* WriteNonFinite(char* out, double value) {
+    const char* text = std::isnan(value) ? "NAN" : (value < 0 ? "-INF" : "INF");
+    const std::size_t n = std::strlen(text);
+    std::memcpy(out, text, n);
+    return out + n;
+}
+
+// The value rounded to `digits` significant digits, as its digit string (no point) and
+// the decimal exponent of its first digit.
+struct Rounded {
+    bool negative = false;
+    char digits[MaxDigits + 1] = {};
+    int count = 0;
+    int exponent = 0;
+};
+
+Rounded RoundTo(double value, int digits) {
+    char tmp[MaxNumberChars + 16];
+    const auto result = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific, digits - 1);
+    Rounded r;
+    const char* p = tmp;
+    if (*p == '-') {
+        r.negative = true;
+        ++p;
+    }
+    for (; p < result.ptr && *p != 'e'; ++p) {
+        if (*p != '.') r.digits[r.count++] = *p;
+    }
+    ++p;  // 'e'
+    const bool negativeExponent = *p == '-';
+    ++p;
+    int exponent = 0;
+    for (; p < result.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+    r.exponent = negativeExponent ? -exponent : exponent;
+    return r;
+}
+
+char* WriteExponent(char* out, int exponent, int minDigits, bool plusSign) {
+    if (exponent < 0) {
+        *out++ = '-';
+        exponent = -exponent;
+    } else if (plusSign) {
+        *out++ = '+';
+    }
+    char tmp[8];
+    auto end = std::to_chars(tmp, tmp + sizeof tmp, exponent).ptr;
+    for (int n = static_cast<int>(end - tmp); n < minDigits; ++n) *out++ = '0';
+    std::memcpy(out, tmp, static_cast<std::size_t>(end - tmp));
+    return out + (end - tmp);
+}
+
+}  // namespace
+
+char* WriteScientific(char* first, double value, int digits) {
+    digits = ClampDigits(digits);
+    if (!std::isfinite(value)) return WriteNonFinite(first, value);
+    char* out = first;
+    if (value == 0) {  // negative zero too: the form has no signed zero
+        *out++ = '0';
+        if (digits > 1) {
+            *out++ = '.';
+            std::memset(out, '0', static_cast<std::size_t>(digits - 1));
+            out += digits - 1;
+        }
+        std::memcpy(out, "E+000", 5);
+        return out + 5;
+    }
+    char tmp[MaxNumberChars + 16];
+    const auto result = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific, digits - 1);
+    const char* e = std::find(tmp, result.ptr, 'e');
+    const auto mantissa = static_cast<std::size_t>(e - tmp);
+    std::memcpy(out, tmp, mantissa);
+    out += mantissa;
+    *out++ = 'E';
+    *out++ = e[1];  // to_chars always signs the exponent
+    const auto expDigits = static_cast<int>(result.ptr - (e + 2));
+    for (int n = expDigits; n < 3; ++n) *out++ = '0';
+    std::memcpy(out, e + 2, static_cast<std::size_t>(expDigits));
+    return out + expDigits;
+}
+
+char* WriteGeneral(char* first, double value, int digits) {
+    digits = ClampDigits(digits);
+    if (!std::isfinite(value)) return WriteNonFinite(first, value);
+    char* out = first;
+    if (value == 0) {
+        *out++ = '0';
+        return out;
+    }
+    Rounded r = RoundTo(value, digits);
+    while (r.count > 1 && r.digits[r.count - 1] == '0') --r.count;
+    if (r.negative) *out++ = '-';
+    if (r.exponent >= -4 && r.exponent < digits) {
+        if (r.exponent < 0) {
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = r.exponent; i < -1; ++i) *out++ = '0';
+            std::memcpy(out, r.digits, static_cast<std::size_t>(r.count));
+            return out + r.count;
+        }
+        const int whole = r.exponent + 1;
+        for (int i = 0; i < whole; ++i) *out++ = i < r.count ? r.digits[i] : '0';
+        if (r.count > whole) {
+            *out++ = '.';
+            std::memcpy(out, r.digits + whole, static_cast<std::size_t>(r.count - whole));
+            out += r.count - whole;
+        }
+        return out;
+    }
+    *out++ = r.digits[0];
+    if (r.count > 1) {
+        *out++ = '.';
+        std::memcpy(out, r.digits + 1, static_cast<std::size_t>(r.count - 1));
+        out += r.count - 1;
+    }
+    *out++ = 'E';
+    return WriteExponent(out, r.exponent, 1, false);
+}
+
+std::string FormatScientific(double value, int digits) {
+    char buf[MaxNumberChars];
+    return std::string(buf, WriteScientific(buf, value, digits));
+}
+
+std::string FormatGeneral(double value, int digits) {
+    char buf[MaxNumberChars];
+    return std::string(buf, WriteGeneral(buf, value, digits));
+}
+
+void AppendText(std::string& out, std::string_view text, std::size_t width, Align align, bool cut) {
+    if (cut && text.size() > width) text = text.substr(0, width);
+    const std::size_t fill = text.size() < width ? width - text.size() : 0;
+    if (align == Align::Right) out.append(fill, ' ');
+    out.append(text);
+    if (align == Align::Left) out.append(fill, ' ');
+}
+
+void AppendScientific(std::string& out, double value, int digits, std::size_t width, Align align) {
+    char buf[MaxNumberChars];
+    const char* end = WriteScientific(buf, value, digits);
+    AppendText(out, std::string_view(buf, static_cast<std::size_t>(end - buf)), width, align, false);
+}
+
+void AppendGeneral(std::string& out, double value, int digits, std::size_t width, Align align) {
+    char buf[MaxNumberChars];
+    const char* end = WriteGeneral(buf, value, digits);
+    AppendText(out, std::string_view(buf, static_cast<std::size_t>(end - buf)), width, align, false);
+}
+
+std::string PadText(std::string_view text, std::size_t width, Align align, bool cut) {
+    std::string out;
+    out.reserve(std::max(width, text.size()));
+    AppendText(out, text, width, align, cut);
+    return out;
+}
+
+}  // namespace fex

@@ -1,0 +1,160 @@
+#include "fileio/output_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "fileio/io_errors.h"
+#include "fileio/number_format.h"
+#include "fileio/text_reader.h"
+
+namespace fex {
+namespace {
+
+constexpr std::size_t FieldWidth = 25;
+constexpr int TimeDigits = 15;
+constexpr int ValueDigits = 13;
+
+struct OutputFile {
+    std::FILE* writer = nullptr;
+    std::unique_ptr<TextReader> reader;
+    // One row is formatted here and handed to the system in one write, so that a reader
+    // of the growing file sees whole rows; the buffer keeps its capacity between rows.
+    std::string row;
+};
+
+OutputFile& Output() {
+    static OutputFile file;
+    return file;
+}
+
+// The column ranges of a row, held within the array capacities whatever the counts say.
+struct Columns {
+    int drivers;
+    int states;
+    int firstProcess;
+    int lastProcess;
+};
+
+Columns ColumnsFor(int stateCount, int processCount) {
+    Columns c;
+    c.drivers = std::clamp(ModelDef.NumDrivers, 0, MaxDrivers);
+    c.states = std::clamp(stateCount, 0, MaxStates);
+    c.firstProcess = std::clamp(ModelDef.NumStates, 0, MaxProcesses) + 1;
+    c.lastProcess = std::clamp(processCount, 0, MaxProcesses);
+    return c;
+}
+
+void WriteRow(const std::string& text) {
+    std::FILE* out = Output().writer;
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) RaiseWriteError(errno);
+}
+
+void AppendHeaderField(std::string& line, const std::string& text) {
+    AppendText(line, text, FieldWidth, Align::Right);
+    line += ' ';
+}
+
+void WriteHeader(const Columns& c, const TStateArray& states, const TProcessArray& processes) {
+    std::string& line = Output().row;
+    line.clear();
+    AppendHeaderField(line, "Time");
+    for (int i = 1; i <= c.drivers; ++i) AppendHeaderField(line, DriverVars[i].Name);
+    for (int i = 1; i <= c.states; ++i) AppendHeaderField(line, states[i].Name);
+    for (int i = c.firstProcess; i <= c.lastProcess; ++i) AppendHeaderField(line, processes[i].Name);
+    line += "\r\n";
+    AppendHeaderField(line, ModelDef.TimeUnit);
+    for (int i = 1; i <= c.drivers; ++i) AppendHeaderField(line, DriverVars[i].Units);
+    for (int i = 1; i <= c.states; ++i) AppendHeaderField(line, states[i].Units);
+    for (int i = c.firstProcess; i <= c.lastProcess; ++i) AppendHeaderField(line, processes[i].Units);
+    line += "\r\n";
+    WriteRow(line);
+}
+
+}  // namespace
+
+void OpenOutputFile(const std::string& fileName, int stateCount, const TStateArray& states, bool writeMode,
+                    const TProcessArray& processes, int processCount) {
+    CloseOutputFile();
+    OutputFile& file = Output();
+    if (!writeMode) {
+        file.reader = std::make_unique<TextReader>(fileName);
+        file.reader->SkipLine();
+        file.reader->SkipLine();
+        return;
+    }
+    const bool append = RunOptions.AppendOutput;
+    std::error_code ec;
+    if (append && !std::filesystem::exists(fileName, ec)) RaiseInOutError(MsgFileNotFound);
+    file.writer = std::fopen(fileName.c_str(), append ? "ab" : "wb");
+    if (file.writer == nullptr) RaiseOpenError(errno);
+    // Large enough for a whole row, so that each row reaches the system in one write.
+    std::setvbuf(file.writer, nullptr, _IOFBF, 1 << 16);
+    if (!append) {
+        try {
+            WriteHeader(ColumnsFor(stateCount, processCount), states, processes);
+        } catch (...) {
+            CloseOutputFile();
+            throw;
+        }
+    }
+}
+
+bool WriteOutputRow(int stateCount, const TStateArray& states, int processCount, const TProcessArray& processes,
+                    double time) {
+    OutputFile& file = Output();
+    if (file.writer == nullptr) RaiseInOutError(MsgFileNotOpen);
+    const Columns c = ColumnsFor(stateCount, processCount);
+    std::string& row = file.row;
+    row.clear();
+    AppendGeneral(row, time, TimeDigits, FieldWidth, Align::Right);
+    row += ' ';
+    for (int i = 1; i <= c.drivers; ++i) {
+        AppendScientific(row, DriverVars[i].Value, ValueDigits, FieldWidth, Align::Right);
+        row += ' ';
+    }
+    for (int i = 1; i <= c.states; ++i) {
+        AppendScientific(row, states[i].Value, ValueDigits, FieldWidth, Align::Right);
+        row += ' ';
+    }
+    for (int i = c.firstProcess; i <= c.lastProcess; ++i) {
+        AppendScientific(row, processes[i].Value, ValueDigits, FieldWidth, Align::Right);
+        row += ' ';
+    }
+    row += "\r\n";
+    WriteRow(row);
+    return true;
+}
+
+bool ReadOutputRow(double& time, TDriverArray& drivers, TProcessArray& processes, int processCount,
+                   TStateArray& states, int stateCount) {
+    OutputFile& file = Output();
+    if (!file.reader) RaiseInOutError(MsgFileNotOpen);
+    // Blank lines after the last row are no row of zeros.
+    if (file.reader->OnlyBlanksRemain()) return false;
+    const Columns c = ColumnsFor(stateCount, processCount);
+    const int processColumns = std::max(0, c.lastProcess - c.firstProcess + 1);
+    const int total = 1 + c.drivers + c.states + processColumns;
+    double numbers[1 + MaxDrivers + MaxStates + MaxProcesses] = {};
+    for (int k = 0; k < total; ++k) {
+        if (!file.reader->ReadNumber(numbers[k])) numbers[k] = 0.0;
+    }
+    file.reader->SkipLine();
+    const double* next = numbers;
+    time = *next++;
+    for (int i = 1; i <= c.drivers; ++i) drivers[i].Value = *next++;
+    for (int i = 1; i <= c.states; ++i) states[i].Value = *next++;
+    for (int i = c.firstProcess; i <= c.lastProcess; ++i) processes[i].Value = *next++;
+    return true;
+}
+
+void CloseOutputFile() {
+    OutputFile& file = Output();
+    file.reader.reset();
+    if (file.writer != nullptr) std::fclose(file.writer);
+    file.writer = nullptr;
+}
+
+}  // namespace fex

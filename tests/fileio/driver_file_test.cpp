@@ -1,0 +1,266 @@
+#include "fileio/driver_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "file_test_support.h"
+#include "fileio/number_format.h"
+
+namespace fex {
+namespace {
+
+using testing::ReadAll;
+using testing::TempDir;
+using testing::WriteAll;
+
+class RecordingNotifier : public DriverFileNotifier {
+public:
+    void DriverFileMissing(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+// A model with one driver, so that the lookup cases read as two-column tables.
+class DriverLookup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelData();
+        ModelDef.NumDrivers = 1;
+        ModelDef.TimeUnit = "days";
+        DriverVars[1].Name = "Tair";
+        DriverPrevRow = DriverVars;
+        DriverNextRow = DriverVars;
+        RewindDriverReader();
+        SetDriverFileNotifier(&notifier);
+    }
+    void TearDown() override {
+        CloseDriverFile();
+        RewindDriverReader();
+        SetDriverFileNotifier(nullptr);
+    }
+
+    std::string Table(const std::string& rows) {
+        const std::string name = dir.File("drivers.drr");
+        WriteAll(name, "Time Tair\r\ndays degC\r\n" + rows);
+        return name;
+    }
+
+    std::vector<double> Lookups(const std::string& fileName, const std::vector<double>& times) {
+        OpenDriverFile(fileName, 1, DriverVars, false);
+        RewindDriverReader();
+        std::vector<double> values;
+        for (double t : times) {
+            GetDriverValues(DriverVars, t);
+            values.push_back(DriverVars[1].Value);
+        }
+        return values;
+    }
+
+    TempDir dir;
+    RecordingNotifier notifier;
+};
+
+struct LookupCase {
+    const char* what;
+    const char* rows;
+    std::vector<double> times;
+    std::vector<double> expected;
+};
+
+TEST_F(DriverLookup, ValuesInForceAtEachTime) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<LookupCase> cases = {
+        {"steps", "0 1\r\n10 2\r\n20 3\r\n", {0, 5, 9.99, 10, 15, 100}, {1, 1, 1, 2, 2, 3}},
+        {"ramp then step", "0 1\r\n-10 3\r\n20 5\r\n", {0, 5, 10, 15, 19.99, 20, 25}, {1, 2, 3, 3, 3, 5, 5}},
+        {"first row at time 5", "5 7\r\n10 8\r\n", {0, 5, 10}, {7, 7, 8}},
+        {"beyond the last row", "0 1\r\n10 2\r\n", {1e6, 1e300, inf}, {2, 2, 2}},
+        {"all-zero row ends the data", "0 1\r\n10 2\r\n0 0\r\n20 3\r\n", {0, 15, 25}, {1, 2, 2}},
+        {"time 0 with a value is a row", "0 6\r\n10 2\r\n", {0, 5, 10}, {6, 6, 2}},
+        {"same time twice: the second", "0 1\r\n10 2\r\n10 3\r\n20 4\r\n", {5, 10, 15}, {1, 3, 3}},
+        {"rows passed in one lookup", "0 1\r\n1 2\r\n2 3\r\n3 4\r\n", {0, 2.5}, {1, 3}},
+        {"ramp as first row", "-10 3\r\n20 5\r\n", {0, 10}, {3, 3}},
+        {"LF, tabs, loose columns", "0\t1\n   10      2   \n", {0, 10}, {1, 2}},
+        {"no final line end", "0 1\r\n10 2", {0, 10}, {1, 2}},
+        {"blank lines at the end", "0 1\r\n10 2\r\n\r\n   \r\n\r\n", {0, 50}, {1, 2}},
+        {"hand-written numbers", "+0 .5\r\n1E+001 5.\r\n2e1 -1e-3\r\n", {0, 10, 20}, {0.5, 5, -0.001}},
+        {"number split over lines", "0\r\n1\r\n10 2\r\n", {0, 10}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseDriverFile();
+        EXPECT_EQ(Lookups(Table(c.rows), c.times), c.expected);
+    }
+}
+
+TEST_F(DriverLookup, RewindStartsAgainAtTheFirstRow) {
+    const std::string name = Table("0 1\r\n10 2\r\n20 3\r\n");
+    EXPECT_EQ(Lookups(name, {15}), std::vector<double>{2});
+    RewindDriverReader();
+    GetDriverValues(DriverVars, 5);
+    EXPECT_EQ(DriverVars[1].Value, 1);
+    // A pass reopens the file by name, so a file saved in between is read afresh.
+    WriteAll(name, "Time Tair\r\ndays degC\r\n0 9\r\n");
+    RewindDriverReader();
+    GetDriverValues(DriverVars, 5);
+    EXPECT_EQ(DriverVars[1].Value, 9);
+}
+
+TEST_F(DriverLookup, LookupWithoutNewRowLeavesDriversAlone) {
+    const std::string name = Table("0 1\r\n10 2\r\n");
+    Lookups(name, {0});
+    DriverVars[1].Value = 42;
+    GetDriverValues(DriverVars, 5);
+    EXPECT_EQ(DriverVars[1].Value, 42);
+    GetDriverValues(DriverVars, 10);
+    EXPECT_EQ(DriverVars[1].Value, 2);
+    EXPECT_EQ(DriverPrevTime, 10);
+    EXPECT_EQ(DriverNextTime, std::numeric_limits<double>::infinity());
+}
+
+TEST_F(DriverLookup, CopiesValuesOnly) {
+    DriverPrevRow[1].Name = DriverNextRow[1].Name = "";
+    Lookups(Table("0 1\r\n-10 3\r\n"), {0, 5});
+    EXPECT_EQ(DriverVars[1].Name, "Tair");
+    EXPECT_EQ(DriverVars[1].Value, 2);
+}
+
+TEST_F(DriverLookup, HeadersOnlyOrLeadingZeroRowKeepsTheBuffers) {
+    for (const char* rows : {"", "0 0\r\n5 5\r\n"}) {
+        SCOPED_TRACE(rows);
+        CloseDriverFile();
+        DriverNextRow[1].Value = 9;
+        EXPECT_EQ(Lookups(Table(rows), {0, 100}), (std::vector<double>{9, 9}));
+    }
+}
+
+TEST_F(DriverLookup, MissingFileIsToldAndTheLookupFails) {
+    const std::string name = dir.File("absent.drr");
+    OpenDriverFile(name, 1, DriverVars, false);
+    ASSERT_EQ(notifier.messages, std::vector<std::string>{"Cannot read driver file. File does not exist."});
+    RewindDriverReader();
+    try {
+        GetDriverValues(DriverVars, 0);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+}
+
+TEST_F(DriverLookup, TextThatIsNoNumberFailsTheRead) {
+    for (const char* bad : {"abc", "1e400", "1,5", "0x10", "inf", "nan", "--1", "1e"}) {
+        SCOPED_TRACE(bad);
+        CloseDriverFile();
+        RewindDriverReader();
+        const std::string name = Table(std::string("0 1\r\n10 ") + bad + "\r\n");
+        OpenDriverFile(name, 1, DriverVars, false);
+        try {
+            GetDriverValues(DriverVars, 0);
+            FAIL() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_STREQ(e.what(), "Invalid numeric input");
+        }
+    }
+}
+
+TEST_F(DriverLookup, ReadDriverRowStopsAtTheZeroRowAndChangesNothingThen) {
+    OpenDriverFile(Table("1 2\r\n0 0\r\n3 4\r\n"), 1, DriverVars, false);
+    double time = -1;
+    TDriverArray row;
+    ASSERT_TRUE(ReadDriverRow(time, 1, row));
+    EXPECT_EQ(time, 1);
+    EXPECT_EQ(row[1].Value, 2);
+    EXPECT_FALSE(ReadDriverRow(time, 1, row));
+    EXPECT_FALSE(ReadDriverRow(time, 1, row));
+    EXPECT_EQ(time, 1);
+    EXPECT_EQ(row[1].Value, 2);
+}
+
+TEST_F(DriverLookup, ShortLastRowReadsMissingNumbersAsZero) {
+    ModelDef.NumDrivers = 3;
+    OpenDriverFile(Table("1 2 3"), 3, DriverVars, false);
+    double time = 0;
+    TDriverArray row;
+    row[3].Value = 7;
+    ASSERT_TRUE(ReadDriverRow(time, 3, row));
+    EXPECT_EQ(row[2].Value, 3);
+    EXPECT_EQ(row[3].Value, 0);
+}
+
+class BuiltInDriverFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::LoadBuiltInModel();
+        DriverPrevRow = DriverVars;
+        DriverNextRow = DriverVars;
+        RewindDriverReader();
+    }
+    void TearDown() override {
+        CloseDriverFile();
+        RewindDriverReader();
+    }
+    TempDir dir;
+};
+
+TEST_F(BuiltInDriverFile, WrittenLayoutAndReadBack) {
+    const int n = ModelDef.NumDrivers;
+    ASSERT_EQ(n, 20);
+    for (int i = 1; i <= n; ++i) DriverVars[i].Value = i == 1 ? -2.5e-3 : 1.0 / i;
+    const std::string name = dir.File("new.drr");
+    OpenDriverFile(name, n, DriverVars, true);
+    EXPECT_TRUE(WriteDriverRow(1, n, DriverVars));
+    CloseDriverFile();
+
+    const std::string text = ReadAll(name);
+    const auto firstEnd = text.find("\r\n");
+    const auto secondEnd = text.find("\r\n", firstEnd + 2);
+    const auto thirdEnd = text.find("\r\n", secondEnd + 2);
+    ASSERT_NE(thirdEnd, std::string::npos);
+    EXPECT_EQ(thirdEnd + 2, text.size());
+    for (auto [start, end] : {std::pair{std::size_t{0}, firstEnd}, {firstEnd + 2, secondEnd}, {secondEnd + 2, thirdEnd}})
+        EXPECT_EQ(end - start, 26u * (n + 1));
+    EXPECT_EQ(text.substr(0, 52), "Time                      " + TextLeft25(DriverVars[1].Name) + " ");
+    EXPECT_EQ(text.substr(firstEnd + 2, 26), "days                      ");
+    EXPECT_EQ(text.substr(secondEnd + 2, 52), "1.000000000000E+000       -2.500000000000E-003      ");
+
+    OpenDriverFile(name, n, DriverVars, false);
+    double time = 0;
+    TDriverArray row;
+    ASSERT_TRUE(ReadDriverRow(time, n, row));
+    EXPECT_EQ(time, 1);
+    for (int i = 1; i <= n; ++i) EXPECT_EQ(FormatScientific(row[i].Value, 13), FormatScientific(DriverVars[i].Value, 13));
+    EXPECT_FALSE(ReadDriverRow(time, n, row));
+}
+
+// The driver editor saves what it shows in 26-character columns.
+TEST_F(BuiltInDriverFile, EditorLayoutReadsLikeTheWrittenOne) {
+    const int n = ModelDef.NumDrivers;
+    std::string text;
+    for (const auto& [time, scale] : {std::pair{0.0, 1.0}, {-10.0, 3.0}, {20.0, 5.0}}) {
+        text += TextLeft26(FormatGeneral(time));
+        for (int i = 1; i <= n; ++i) text += TextLeft26(FormatGeneral(scale * i));
+        text += "\r\n";
+    }
+    std::string header;
+    header += TextLeft26("Time");
+    for (int i = 1; i <= n; ++i) header += TextLeft26(DriverVars[i].Name);
+    header += "\r\n" + TextLeft26("days") + "\r\n";
+    const std::string name = dir.File("edited.drr");
+    WriteAll(name, header + text);
+
+    OpenDriverFile(name, n, DriverVars, false);
+    for (const auto& [t, scale] : {std::pair{0.0, 1.0}, {5.0, 2.0}, {10.0, 3.0}, {19.0, 3.0}, {20.0, 5.0}}) {
+        GetDriverValues(DriverVars, t);
+        for (int i = 1; i <= n; ++i) EXPECT_DOUBLE_EQ(DriverVars[i].Value, scale * i) << "t=" << t << " i=" << i;
+    }
+}
+
+TEST_F(BuiltInDriverFile, WriteModeErrorsAreRaised) {
+    EXPECT_THROW(OpenDriverFile(dir.File("no/such/folder/x.drr"), 20, DriverVars, true), EInOutError);
+    EXPECT_THROW(WriteDriverRow(0, 20, DriverVars), EInOutError);
+}
+
+}  // namespace
+}  // namespace fex

@@ -1,0 +1,189 @@
+#include "fileio/output_file.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "file_test_support.h"
+#include "fileio/number_format.h"
+
+namespace fex {
+namespace {
+
+using testing::ReadAll;
+using testing::TempDir;
+using testing::WriteAll;
+
+const std::string Header1 =
+    "                     Time                      Tair                 C: foliar A name much longer than t "
+    "                      Psn \r\n";
+const std::string Header2 =
+    "                     days                         C                   g C m-2                           "
+    "              g C m-2 d-1 \r\n";
+const std::string Row1 =
+    "                        1       1.000000000000E+000      -2.500000000000E-003       0.000000000000E+000 "
+    "      1.234567890123E+020 \r\n";
+
+// One driver, two states, one process behind the two derivative entries.
+class SmallOutputFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelData();
+        ModelDef.TimeUnit = "days";
+        ModelDef.NumDrivers = 1;
+        ModelDef.NumStates = 2;
+        ModelDef.NumProcesses = 3;
+        DriverVars[1] = {"Tair", 1.0, "C", "Tair"};
+        StateVars[1] = {"C: foliar", -2.5e-3, "g C m-2", "Cf", false, false};
+        StateVars[2] = {"A name much longer than twenty-five", 0.0, "", "X", false, false};
+        ProcessVars[1] = {"dCfdt", 99.0, "", "", 0, 0};
+        ProcessVars[3] = {"Psn", 1.2345678901234e20, "g C m-2 d-1", "Psn", 0, 0};
+        name = dir.File("run.out");
+    }
+    void TearDown() override { CloseOutputFile(); }
+
+    void WriteRun(double time) {
+        OpenOutputFile(name, 2, StateVars, true, ProcessVars, 3);
+        EXPECT_TRUE(WriteOutputRow(2, StateVars, 3, ProcessVars, time));
+        CloseOutputFile();
+    }
+
+    TempDir dir;
+    std::string name;
+};
+
+TEST_F(SmallOutputFile, HeaderAndRowByteForByte) {
+    WriteRun(1);
+    EXPECT_EQ(ReadAll(name), Header1 + Header2 + Row1);
+}
+
+TEST_F(SmallOutputFile, NewRunRewritesAppendAddsRowsWithoutHeader) {
+    WriteRun(1);
+    WriteRun(1);
+    EXPECT_EQ(ReadAll(name), Header1 + Header2 + Row1);
+    RunOptions.AppendOutput = true;
+    DriverVars[1].Value = -1;
+    WriteRun(2.5);
+    const std::string second =
+        "                      2.5      -1.000000000000E+000      -2.500000000000E-003       0.000000000000E+000 "
+        "      1.234567890123E+020 \r\n";
+    EXPECT_EQ(ReadAll(name), Header1 + Header2 + Row1 + second);
+}
+
+TEST_F(SmallOutputFile, AppendToMissingFileFails) {
+    RunOptions.AppendOutput = true;
+    try {
+        OpenOutputFile(name, 2, StateVars, true, ProcessVars, 3);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File not found");
+    }
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_THROW(WriteOutputRow(2, StateVars, 3, ProcessVars, 0), EInOutError);
+}
+
+TEST_F(SmallOutputFile, ReadModeErrors) {
+    EXPECT_THROW(OpenOutputFile(dir.File("absent.out"), 2, StateVars, false, ProcessVars, 3), EInOutError);
+    EXPECT_THROW(OpenOutputFile(dir.Path().string(), 2, StateVars, false, ProcessVars, 3), EInOutError);
+    EXPECT_THROW(OpenOutputFile(dir.Path().string(), 2, StateVars, true, ProcessVars, 3), EInOutError);
+}
+
+struct ReadCase {
+    const char* what;
+    const char* rows;
+    std::vector<std::vector<double>> expected;  // time, driver, two states, process
+};
+
+TEST_F(SmallOutputFile, ReadsRowsAsFreeNumbers) {
+    const std::vector<ReadCase> cases = {
+        {"headers only", "", {}},
+        {"blank lines after the rows", "1 2 3 4 5\r\n\r\n  \r\n", {{1, 2, 3, 4, 5}}},
+        {"no final line end", "1 2 3 4 5\r\n6 7 8 9 10", {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
+        {"extra numbers are skipped with the line", "1 2 3 4 5 6 7\n8 9 10 11 12\n", {{1, 2, 3, 4, 5}, {8, 9, 10, 11, 12}}},
+        {"a short row takes the next line", "1 2 3\n4 5 x y\n", {{1, 2, 3, 4, 5}}},
+        {"missing numbers at the end read as zero", "1 2\t3", {{1, 2, 3, 0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(name, Header1 + Header2 + c.rows);
+        OpenOutputFile(name, 2, StateVars, false, ProcessVars, 3);
+        std::vector<std::vector<double>> rows;
+        double time = -1;
+        while (ReadOutputRow(time, DriverVars, ProcessVars, 3, StateVars, 2))
+            rows.push_back({time, DriverVars[1].Value, StateVars[1].Value, StateVars[2].Value, ProcessVars[3].Value});
+        CloseOutputFile();
+        EXPECT_EQ(rows, c.expected);
+        EXPECT_EQ(ProcessVars[1].Value, 99.0);
+    }
+}
+
+TEST_F(SmallOutputFile, NoNumberFailsAndChangesNothing) {
+    for (const char* bad : {"1 2 3 4 abc", "1 2 1e400 4 5", "1 2 3 4 5\x01"}) {
+        SCOPED_TRACE(bad);
+        WriteAll(name, Header1 + Header2 + bad);
+        OpenOutputFile(name, 2, StateVars, false, ProcessVars, 3);
+        double time = -1;
+        try {
+            ReadOutputRow(time, DriverVars, ProcessVars, 3, StateVars, 2);
+            FAIL() << "no error";
+        } catch (const EInOutError& e) {
+            EXPECT_STREQ(e.what(), "Invalid numeric input");
+        }
+        CloseOutputFile();
+        EXPECT_EQ(time, -1);
+        EXPECT_EQ(DriverVars[1].Value, 1.0);
+    }
+}
+
+TEST(OutputFileBuiltInModel, ReadsBackTo13DigitsAndTheTimeTo15) {
+    testing::LoadBuiltInModel();
+    TempDir dir;
+    const std::string name = dir.File("model.out");
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    auto value = [&] { return mantissa(random) * std::pow(10.0, exponent(random)); };
+    const int ns = ModelDef.NumStates;
+    const int np = ModelDef.NumProcesses;
+    const std::vector<double> times = {0, 1, 0.1 + 0.2, 123456.78901234567, 1e-5, 1e15 + 1};
+    std::vector<std::vector<double>> written;
+    OpenOutputFile(name, ns, StateVars, true, ProcessVars, np);
+    for (double t : times) {
+        std::vector<double> row{t};
+        for (int i = 1; i <= ModelDef.NumDrivers; ++i) row.push_back(DriverVars[i].Value = value());
+        for (int i = 1; i <= ns; ++i) row.push_back(StateVars[i].Value = value());
+        for (int i = ns + 1; i <= np; ++i) row.push_back(ProcessVars[i].Value = value());
+        written.push_back(row);
+        WriteOutputRow(ns, StateVars, np, ProcessVars, t);
+    }
+    CloseOutputFile();
+
+    const std::string text = ReadAll(name);
+    EXPECT_EQ(text.find("\r\n"), 229u * 26);
+    EXPECT_EQ(text.size(), (229u * 26 + 2) * (2 + times.size()));
+
+    TDriverArray drivers;
+    TStateArray states = StateVars;
+    TProcessArray processes = ProcessVars;
+    OpenOutputFile(name, ns, states, false, processes, np);
+    for (const auto& row : written) {
+        double t = 0;
+        ASSERT_TRUE(ReadOutputRow(t, drivers, processes, np, states, ns));
+        EXPECT_EQ(FormatGeneral(t), FormatGeneral(row[0]));
+        std::vector<double> back{t};
+        for (int i = 1; i <= ModelDef.NumDrivers; ++i) back.push_back(drivers[i].Value);
+        for (int i = 1; i <= ns; ++i) back.push_back(states[i].Value);
+        for (int i = ns + 1; i <= np; ++i) back.push_back(processes[i].Value);
+        ASSERT_EQ(back.size(), row.size());
+        for (std::size_t k = 1; k < row.size(); ++k) EXPECT_EQ(FormatScientific(back[k], 13), FormatScientific(row[k], 13));
+    }
+    double t = 0;
+    EXPECT_FALSE(ReadOutputRow(t, drivers, processes, np, states, ns));
+    CloseOutputFile();
+    EXPECT_EQ(states[1].Name, StateVars[1].Name);
+}
+
+}  // namespace
+}  // namespace fex
