@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+#include "ui/user_dialogs.h"
+
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace fex::ui {
+
+// Chooses the parameter a calibration slot shows, by symbol or by name.
+class TFmParamList : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TFmParamList(UserDialogs& dialogs, QWidget* parent = nullptr);
+
+    // The calibration slot (1 to 4) the picker works for.
+    int TargetSlot = 1;
+
+    // Selects parameter `paramIndex` (1-based, ParamVars order) in both lists.
+    void SelectParameter(int paramIndex);
+    // The parameter selected in the lists (1-based), 0 for none.
+    int SelectedParameter() const;
+    // "Select": assigns the selected parameter to the target slot unless another slot
+    // shows it already; closes the picker on success.
+    void SelectAction();
+
+    QListWidget* SymbolList() const { return lbParamSymbols; }
+    QListWidget* NameList() const { return lbParamNames; }
+
+private:
+    void ShowSymbols(bool symbols);
+
+    UserDialogs& dialogs_;
+    QListWidget* lbParamSymbols;
+    QListWidget* lbParamNames;
+    QRadioButton* rbParameterSymbol;
+    QRadioButton* rbParameterName;
+    QPushButton* btnSelect;
+    QPushButton* btnCancel;
+};
+
+}  // namespace fex::ui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <QObject>
+
+#include "ui/user_dialogs.h"
+
+class QCheckBox;
+class QPlainTextEdit;
+
+namespace fex::ui {
+
+// What a reload takes over from the parameter file. The reload dialog and the
+// calibration panel show this one choice, so ticking a box in one ticks it in the other.
+class ReloadChoice : public QObject {
+    Q_OBJECT
+
+public:
+    bool Params() const { return params_; }
+    bool States() const { return states_; }
+    void SetParams(bool on);
+    void SetStates(bool on);
+
+signals:
+    void Changed();
+
+private:
+    bool params_ = true;
+    bool states_ = true;
+};
+
+ReloadChoice& SharedReloadChoice();
+
+// Re-reads ParamFileName and takes over its parameters, its states or both, as the shared
+// choice says; TotalResidual is taken in any case. On a failure (EInvalidParFile, the file
+// layer's errors) nothing of the file is taken over and the error is raised.
+void ReloadFromParamFile();
+
+// The main window's "Re&load".
+class TDlgReload : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TDlgReload(UserDialogs& dialogs, QWidget* parent = nullptr);
+
+    QCheckBox* ParamsBox() const { return CbParams; }
+    QCheckBox* StatesBox() const { return CbState; }
+
+    // "OK": the dialog's result is OK whatever the reload does; a failure is shown.
+    void OkAction();
+
+private:
+    UserDialogs& dialogs_;
+    QPlainTextEdit* MoDirections;
+    QCheckBox* CbParams;
+    QCheckBox* CbState;
+};
+
+}  // namespace fex::ui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QFrame>
+#include <array>
+
+#include "ui/user_dialogs.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace fex::ui {
+
+class TFmDisplayData;
+
+// Four slots, each showing one chosen parameter's value for editing, and a rerun of the
+// model with the edited values. Values typed here go straight into ParamVars.
+class TCalibrationPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    static constexpr int SlotCount = 4;
+
+    TCalibrationPanel(UserDialogs& dialogs, TFmDisplayData& display, QWidget* parent = nullptr);
+
+    // Slot k, 1 to 4.
+    QLabel* SlotLabel(int k) const { return labels_[k - 1]; }
+    QLineEdit* SlotField(int k) const { return fields_[k - 1]; }
+    bool SlotAssigned(int k) const { return assigned_[k - 1]; }
+    QCheckBox* ParamsBox() const { return cbParams; }
+    QCheckBox* StatesBox() const { return cbState; }
+
+    // A click on slot k's label: the parameter picker chooses the slot's parameter.
+    void ChooseParameter(int k);
+    // The picker's choice: slot k shows parameter `paramIndex` of ParamVars.
+    void AssignSlot(int k, int paramIndex);
+    // Slot k's field lost the focus: a changed text becomes the parameter's value.
+    void TakeTypedValue(int k);
+    void refreshMeParCalibrate();
+    // "Run": reload as the boxes say, run the model, read its output.
+    void Rerun();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ShowFieldValue(int k, int paramIndex);
+
+    UserDialogs& dialogs_;
+    TFmDisplayData& display_;
+    std::array<QLabel*, SlotCount> labels_{};
+    std::array<QLineEdit*, SlotCount> fields_{};
+    std::array<bool, SlotCount> assigned_{};
+    QPushButton* BtnRunCalibrate;
+    QCheckBox* cbParams;
+    QCheckBox* cbState;
+    bool takingValue_ = false;
+};
+
+}  // namespace fex::ui
