@@ -1,0 +1,118 @@
+#include <cmath>
+#include <string>
+
+#include "equations/symbol_indices.h"
+#include "model/exceptions.h"
+#include "tests/equations/equation_fixture.h"
+
+namespace fex::testing {
+
+namespace {
+
+using ProcessEquationsTest = BothBuildsTest;
+
+TEST_P(ProcessEquationsTest, RealisticForestGivesFiniteValuesEverywhere) {
+    for (bool discrete : {false, true}) {
+        for (int i = 1; i <= ModelDef.NumProcesses; ++i) ProcessVars[i].Value = std::nan("");
+        ASSERT_NO_THROW(Evaluate(180.0, discrete));
+        ASSERT_EQ(ModelDef.NumProcesses, 208);
+        for (int i = 1; i <= ModelDef.NumProcesses; ++i) {
+            EXPECT_TRUE(std::isfinite(ProcessVars[i].Value)) << ProcessVars[i].Symbol << " " << discrete;
+        }
+    }
+    EXPECT_GT(Process("Ps"), 0.0);
+    EXPECT_GT(Process("ET"), 0.0);
+    EXPECT_GT(Process("NPP"), 0.0);
+}
+
+TEST_P(ProcessEquationsTest, OnlyTheValuesOfTheRecordsChange) {
+    ProcessVars[70].Name = "kept";
+    ProcessVars[209].Value = 42.0;  // beyond the model's processes
+    Evaluate();
+    EXPECT_EQ(ProcessVars[70].Name, "kept");
+    EXPECT_EQ(ProcessVars[70].Symbol, "ET");
+    EXPECT_EQ(ProcessVars[209].Value, 42.0);
+    EXPECT_EQ(ProcessVars[1].Symbol, "dCfdt");
+}
+
+TEST_P(ProcessEquationsTest, RecordsAndValueArraysGiveTheSameNumbers) {
+    double drivers[21], params[113], states[62], processes[209];
+    bool hold[62] = {};
+    for (int i = 1; i <= 20; ++i) drivers[i] = DriverVars[i].Value;
+    for (int i = 1; i <= 112; ++i) params[i] = ParamVars[i].Value;
+    for (int i = 1; i <= 61; ++i) states[i] = StateVars[i].Value;
+    const EquationSettings settings;
+    EvaluateModelActive(drivers, params, states, hold, 180.0, processes, true, settings);
+    Evaluate(180.0, true);
+    for (int i = 1; i <= 208; ++i) EXPECT_EQ(ProcessVars[i].Value, processes[i]) << ProcessVars[i].Symbol;
+    for (int i = 1; i <= 61; ++i) EXPECT_EQ(StateVars[i].Value, states[i]) << StateVars[i].Symbol;
+}
+
+template <typename E>
+void ExpectFault(const char* message) {
+    try {
+        ProcessEquations(DriverVars, ParamVars, StateVars, 180.0, 180.0, ProcessVars, false);
+        ADD_FAILURE() << "no fault, expected " << message;
+    } catch (const E& e) {
+        EXPECT_EQ(e.Message(), message);
+    } catch (const Exception& e) {
+        ADD_FAILURE() << "other fault: " << e.Message();
+    }
+}
+
+TEST_P(ProcessEquationsTest, ZeroLabileNitrogenIsADivisionByZero) {
+    State("Nl") = 0.0;
+    Driver("DDNH4") = 0.0;
+    ExpectFault<EZeroDivide>("Floating point division by zero");
+    // The arrays were written back before the fault was raised.
+    EXPECT_DOUBLE_EQ(Driver("DNH4"), (std::cos(2.0 * 3.141592653589793 * 180.0 / 365.0 / 137.38) * 0.11 + 0.82) / 365.0);
+    EXPECT_TRUE(std::isinf(Process("qL")));
+}
+
+TEST_P(ProcessEquationsTest, NegativeLabileCarbonWithAFractionalExponentIsInvalid) {
+    State("Cl") = -1.0;  // epsilonPs 2.5
+    ExpectFault<EInvalidOp>("Invalid floating point operation");
+    EXPECT_EQ(State("Cl"), 0.0);
+}
+
+TEST_P(ProcessEquationsTest, OverflowIsReported) {
+    Param("Q10XI") = 1e300;  // Ts / 10 = 1.5: exp(1.5 * ln 1e300) overflows
+    ExpectFault<EOverflow>("Floating point overflow");
+}
+
+TEST_P(ProcessEquationsTest, FlagsOfAnEarlierFaultDoNotLeakIntoTheNextEvaluation) {
+    State("Nl") = 0.0;
+    EXPECT_THROW(Evaluate(), EZeroDivide);
+    State("Nl") = 4.0;
+    EXPECT_NO_THROW(Evaluate());
+    volatile double zero = 0.0;
+    volatile double inf = 1.0 / zero;  // a stale flag raised outside the evaluation
+    (void)inf;
+    EXPECT_NO_THROW(Evaluate());
+}
+
+TEST_P(ProcessEquationsTest, FailedLookupRaisesTheLookupError) {
+    ResolvedSymbols.DNH4 = 0;
+    DriverVars[7].Symbol = "DNH4x";
+    Driver("DDNH4") = 0.0;
+    try {
+        Evaluate();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Could not find symbol, DNH4 in array.");
+    }
+    ResolveSymbolIndices();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBuilds, ProcessEquationsTest,
+                         ::testing::Values(BuildVariant::Full, BuildVariant::WithoutPsTemperatureFactor), VariantName);
+
+TEST(BuildVariantTest, FullUnlessSetOtherwise) {
+    EXPECT_EQ(CurrentBuildVariant(), BuildVariant::Full);
+    SetBuildVariant(BuildVariant::WithoutPsTemperatureFactor);
+    EXPECT_EQ(CurrentBuildVariant(), BuildVariant::WithoutPsTemperatureFactor);
+    SetBuildVariant(BuildVariant::Full);
+}
+
+}  // namespace
+}  // namespace fex::testing
