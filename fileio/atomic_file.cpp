@@ -37,7 +37,7 @@ std::FILE* CreateTemporary(const std::string& fileName, std::string& tempName) {
         tempName = TemporaryNameFor(fileName, attempt);
         std::FILE* file = std::fopen(tempName.c_str(), "wbx");
         if (file != nullptr) return file;
-        if (errno != EEXIST || attempt >= 100) RaiseOpenError(errno);
+        if (errno != EEXIST || attempt >= 100) RaiseCreateError(errno);
     }
 }
 

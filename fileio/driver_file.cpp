@@ -96,7 +96,7 @@ void OpenDriverFile(const std::string& fileName, int driverCount, TDriverArray& 
         return;
     }
     file.writer = std::fopen(fileName.c_str(), "wb");
-    if (file.writer == nullptr) RaiseOpenError(errno);
+    if (file.writer == nullptr) RaiseCreateError(errno);
     std::string& line = file.line;
     line.clear();
     AppendText(line, "Time", 25, Align::Left);

@@ -21,6 +21,11 @@ void RaiseOpenError(int errorNumber) {
     }
 }
 
+void RaiseCreateError(int errorNumber) {
+    if (errorNumber == ENOENT) RaiseInOutError(MsgPathNotFound);
+    RaiseOpenError(errorNumber);
+}
+
 void RaiseWriteError(int errorNumber) {
     switch (errorNumber) {
         case ENOSPC:

@@ -18,6 +18,8 @@ inline constexpr const char* MsgInvalidNumericInput = "Invalid numeric input";
 
 // Raises EInOutError for a failed open; the operating system's error number picks the message.
 [[noreturn]] void RaiseOpenError(int errorNumber);
+// Raises EInOutError for a file that could not be created; a missing folder is told as such.
+[[noreturn]] void RaiseCreateError(int errorNumber);
 // Raises EInOutError for a failed write or flush.
 [[noreturn]] void RaiseWriteError(int errorNumber);
 [[noreturn]] void RaiseInOutError(const char* message);

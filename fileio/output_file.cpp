@@ -89,7 +89,10 @@ void OpenOutputFile(const std::string& fileName, int stateCount, const TStateArr
     std::error_code ec;
     if (append && !std::filesystem::exists(fileName, ec)) RaiseInOutError(MsgFileNotFound);
     file.writer = std::fopen(fileName.c_str(), append ? "ab" : "wb");
-    if (file.writer == nullptr) RaiseOpenError(errno);
+    if (file.writer == nullptr) {
+        if (append) RaiseOpenError(errno);
+        RaiseCreateError(errno);
+    }
     // Large enough for a whole row, so that each row reaches the system in one write.
     std::setvbuf(file.writer, nullptr, _IOFBF, 1 << 16);
     if (!append) {

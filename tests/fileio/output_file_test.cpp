@@ -137,6 +137,20 @@ TEST_F(SmallOutputFile, NoNumberFailsAndChangesNothing) {
     }
 }
 
+TEST_F(SmallOutputFile, WriteFailuresAreRaised) {
+    OpenOutputFile(name, 2, StateVars, true, ProcessVars, 3);
+    const auto size = (Header1 + Header2).size();
+    testing::FileSizeLimit limit(size + Row1.size() + 10);
+    EXPECT_TRUE(WriteOutputRow(2, StateVars, 3, ProcessVars, 1));
+    try {
+        WriteOutputRow(2, StateVars, 3, ProcessVars, 1);
+        FAIL() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "Disk full");
+    }
+    EXPECT_THROW(OpenOutputFile(dir.File("missing/run.out"), 2, StateVars, true, ProcessVars, 3), EInOutError);
+}
+
 TEST(OutputFileBuiltInModel, ReadsBackTo13DigitsAndTheTimeTo15) {
     testing::LoadBuiltInModel();
     TempDir dir;
