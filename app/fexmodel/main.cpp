@@ -1,0 +1,28 @@
+#include <QApplication>
+#include <QFont>
+
+#include "equations/process_equations.h"
+#include "ui/app_windows.h"
+#include "ui/frontend.h"
+#include "ui/qt_user_dialogs.h"
+
+#ifndef FEX_PS_TEMPERATURE_FACTOR
+#error "FEX_PS_TEMPERATURE_FACTOR must be 1 (full build) or 0 (second build)"
+#endif
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The main window renames the application to the model's name; until then it is the shell.
+    QCoreApplication::setApplicationName(QStringLiteral("Runbench"));
+    // Liberation Sans has Arial's metrics, so the fixed-size windows look the same everywhere.
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    fex::SetBuildVariant(FEX_PS_TEMPERATURE_FACTOR ? fex::BuildVariant::Full
+                                                   : fex::BuildVariant::WithoutPsTemperatureFactor);
+
+    fex::ui::QtUserDialogs dialogs;
+    fex::ui::CreateAppWindows(dialogs);
+    fex::ui::Windows().MainForm->show();
+    const int status = app.exec();
+    fex::ui::DestroyAppWindows();
+    return status;
+}

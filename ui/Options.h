@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace fex::ui {
+
+class BoxExitWatcher;
+class UserDialogs;
+
+// "Run and Output Options": edits RunOptions as each control is used, correcting what
+// would make a run impossible, and keeps the main window's Options marks in step.
+class TFmOptions : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFmOptions(UserDialogs& dialogs, QWidget* parent = nullptr);
+
+    void UpdateFmRunOptions();
+    // The main window's Normal Run command, while the dialog may be hidden.
+    void SelectNormalRun();
+
+    void RbNormalRunClick();
+    void CbRepeatDriversClick();
+    void CbResetStatesClick();
+    void CbHoldStatesConstantClick();
+    void CbRuntoSSClick();
+    void EdRepeatDriveTimeExit();
+    void EdResetStateTimeExit();
+    void EdSSCriteriaExit();
+    void EdSSTimeExit();
+    void BtnOpenStatesClick();
+    void RbOutputIntervalsClick();
+    void CbAppendOutputClick();
+    void EdOutputTimeStepExit();
+    void EdOutputOffsetExit();
+    void METimeStepExit();
+    void MEDiscreteStepExit();
+    void MeErrorMultExit();
+    void BtnDefaultsClick();
+    void BtnOKClick();
+    void BtnCancelClick();
+
+    QTabWidget* PcOptions;
+    QWidget* TsRunOptions;
+    QWidget* TsOutputOptions;
+    QWidget* TsTimeSteps;
+
+    QRadioButton* RbNormalRun;
+    QRadioButton* RbSpecialRun;
+    QCheckBox* CbRepeatDrivers;
+    QLineEdit* EdRepeatDriveTime;
+    QLabel* LblTimeUnit2;
+    QCheckBox* CbResetStates;
+    QLineEdit* EdResetStateTime;
+    QLabel* LblTimeUnit1;
+    QCheckBox* CbHoldStatesConstant;
+    QPushButton* BtnOpenStates;
+    QCheckBox* CbRuntoSS;
+    QLabel* LblSSCriteria;
+    QLineEdit* EdSSCriteria;
+    QLabel* LblSSTime;
+    QLineEdit* EdSSTime;
+
+    QRadioButton* RbOutputIntervals;
+    QLineEdit* EdOutputTimeStep;
+    QLabel* LblTimeUnit3;
+    QLineEdit* EdOutputOffset;
+    QRadioButton* RbOutEndofRunOnly;
+    QCheckBox* CbAppendOutput;
+
+    QLabel* LblTimeStep;
+    QLineEdit* METimeStep;
+    QLabel* LblTimeUnit4;
+    QLabel* LblDiscreteStep;
+    QLineEdit* MEDiscreteStep;
+    QLabel* LblTimeUnit5;
+    QLabel* LblErrorMult;
+    QLineEdit* MeErrorMult;
+    QLabel* LblErrorMult2;
+
+    QPushButton* BtnDefaults;
+    QPushButton* BtnOK;
+    QPushButton* BtnCancel;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void BuildRunPage();
+    void BuildOutputPage();
+    void BuildTimeStepPage();
+    void FormCreate();
+    void FormShow();
+    void Warn(const std::string& text);
+    void ShowError(const QString& text);
+    // Checks or unchecks a box from code; its click handler runs only when the state
+    // changes, as a user's click would.
+    void SetCheckedByCode(QCheckBox* box, bool checked, void (TFmOptions::*handler)());
+    // The period and criterion boxes: "0" changes nothing; `apply` converts the text and
+    // switches the option on; a text it cannot convert selects Normal run with `warning`.
+    void PeriodExit(QLineEdit* box, const char* warning, const std::function<void(const std::string&)>& apply);
+    void RefreshMainWindow();
+
+    UserDialogs& dialogs_;
+    BoxExitWatcher* exits_;
+    bool updating_ = false;
+};
+
+}  // namespace fex::ui

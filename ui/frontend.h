@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QMainWindow>
+#include <string>
+
+#include "engine/run_controller.h"
+#include "fileio/driver_file.h"
+#include "ui/user_dialogs.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace fex::ui {
+
+class BoxExitWatcher;
+class ClickLabel;
+class GradientBackground;
+
+// The main window: file names, times, the editors and options, the Run command and the
+// output views. It holds little state of its own; its commands act on the model data.
+class TMainForm : public QMainWindow, public RunHost, public DriverFileNotifier {
+    Q_OBJECT
+public:
+    explicit TMainForm(UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Commands. `sender` tells a box (which supplies the typed name) from a label or a
+    // menu item (which open the file dialog).
+    void ChooseParamFile(QObject* sender);
+    void ChooseDriver(QObject* sender);
+    void ChooseOutputFile(QObject* sender);
+    void MISaveParamClick();
+    void MISaveAsParamClick();
+    void MIEditParamClick();
+    void MIEditStatesClick();
+    void MIEditDrvClick();
+    void MeStartTimeExit();
+    void MeStopTimeExit();
+    void DisplayOutput(QObject* sender);
+    void MIViewOutFileClick();
+    void MIAutoChartClick();
+    void MIOpenOptionsClick(QObject* sender);
+    void MINormalRunClick();
+    void BtnRunClick();
+    void BtnReloadClick();
+    void MIAboutClick();
+    void MIExitClick();
+    void UpdateMainForm();
+    void ShowRunProgress();
+    // The state variable window, for this window's command and the options dialog's.
+    void ShowStates();
+
+    // The Options item that last opened the options dialog; it picks the first page.
+    QAction* OptionsMenuItem = nullptr;
+
+    // The window's file dialogs (the driver editor uses DlgSaveDriver).
+    FileDialogRequest DlgOpenParam;
+    FileDialogRequest DlgSaveParam;
+    FileDialogRequest DlgOpenDriver;
+    FileDialogRequest DlgSaveDriver;
+    FileDialogRequest DlgSaveOutput;
+    FileDialogRequest DlgOpenOutput;
+
+    ClickLabel* ParamLabel;
+    QLineEdit* ParamBox;
+    ClickLabel* DriverLabel;
+    QLineEdit* DriverBox;
+    ClickLabel* OutputLabel;
+    QLineEdit* OutputBox;
+    QLabel* StartLabel;
+    QLineEdit* MEStartTime;
+    QLabel* StopLabel;
+    QLineEdit* MEStopTime;
+    QLabel* PresentLabel;
+    QLineEdit* PresentBox;
+    QPushButton* BtnRun;
+    QPushButton* BtnReload;
+    GradientBackground* DummyChart;
+
+    QMenu* MIFiles;
+    QMenu* MIParamFile;
+    QAction* MIChooseParam;
+    QAction* MISaveParam;
+    QAction* MISaveAsParam;
+    QMenu* MIDriverFile;
+    QAction* MIChooseDrv;
+    QAction* MIEditDrv;
+    QAction* MIOutputFile;
+    QAction* MIExit;
+    QMenu* MIEdit;
+    QAction* MIEditParam;
+    QAction* MIEditStates;
+    QAction* MIEditDrv2;
+    QMenu* MICalculate;
+    QAction* MICalTime;
+    QAction* MICalcSS;
+    QMenu* Run1;
+    QAction* MITimeSteps;
+    QAction* MINormalRun;
+    QAction* MISpecialRun;
+    QAction* MIOutOptions;
+    QMenu* MIView;
+    QAction* MIChart;
+    QAction* MITable;
+    QAction* MIViewOutFile;
+    QAction* MIAutoChart;
+    QMenu* Help1;
+    QAction* MIAbout;
+
+    // RunHost
+    // False when the application title names a batch use.
+    bool Interactive() const override { return interactive_; }
+    void RunStarting() override;
+    void SetProgress(int position) override;
+    void ProcessMessages() override;
+    void RunFinished() override;
+    void ShowRunError(const std::string& message) override;
+
+    // DriverFileNotifier
+    void DriverFileMissing(const std::string& message) override;
+
+    bool RunInProgress() const { return running_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void BuildFileDialogs();
+    void FormCreate();
+    void ShowError(const QString& message);
+    void ShowMissingWindow(const QString& what);
+    // Writes the parameter file under ParamFileName; false (after telling the user)
+    // when the writer failed.
+    bool WriteParamFileReporting();
+    bool CommitTime(QLineEdit* box, double& time);
+
+    UserDialogs& dialogs_;
+    BoxExitWatcher* exits_;
+    bool interactive_ = true;
+    bool running_ = false;
+    bool centred_ = false;
+};
+
+}  // namespace fex::ui

@@ -1,0 +1,116 @@
+#include "ui/qt_user_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace fex::ui {
+
+namespace {
+
+QMessageBox::Icon IconOf(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::Warning: return QMessageBox::Warning;
+        case MessageKind::Confirmation: return QMessageBox::Question;
+        case MessageKind::Error: return QMessageBox::Critical;
+        case MessageKind::Information: return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString CaptionOf(MessageKind kind) {
+    switch (kind) {
+        case MessageKind::Warning: return QStringLiteral("Warning");
+        case MessageKind::Confirmation: return QStringLiteral("Confirm");
+        case MessageKind::Error: return QStringLiteral("Error");
+        case MessageKind::Information: return QStringLiteral("Information");
+    }
+    return {};
+}
+
+QMessageBox::StandardButtons ButtonsOf(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok: return QMessageBox::Ok;
+        case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+// Closing the box by its title bar or Escape counts as the most cautious answer.
+Answer AnswerOf(QMessageBox::StandardButton button, Buttons offered) {
+    switch (button) {
+        case QMessageBox::Ok: return Answer::Ok;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Cancel: return Answer::Cancel;
+        default: break;
+    }
+    switch (offered) {
+        case Buttons::Ok: return Answer::Ok;
+        case Buttons::YesNo: return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel: return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+void Prepare(QFileDialog& dialog, const FileDialogRequest& request) {
+    dialog.setWindowTitle(request.title);
+    dialog.setNameFilters(QtNameFilters(request.filter));
+    dialog.setDefaultSuffix(request.defaultExtension);
+    const QString folder = request.initialDir.isEmpty() ? QDir::currentPath() : request.initialDir;
+    dialog.setDirectory(folder);
+    if (!request.initialFile.isEmpty()) dialog.selectFile(request.initialFile);
+}
+
+}  // namespace
+
+QStringList QtNameFilters(const QString& pairs) {
+    if (!pairs.contains(QLatin1Char('|'))) return pairs.isEmpty() ? QStringList{} : QStringList{pairs};
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QString patterns = parts[i + 1].trimmed();
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "*.*" would hide files without an extension here.
+        if (patterns == QLatin1String("*.*")) patterns = QStringLiteral("*");
+        const qsizetype bracket = description.indexOf(QLatin1Char('('));
+        const QString name = bracket < 0 ? description : description.left(bracket).trimmed();
+        filters << name + " (" + patterns + ")";
+    }
+    return filters;
+}
+
+Answer QtUserDialogs::Message(QWidget* parent, MessageKind kind, const QString& text, Buttons buttons) {
+    QMessageBox box(IconOf(kind), CaptionOf(kind), text, ButtonsOf(buttons), parent);
+    if (buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel) box.setDefaultButton(QMessageBox::Yes);
+    else box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return AnswerOf(box.standardButton(box.clickedButton()), buttons);
+}
+
+std::optional<QString> QtUserDialogs::OpenFile(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The callers create a file that does not exist yet (a new parameter or driver file),
+    // so a typed new name is accepted.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    Prepare(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+std::optional<QString> QtUserDialogs::SaveFile(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    Prepare(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+}  // namespace fex::ui
