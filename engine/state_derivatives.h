@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/integrator.h"
+#include "equations/process_equations.h"
+#include "model/stypes.h"
+
+namespace fex {
+
+// The model as a system for the integrator. It evaluates the equations on scratch copies
+// (state values, hold flags, processes) of fixed size, so the global StateVars and
+// ProcessVars stay untouched and nothing is allocated per evaluation. The parameters,
+// hold flags and equation settings are taken once, when it is made for one interval.
+// The driver values go through `drivers` on every evaluation, so that the deposition
+// switch's write to DNH4 lands there as it would in ProcessEquations.
+class ModelDerivatives {
+public:
+    ModelDerivatives(TDriverArray& drivers, const TParamArray& params);
+
+    void operator()(double t, const StateVector& y, StateVector& dydx);
+
+private:
+    TDriverArray& drivers_;
+    int numDrivers_;
+    int numStates_;
+    EquationSettings settings_;
+    double driverValues_[MaxDrivers + 1] = {};
+    double paramValues_[MaxParams + 1] = {};
+    double stateValues_[MaxStates + 1] = {};
+    bool hold_[MaxStates + 1] = {};
+    double processValues_[MaxProcesses + 1] = {};
+};
+
+// The derivatives of the states at the trial vector y and time t (tdrv is passed through
+// to the equations, which do not use it). Faults of the evaluation are left in the IEEE
+// flags.
+void StateDerivatives(TDriverArray& drivers, const TParamArray& params, const StateVector& y, double t,
+                      double tdrv, StateVector& dydx);
+
+}  // namespace fex

@@ -1,0 +1,231 @@
+#include "engine/run_option_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/text_numbers.h"
+#include "model/exceptions.h"
+#include "model/stypes.h"
+
+namespace fex {
+namespace {
+
+class RunOptionChecks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelData();
+        StartTime = 1;
+        StopTime = 100;
+    }
+};
+
+const char* const OutLess =
+    "Output time step is less than integrator time step. Output time step increased to time step. ";
+const char* const OutGreater =
+    "Output time step is greater than run length. Output time step decreased to run length. ";
+const char* const OutMultiple =
+    "Output time step must be a multiple of integrator time step. Output time step changed to current "
+    "integrator time_step. ";
+const char* const DiscLess =
+    "Discrete time step is less than integrator time step. Discrete time step increased to time step. ";
+const char* const DiscGreater =
+    "Discrete time step is greater than run length. Discrete time step decreased to run length. ";
+const char* const DiscMultiple =
+    "Discrete time step must be a multiple of integrator time step. Discrete time step changed to current "
+    "integrator time step. ";
+
+enum class Outcome { Passes, TooSmall, TooLarge, NotMultiple };
+
+struct StepCase {
+    double timeStep;
+    double step;
+    Outcome outcome;
+    double corrected;
+};
+
+void ExpectCheck(void (*check)(double&), const StepCase& c, const char* less, const char* greater,
+                 const char* multiple) {
+    RunOptions.TimeStep = c.timeStep;
+    double step = c.step;
+    std::string message;
+    Outcome outcome = Outcome::Passes;
+    try {
+        check(step);
+    } catch (const EStepTooSmall& e) {
+        outcome = Outcome::TooSmall;
+        message = e.Message();
+    } catch (const EStepTooLarge& e) {
+        outcome = Outcome::TooLarge;
+        message = e.Message();
+    } catch (const EStepNotMultiple& e) {
+        outcome = Outcome::NotMultiple;
+        message = e.Message();
+    }
+    EXPECT_EQ(outcome, c.outcome) << "time step " << c.timeStep << ", step " << c.step;
+    EXPECT_EQ(step, c.corrected) << "time step " << c.timeStep << ", step " << c.step;
+    switch (c.outcome) {
+        case Outcome::Passes: EXPECT_EQ(message, ""); break;
+        case Outcome::TooSmall: EXPECT_EQ(message, less); break;
+        case Outcome::TooLarge: EXPECT_EQ(message, greater); break;
+        case Outcome::NotMultiple: EXPECT_EQ(message, multiple); break;
+    }
+}
+
+// Run from 1 to 100: run length 99.
+const StepCase StepCases[] = {
+    {1, 1, Outcome::Passes, 1},
+    {1, 0.5, Outcome::TooSmall, 1},
+    {2, 3, Outcome::NotMultiple, 2},
+    {1, 500, Outcome::TooLarge, 99},
+    {0.5, 99, Outcome::Passes, 99},
+    {0.1, 0.3, Outcome::Passes, 0.3},  // 0.3 / 0.1 is 2.9999999999999996, within 1e-8 of 3
+    {2, 99, Outcome::NotMultiple, 2},  // the run length itself need not be a multiple
+    {5, 200, Outcome::TooLarge, 99},   // the multiple test does not follow a correction
+};
+
+TEST_F(RunOptionChecks, OutputStepChecksInOrderWithTheirMessages) {
+    for (const auto& c : StepCases) ExpectCheck(&CheckOutputStep, c, OutLess, OutGreater, OutMultiple);
+}
+
+TEST_F(RunOptionChecks, DiscreteStepChecksInOrderWithTheirMessages) {
+    for (const auto& c : StepCases) ExpectCheck(&CheckDiscreteStep, c, DiscLess, DiscGreater, DiscMultiple);
+}
+
+TEST_F(RunOptionChecks, OutputOffsetBeyondStopTimeIsTheBaseException) {
+    EXPECT_NO_THROW(CheckOutputOffset(100));
+    try {
+        CheckOutputOffset(150);
+        FAIL() << "offset 150 beyond stop time 100 accepted";
+    } catch (const EStepError&) {
+        FAIL() << "raised a step error instead of the base exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Output offset is greater than simulation length. ");
+    }
+}
+
+TEST_F(RunOptionChecks, OutputStepBoxCorrectsAndWarns) {
+    RunOptions.TimeStep = 1;
+    EXPECT_EQ(ApplyOutputStepText("0.5"), std::string("Invalid output time step. ") + OutLess);
+    EXPECT_EQ(RunOptions.OutputStep, 1);
+
+    EXPECT_EQ(ApplyOutputStepText("500"), std::string("Invalid output time step. ") + OutGreater);
+    EXPECT_EQ(RunOptions.OutputStep, 99);
+
+    EXPECT_EQ(ApplyOutputStepText("7"), std::nullopt);
+    EXPECT_EQ(RunOptions.OutputStep, 7);
+
+    EXPECT_EQ(ApplyOutputStepText("seven"),
+              std::string("Invalid output time step. 'seven' is not a valid floating point value"));
+    EXPECT_EQ(RunOptions.OutputStep, 7) << "a text that is not a number keeps the previous output step";
+
+    EXPECT_EQ(ApplyOutputStepText(""), std::nullopt);
+    EXPECT_EQ(RunOptions.OutputStep, 7);
+}
+
+TEST_F(RunOptionChecks, OutputOffsetBoxResetsToTheTimeStepOnAnyError) {
+    RunOptions.TimeStep = 0.5;
+    EXPECT_EQ(ApplyOutputOffsetText("5"), std::nullopt);
+    EXPECT_EQ(RunOptions.OutputOffset, 5);
+
+    EXPECT_EQ(ApplyOutputOffsetText("150"),
+              "Invalid output offset. Output offset is greater than simulation length. Output offset reset to "
+              "simulation time step. ");
+    EXPECT_EQ(RunOptions.OutputOffset, 0.5);
+
+    RunOptions.OutputOffset = 3;
+    EXPECT_EQ(ApplyOutputOffsetText("2.5"),
+              "Invalid output offset. '2.5' is not a valid integer valueOutput offset reset to simulation time "
+              "step. ");
+    EXPECT_EQ(RunOptions.OutputOffset, 0.5);
+}
+
+TEST_F(RunOptionChecks, TimeStepBoxRechecksTheOutputStepOnly) {
+    RunOptions.OutputStep = 1;
+    RunOptions.DiscreteStep = 1;
+    RunReady = true;
+    OutputAvailable = true;
+    EXPECT_EQ(ApplyTimeStepText("2"), std::string(OutLess));
+    EXPECT_EQ(RunOptions.TimeStep, 2);
+    EXPECT_EQ(RunOptions.OutputStep, 2);
+    EXPECT_EQ(RunOptions.DiscreteStep, 1) << "the discrete step is not re-checked";
+    EXPECT_FALSE(RunReady);
+    EXPECT_FALSE(OutputAvailable);
+
+    RunOptions.OutputStep = 1;
+    StopTime = 1.5;  // run length 0.5: the correction to the run length is then replaced by the time step
+    EXPECT_EQ(ApplyTimeStepText("0.25"), std::string(OutGreater));
+    EXPECT_EQ(RunOptions.OutputStep, 0.25);
+}
+
+TEST_F(RunOptionChecks, DiscreteStepBoxChecksTheDiscreteStep) {
+    RunOptions.TimeStep = 2;
+    RunReady = true;
+    EXPECT_EQ(ApplyDiscreteStepText("3"), std::string(DiscMultiple));
+    EXPECT_EQ(RunOptions.DiscreteStep, 2);
+    EXPECT_FALSE(RunReady);
+    EXPECT_EQ(ApplyDiscreteStepText("4"), std::nullopt);
+    EXPECT_EQ(RunOptions.DiscreteStep, 4);
+}
+
+TEST_F(RunOptionChecks, StepsAndErrorMultiplierThatAreNotPositiveAreRefused) {
+    RunOptions.TimeStep = 0.5;
+    RunOptions.DiscreteStep = 1;
+    RunOptions.ErrorMult = 3;
+    RunReady = true;
+    for (const char* text : {"0", "-1", "-0.0"}) {
+        EXPECT_EQ(ApplyTimeStepText(text), std::string(MsgTimeStepNotPositive)) << text;
+        EXPECT_EQ(ApplyDiscreteStepText(text), std::string(MsgDiscreteStepNotPositive)) << text;
+    }
+    for (const char* text : {"0", "-2"}) EXPECT_EQ(ApplyErrorMultText(text), std::string(MsgErrorMultNotPositive));
+    EXPECT_EQ(RunOptions.TimeStep, 0.5);
+    EXPECT_EQ(RunOptions.DiscreteStep, 1);
+    EXPECT_EQ(RunOptions.ErrorMult, 3);
+    EXPECT_TRUE(RunReady) << "a refused value changes nothing";
+}
+
+TEST_F(RunOptionChecks, TextsThatAreNotNumbersLeaveTheStepsAndMultiplierAlone) {
+    RunOptions.TimeStep = 0.5;
+    RunOptions.ErrorMult = 3;
+    EXPECT_THROW(ApplyTimeStepText("1,5"), EConvertError);
+    EXPECT_THROW(ApplyDiscreteStepText("x"), EConvertError);
+    EXPECT_THROW(ApplyErrorMultText("2.5"), EConvertError);
+    EXPECT_EQ(RunOptions.TimeStep, 0.5);
+    EXPECT_EQ(RunOptions.DiscreteStep, 1);
+    EXPECT_EQ(RunOptions.ErrorMult, 3);
+    EXPECT_EQ(ApplyErrorMultText(" 4 "), std::nullopt);
+    EXPECT_EQ(RunOptions.ErrorMult, 4);
+}
+
+TEST(TextNumbers, AcceptsPlainDecimalsOnly) {
+    struct Case {
+        const char* text;
+        double value;
+    };
+    for (const Case& c : {Case{"1", 1}, Case{" 0.5 ", 0.5}, Case{"+2", 2}, Case{"-3.25", -3.25}, Case{".5", 0.5},
+                          Case{"5.", 5}, Case{"1e3", 1000}, Case{"2.5E-1", 0.25}}) {
+        EXPECT_EQ(ParseFloatText(c.text), c.value) << c.text;
+    }
+    for (const char* bad : {"", " ", "inf", "nan", "0x10", "1,5", "1e", "--1", "+-1", "1 2", "e5", "1e999"}) {
+        try {
+            ParseFloatText(bad);
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "'" + std::string(bad) + "' is not a valid floating point value");
+        }
+    }
+    EXPECT_EQ(ParseIntegerText(" 365"), 365);
+    EXPECT_EQ(ParseIntegerText("-7"), -7);
+    EXPECT_EQ(ParseIntegerText("+7"), 7);
+    for (const char* bad : {"", "1.0", "1e3", "+-3", "- 3", "99999999999", "abc"}) {
+        try {
+            ParseIntegerText(bad);
+            ADD_FAILURE() << "accepted '" << bad << "'";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), "'" + std::string(bad) + "' is not a valid integer value");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fex
