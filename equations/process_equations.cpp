@@ -41,8 +41,7 @@ void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateAr
         stateValues[i] = states[i].Value;
         hold[i] = states[i].HoldConstant;
     }
-    // Every caller passes ParamVars; the argument is read so that the contract holds for
-    // any parameter array.
+    // Every caller passes ParamVars, so reading the argument reads ParamVars.
     for (int i = 1; i <= numParams; ++i) paramValues[i] = params[i].Value;
 
     EquationSettings settings;

@@ -32,7 +32,8 @@ void EvaluateModelActive(double* drivers, const double* params, double* states, 
 
 // The model's contract on the records: reads the values of the arrays, evaluates with
 // the settings of RunOptions and writes back driver, state and process values. Raises
-// EZeroDivide, EInvalidOp or EOverflow when the evaluation faulted.
+// EZeroDivide, EInvalidOp or EOverflow when the evaluation faulted; the values are
+// written back first, so the arrays hold what the faulting evaluation computed.
 void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateArray& states, double time,
                       double time2, TProcessArray& processes, bool discrete);
 

@@ -105,6 +105,20 @@ TEST_P(DiscreteStepTest, SnowmeltFromTheSurfaceEnergyBalance) {
     EXPECT_EQ(State("DDa"), 800.0);  // below zero: no degree days
 }
 
+TEST_P(DiscreteStepTest, PolarNightHasNoPotentialRadiationAndNoFault) {
+    Param("Deltad") = 80.0;
+    State("Jday") = 354.0;
+    Driver("Tamax") = -2.0;
+    Driver("Tamin") = -8.0;
+    State("Ws") = 100.0;
+    ASSERT_NO_THROW(Evaluate(354.0, true));
+    EXPECT_EQ(Process("Hd"), 0.0);
+    // fSun 0 without light: only the long-wave balance under a clouded sky remains.
+    const double air4 = std::pow(268.15, 4.0), snow4 = std::pow(265.65, 4.0);
+    const double radSnow = std::exp(-1.05) * 20.0 * 0.4 + 4.9e-9 * (0.1 * 0.3 * (0.76 * air4 - snow4) + 0.7 * (air4 - snow4));
+    EXPECT_NEAR(Process("Ms"), 2.99 * radSnow, 1e-12);
+}
+
 TEST_P(DiscreteStepTest, DegreeDaysWaitForTheirStartDayAndWarmth) {
     State("Jday") = 58.0;  // Jstep 59 below Jddstart 60
     Evaluate(58.0, true);
