@@ -79,18 +79,18 @@ char* WriteScientific(char* first, double value, int digits) {
         std::memcpy(out, "E+000", 5);
         return out + 5;
     }
-    char tmp[MaxNumberChars + 16];
-    const auto result = std::to_chars(tmp, tmp + sizeof tmp, value, std::chars_format::scientific, digits - 1);
-    const char* e = std::find(tmp, result.ptr, 'e');
-    const auto mantissa = static_cast<std::size_t>(e - tmp);
-    std::memcpy(out, tmp, mantissa);
-    out += mantissa;
-    *out++ = 'E';
-    *out++ = e[1];  // to_chars always signs the exponent
-    const auto expDigits = static_cast<int>(result.ptr - (e + 2));
-    for (int n = expDigits; n < 3; ++n) *out++ = '0';
-    std::memcpy(out, e + 2, static_cast<std::size_t>(expDigits));
-    return out + expDigits;
+    // to_chars writes "d.ddde+XX"; only the exponent needs mending in place.
+    const auto result = std::to_chars(out, out + MaxNumberChars, value, std::chars_format::scientific, digits - 1);
+    char* e = out + (value < 0 ? 1 : 0) + (digits > 1 ? digits + 1 : 1);
+    *e = 'E';
+    char* expDigits = e + 2;
+    const auto count = result.ptr - expDigits;
+    if (count >= 3) return result.ptr;
+    // two exponent digits: shift them right by one behind a leading zero
+    expDigits[2] = expDigits[1];
+    expDigits[1] = expDigits[0];
+    expDigits[0] = '0';
+    return result.ptr + 1;
 }
 
 char* WriteGeneral(char* first, double value, int digits) {
@@ -129,6 +129,33 @@ char* WriteGeneral(char* first, double value, int digits) {
     }
     *out++ = 'E';
     return WriteExponent(out, r.exponent, 1, false);
+}
+
+char* WriteField(char* first, const char* rendered, std::size_t length, std::size_t width, Align align) {
+    const std::size_t fill = length < width ? width - length : 0;
+    if (align == Align::Right) {
+        std::memset(first, ' ', fill);
+        first += fill;
+    }
+    std::memcpy(first, rendered, length);
+    first += length;
+    if (align == Align::Left) {
+        std::memset(first, ' ', fill);
+        first += fill;
+    }
+    return first;
+}
+
+char* WriteScientificField(char* first, double value, int digits, std::size_t width, Align align) {
+    char buf[MaxNumberChars];
+    const char* end = WriteScientific(buf, value, digits);
+    return WriteField(first, buf, static_cast<std::size_t>(end - buf), width, align);
+}
+
+char* WriteGeneralField(char* first, double value, int digits, std::size_t width, Align align) {
+    char buf[MaxNumberChars];
+    const char* end = WriteGeneral(buf, value, digits);
+    return WriteField(first, buf, static_cast<std::size_t>(end - buf), width, align);
 }
 
 std::string FormatScientific(double value, int digits) {

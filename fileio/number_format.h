@@ -21,6 +21,11 @@ char* WriteScientific(char* first, double value, int digits);
 // at least 1E-4 in magnitude (or is zero), else a short scientific form (1E-5, 1.5E20).
 char* WriteGeneral(char* first, double value, int digits = 15);
 
+// The same renderings padded with blanks to `width` (never cut); they write at most
+// max(width, MaxNumberChars) characters at `first` and return the end.
+char* WriteScientificField(char* first, double value, int digits, std::size_t width, Align align);
+char* WriteGeneralField(char* first, double value, int digits, std::size_t width, Align align);
+
 std::string FormatScientific(double value, int digits);
 std::string FormatGeneral(double value, int digits = 15);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 #include "fileio/io_errors.h"
 #include "fileio/number_format.h"
@@ -47,7 +48,7 @@ Columns ColumnsFor(int stateCount, int processCount) {
     return c;
 }
 
-void WriteRow(const std::string& text) {
+void WriteRow(std::string_view text) {
     std::FILE* out = Output().writer;
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) RaiseWriteError(errno);
 }
@@ -110,24 +111,29 @@ bool WriteOutputRow(int stateCount, const TStateArray& states, int processCount,
     OutputFile& file = Output();
     if (file.writer == nullptr) RaiseInOutError(MsgFileNotOpen);
     const Columns c = ColumnsFor(stateCount, processCount);
+    const int processColumns = std::max(0, c.lastProcess - c.firstProcess + 1);
+    const std::size_t fields = 1 + static_cast<std::size_t>(c.drivers + c.states + processColumns);
+    const std::size_t room = fields * (MaxNumberChars + 1) + 2;
     std::string& row = file.row;
-    row.clear();
-    AppendGeneral(row, time, TimeDigits, FieldWidth, Align::Right);
-    row += ' ';
+    if (row.size() < room) row.resize(room);
+    char* out = row.data();
+    out = WriteGeneralField(out, time, TimeDigits, FieldWidth, Align::Right);
+    *out++ = ' ';
     for (int i = 1; i <= c.drivers; ++i) {
-        AppendScientific(row, DriverVars[i].Value, ValueDigits, FieldWidth, Align::Right);
-        row += ' ';
+        out = WriteScientificField(out, DriverVars[i].Value, ValueDigits, FieldWidth, Align::Right);
+        *out++ = ' ';
     }
     for (int i = 1; i <= c.states; ++i) {
-        AppendScientific(row, states[i].Value, ValueDigits, FieldWidth, Align::Right);
-        row += ' ';
+        out = WriteScientificField(out, states[i].Value, ValueDigits, FieldWidth, Align::Right);
+        *out++ = ' ';
     }
     for (int i = c.firstProcess; i <= c.lastProcess; ++i) {
-        AppendScientific(row, processes[i].Value, ValueDigits, FieldWidth, Align::Right);
-        row += ' ';
+        out = WriteScientificField(out, processes[i].Value, ValueDigits, FieldWidth, Align::Right);
+        *out++ = ' ';
     }
-    row += "\r\n";
-    WriteRow(row);
+    *out++ = '\r';
+    *out++ = '\n';
+    WriteRow(std::string_view(row.data(), static_cast<std::size_t>(out - row.data())));
     return true;
 }
 

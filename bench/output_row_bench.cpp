@@ -1,0 +1,92 @@
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "equations/model_definitions.h"
+#include "fileio/output_file.h"
+#include "model/stypes.h"
+
+namespace {
+
+using namespace fex;
+
+constexpr int RowsPerFile = 4096;  // the file starts afresh now and then so that /tmp does not fill up
+
+std::vector<double> RowValues() {
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    std::vector<double> values(228);
+    for (double& v : values) v = mantissa(random) * std::pow(10.0, exponent(random));
+    return values;
+}
+
+void LoadModelWithValues() {
+    ResetModelData();
+    ModelDefinitions();
+    const std::vector<double> values = RowValues();
+    std::size_t k = 0;
+    for (int i = 1; i <= ModelDef.NumDrivers; ++i) DriverVars[i].Value = values[k++];
+    for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Value = values[k++];
+    for (int i = ModelDef.NumStates + 1; i <= ModelDef.NumProcesses; ++i) ProcessVars[i].Value = values[k++];
+}
+
+void WriteRows(benchmark::State& state, const std::string& name) {
+    LoadModelWithValues();
+    const int ns = ModelDef.NumStates;
+    const int np = ModelDef.NumProcesses;
+    OpenOutputFile(name, ns, StateVars, true, ProcessVars, np);
+    double time = 0;
+    int rows = 0;
+    for (auto _ : state) {
+        WriteOutputRow(ns, StateVars, np, ProcessVars, time);
+        time += 1;
+        if (++rows == RowsPerFile) {
+            state.PauseTiming();
+            OpenOutputFile(name, ns, StateVars, true, ProcessVars, np);
+            rows = 0;
+            state.ResumeTiming();
+        }
+    }
+    CloseOutputFile();
+    state.SetItemsProcessed(state.iterations() * 229);
+}
+
+void BM_WriteOutputRow(benchmark::State& state) {
+    const std::string name = "/tmp/fex-output-row-bench-" + std::to_string(getpid()) + ".out";
+    WriteRows(state, name);
+    std::remove(name.c_str());
+}
+BENCHMARK(BM_WriteOutputRow);
+
+// The same rows into a device that keeps nothing: the formatting and the system call
+// without the file system's share.
+void BM_WriteOutputRowToNullDevice(benchmark::State& state) { WriteRows(state, "/dev/null"); }
+BENCHMARK(BM_WriteOutputRowToNullDevice);
+
+// The floor: the same 229 numbers rendered by to_chars alone, without fields or file.
+void BM_ToCharsAlone(benchmark::State& state) {
+    const std::vector<double> values = RowValues();
+    std::vector<char> buffer(229 * 32);
+    char* const end = buffer.data() + buffer.size();
+    double time = 0;
+    for (auto _ : state) {
+        char* out = std::to_chars(buffer.data(), end, time, std::chars_format::scientific, 14).ptr;
+        for (double v : values) out = std::to_chars(out, end, v, std::chars_format::scientific, 12).ptr;
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+        time += 1;
+    }
+    state.SetItemsProcessed(state.iterations() * 229);
+}
+BENCHMARK(BM_ToCharsAlone);
+
+}  // namespace
+
+BENCHMARK_MAIN();
