@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <string>
 
 #include "model/exceptions.h"
@@ -150,6 +151,7 @@ void RKQualityControl(StateVector& y, StateVector& dydx, int n, double& x, doubl
 // 1, as a tie between all states would.
 template <class Derivs, class BeforeStep = integrator::NoStepHook,
           class StateName = integrator::NumberedStateName>
+    requires std::invocable<Derivs&, double, const StateVector&, StateVector&>
 void ODEIntegrator(StateVector& ystart, int n, double& h, double x1, double x2, double eps, double hmin,
                    double errorMult, int& nok, int& nbad, Derivs&& derivs, BeforeStep&& beforeStep = {},
                    StateName&& stateName = {}) {

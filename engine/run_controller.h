@@ -13,9 +13,13 @@ public:
     virtual bool Interactive() const = 0;
     // Before anything else: show the progress window, disable the main window and the
     // output display, mark the display's data stale, carry the AutoChart check over.
+    // Called for interactive hosts only, like RunFinished and ShowRunError.
     virtual void RunStarting() {}
+    // After every step, for every host, the run's progress from 0 to 100 (a non-interactive
+    // host may show it elsewhere, as the command-line runner does on a terminal).
     virtual void SetProgress(int /*position*/) {}
-    // One turn of the message loop per step (repaint, the progress window's Cancel).
+    // One turn of the message loop at the end of every step, for every host (repaint, the
+    // progress window's Cancel); StopRun is read right after it.
     virtual void ProcessMessages() {}
     // After the files are closed: refresh and enable the windows, show the present time,
     // hide the progress window, open the chart when AutoChart asks for it.
@@ -24,7 +28,11 @@ public:
     virtual void ShowRunError(const std::string& /*message*/) {}
 };
 
-// One run from StartTime to StopTime with the current RunOptions (the Run button).
+// One run from StartTime to StopTime with the current RunOptions (the Run button). Options
+// that do not allow a run (see RunOptionsProblem) are reported without starting it. An
+// error of the run, also one raised while the files are opened and the first row
+// written, ends it: the files are closed, the states marked Reset restored, and then the
+// message goes to ShowRunError, or for a non-interactive host the error is rethrown.
 void PerformRun(RunHost& host);
 
 // States marked Reset take the values they had when the run started.

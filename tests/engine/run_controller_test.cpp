@@ -1,0 +1,470 @@
+#include "engine/run_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/run_rules.h"
+#include "fileio/output_file.h"
+#include "model/exceptions.h"
+#include "model/stypes.h"
+#include "tests/engine/run_fixture.h"
+
+namespace fex::testing {
+namespace {
+
+using Times = std::vector<double>;
+
+struct RowCase {
+    const char* name;
+    double start, stop, timeStep, outputStep, offset;
+    bool endOnly;
+    Times rows;
+    int steps;
+    double presentTime;
+};
+
+class OutputRows : public RunTest {};
+
+TEST_F(OutputRows, RowsStepsAndEndTimeFollowTheOutputOptions) {
+    const RowCase cases[] = {
+        {"defaults", 1, 2, 1, 1, 0, false, {0, 1, 2}, 2, 3},
+        {"half steps, output every unit", 1, 2, 0.5, 1, 0, false, {0, 1, 2}, 4, 3},
+        {"half steps, output every step", 1, 2, 0.5, 0.5, 0, false, {0, 1, 1.5, 2, 2.5}, 4, 3},
+        {"end only", 1, 2, 1, 1, 0, true, {2}, 2, 3},
+        {"end only, half steps", 1, 2, 0.5, 0.5, 0, true, {2, 2.5}, 4, 3},
+        {"offset 5, output every 2", 1, 12, 1, 2, 5, false, {5, 7, 9, 11}, 12, 13},
+        {"output every 3 from the start", 1, 10, 1, 3, 0, false, {0, 3, 6, 9}, 10, 11},
+    };
+    WriteDrivers(15);
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartTime = c.start;
+        StopTime = c.stop;
+        RunOptions.TimeStep = c.timeStep;
+        RunOptions.DiscreteStep = c.timeStep;
+        RunOptions.OutputStep = c.outputStep;
+        RunOptions.OutputOffset = c.offset;
+        RunOptions.OutputEndOnly = c.endOnly;
+        RecordingHost host;
+        PerformRun(host);
+        EXPECT_EQ(RowTimes(OutputFileName), c.rows);
+        EXPECT_EQ(host.steps, c.steps);
+        EXPECT_EQ(PresentTime, c.presentTime);
+        EXPECT_EQ(RunOptions.StepCounter, 1);
+        EXPECT_EQ(RunOptions.OutputCounter, 0);
+        EXPECT_TRUE(OutputAvailable);
+    }
+}
+
+TEST_F(OutputRows, ProgressReachesFullInTheLastStep) {
+    WriteDrivers(5);
+    RecordingHost host;
+    PerformRun(host);
+    EXPECT_EQ(host.progress, (std::vector<int>{0, 100}));
+
+    RunOptions.TimeStep = 0.5;
+    RunOptions.DiscreteStep = 0.5;
+    RunOptions.OutputStep = 0.5;
+    RecordingHost halves;
+    PerformRun(halves);
+    // Raw positions 0, 0, 100, 200: the bar shows full.
+    EXPECT_EQ(halves.progress, (std::vector<int>{0, 0, 100, 100}));
+}
+
+TEST_F(OutputRows, AppendedRunAddsItsRowsWithoutHeaderOrInitialRow) {
+    WriteDrivers(5);
+    RecordingHost host;
+    PerformRun(host);
+    const std::string first = ReadText(OutputFileName);
+    RunOptions.AppendOutput = true;
+    PerformRun(host);
+    const std::string both = ReadText(OutputFileName);
+    ASSERT_EQ(both.compare(0, first.size(), first), 0) << "the first run's rows stay as they were";
+    EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 1, 2}));
+}
+
+TEST_F(OutputRows, AppendingToAMissingFileEndsTheRunWithFileNotFound) {
+    WriteDrivers(5);
+    RunOptions.AppendOutput = true;
+    RecordingHost host;
+    try {
+        PerformRun(host);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "File not found");
+    }
+    EXPECT_FALSE(OutputAvailable) << "no output file to show";
+}
+
+TEST(RunRules, ResetFiresOncePerPeriodAlsoAfterYearNine) {
+    for (const double timeStep : {1.0, 0.5, 0.25}) {
+        std::vector<double> resets;
+        for (std::int64_t k = 0; k < static_cast<std::int64_t>(20 * 365 / timeStep); ++k) {
+            const double presentTime = static_cast<double>(k) * timeStep + 1.0;
+            if (run_rules::ResetDue(presentTime, 365, timeStep)) resets.push_back(presentTime);
+        }
+        ASSERT_EQ(resets.size(), 20u) << "time step " << timeStep;
+        for (std::size_t i = 0; i < resets.size(); ++i) EXPECT_EQ(resets[i], 365.0 * (i + 1)) << timeStep;
+    }
+}
+
+TEST(RunRules, TheDividingResetTestFiresTwiceFromYearNine) {
+    // The measure the reset test replaced, kept here to show the fault it had.
+    auto dividing = [](double t) { return 1.0 / 365 > t / 365 - std::trunc(t / 365); };
+    EXPECT_TRUE(dividing(2920));
+    EXPECT_TRUE(dividing(2921));
+    EXPECT_TRUE(run_rules::ResetDue(2920, 365, 1.0));
+    EXPECT_FALSE(run_rules::ResetDue(2921, 365, 1.0));
+}
+
+TEST(RunRules, ProgressPositions) {
+    struct Case {
+        double present, start, stop;
+        int position;
+    };
+    for (const Case c : {Case{1, 1, 2, 0}, Case{2, 1, 2, 100}, Case{2.5, 1, 2, 100}, Case{50, 1, 101, 49},
+                         Case{5, 5, 5.25, 100}, Case{1, 1, 1, 100}}) {
+        EXPECT_EQ(run_rules::ProgressPosition(c.present, c.start, c.stop), c.position)
+            << c.present << " in " << c.start << " to " << c.stop;
+    }
+}
+
+TEST(RunRules, DiscreteStepEnds) {
+    struct Case {
+        double present, timeStep, discreteStep;
+        bool ends;
+    };
+    for (const Case c : {Case{1, 1, 1, true}, Case{1, 1, 2, true}, Case{2, 1, 2, false}, Case{1.5, 0.5, 1, true},
+                         Case{1, 0.5, 1, false}, Case{0.2, 0.1, 0.3, true}, Case{3, 1, 2.5, false}}) {
+        EXPECT_EQ(run_rules::EndsDiscreteStep(c.present, c.timeStep, c.discreteStep), c.ends)
+            << c.present << " + " << c.timeStep << " on " << c.discreteStep;
+    }
+}
+
+class Runs : public RunTest {
+protected:
+    static double Jday() { return StateVars[StateIndex("Jday")].Value; }
+};
+
+TEST_F(Runs, DiscreteUpdatesHappenInStepsEndingOnAMultipleOfTheDiscreteStep) {
+    struct Case {
+        double timeStep, discreteStep;
+        Times discreteEnds;  // end times of the steps that advanced the day number
+    };
+    const Case cases[] = {
+        {1, 1, {2, 3, 4, 5, 6, 7}},
+        {1, 2, {2, 4, 6}},
+        {0.5, 1, {2, 3, 4, 5, 6, 7}},
+        {1, 3, {3, 6}},
+    };
+    WriteDrivers(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.timeStep << " / " << c.discreteStep);
+        StateVars[StateIndex("Jday")].Value = 100;
+        HoldAllStatesExcept({"Jday"});
+        StartTime = 1;
+        StopTime = 6;
+        RunOptions.TimeStep = c.timeStep;
+        RunOptions.DiscreteStep = c.discreteStep;
+        RunOptions.OutputStep = 1;
+        Times ends;
+        double last = Jday();
+        RecordingHost host;
+        host.onStep = [&](int) {
+            if (Jday() != last) {
+                EXPECT_EQ(Jday() - last, c.discreteStep) << "at " << PresentTime;
+                ends.push_back(PresentTime);
+            }
+            last = Jday();
+        };
+        PerformRun(host);
+        EXPECT_EQ(ends, c.discreteEnds);
+    }
+}
+
+TEST_F(Runs, RepeatedDriversCycleAndRewindTheReader) {
+    // Tamax carries the row's day, so each output row shows the driver time of its step.
+    WriteDrivers(10, [](int day) { return 10.0 + day; });
+    HoldAllStatesExcept({});
+    StartTime = 1;
+    StopTime = 12;
+    RunOptions.RepeatDrivers = true;
+    RunOptions.RepeatDriversEvery = 5;
+    RecordingHost host;
+    PerformRun(host);
+    std::vector<double> driverDays;
+    for (const auto& row : ReadRows(OutputFileName)) driverDays.push_back(row.at(DriverColumn("Tamax")) - 10.0);
+    EXPECT_EQ(driverDays, (Times{1, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2}));
+}
+
+TEST_F(Runs, DriversWithoutRepeatFollowTheRunTime) {
+    WriteDrivers(10, [](int day) { return 10.0 + day; });
+    HoldAllStatesExcept({});
+    StartTime = 3;
+    StopTime = 6;
+    RecordingHost host;
+    PerformRun(host);
+    std::vector<double> driverDays;
+    for (const auto& row : ReadRows(OutputFileName)) driverDays.push_back(row.at(DriverColumn("Tamax")) - 10.0);
+    EXPECT_EQ(driverDays, (Times{3, 3, 4, 5, 6}));
+}
+
+// Regression: the reset test divided by the period and reset a second time one day after
+// each multiple of 365 from the ninth year on.
+TEST_F(Runs, ResetFiresOncePerPeriodOverMoreThanNineYears) {
+    WriteDrivers(5);
+    StateVars[StateIndex("Jday")].Value = 1;
+    StateVars[StateIndex("Jday")].Reset = true;
+    HoldAllStatesExcept({"Jday"});
+    StartTime = 1;
+    StopTime = 3700;
+    RunOptions.ResetStates = true;
+    RunOptions.ResetStatesEvery = 365;
+    RunOptions.OutputEndOnly = true;
+    Times resets;
+    double last = Jday();
+    RecordingHost host;
+    host.onStep = [&](int) {
+        if (Jday() < last) resets.push_back(PresentTime - 1);  // the start of the step that reset
+        last = Jday();
+    };
+    PerformRun(host);
+    Times expected;
+    for (int k = 1; 365 * k <= 3700; ++k) expected.push_back(365.0 * k);
+    EXPECT_EQ(resets, expected);
+    EXPECT_EQ(Jday(), 1) << "restored at the end of the run";
+    // After the reset in the step starting at 3650 the day number advanced by the steps
+    // from 3651 to 3700.
+    const auto rows = ReadRows(OutputFileName);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].at(StateColumn("Jday")), 1 + 50);
+}
+
+struct SteadyCase {
+    const char* name;
+    bool endOnly;
+    bool jdayMoves;
+    Times rows;
+    double stopTimeAfter;
+    double presentTimeAfter;
+};
+
+TEST_F(Runs, SteadyStateEndsTheRunOrMovesTheStopTime) {
+    const SteadyCase cases[] = {
+        {"steady, rows every step: the loop ends after the check", false, false, {0, 1, 2, 3, 4, 5}, 100, 6},
+        {"steady, end only: the stop time moves one step on", true, false, {6}, 6, 7},
+        {"never steady", false, true, {}, 12, 13},
+    };
+    WriteDrivers(15);
+    for (const SteadyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateVars[StateIndex("Jday")].Value = 100;
+        HoldAllStatesExcept(c.jdayMoves ? std::initializer_list<const char*>{"Jday"}
+                                        : std::initializer_list<const char*>{});
+        StartTime = 1;
+        StopTime = c.jdayMoves ? 12 : 100;
+        RunOptions.RunToSteadyState = true;
+        RunOptions.SSCheckTime = 5;
+        RunOptions.SSCriteria = 1e-6;
+        RunOptions.OutputEndOnly = c.endOnly;
+        RecordingHost host;
+        PerformRun(host);
+        if (c.jdayMoves) {
+            EXPECT_EQ(RowTimes(OutputFileName).size(), 13u);
+        } else {
+            EXPECT_EQ(RowTimes(OutputFileName), c.rows);
+        }
+        EXPECT_EQ(StopTime, c.stopTimeAfter);
+        EXPECT_EQ(PresentTime, c.presentTimeAfter);
+    }
+}
+
+TEST_F(Runs, SteadyStateAtTheFirstStepMakesTheRunLengthZeroAndProgressFull) {
+    WriteDrivers(10);
+    HoldAllStatesExcept({});
+    StartTime = 5;
+    StopTime = 9;
+    RunOptions.TimeStep = 0.25;
+    RunOptions.DiscreteStep = 0.25;
+    RunOptions.OutputStep = 0.25;
+    RunOptions.RunToSteadyState = true;
+    RunOptions.SSCheckTime = 5;
+    RunOptions.OutputEndOnly = true;
+    RecordingHost host;
+    PerformRun(host);
+    EXPECT_EQ(StopTime, 5.25);
+    // The first step's position is taken before its check moves the stop time.
+    EXPECT_EQ(host.progress, (std::vector<int>{0, 100, 100, 100, 100}));
+    EXPECT_EQ(RowTimes(OutputFileName), (Times{5.25, 5.5, 5.75, 6.0}));
+}
+
+TEST_F(Runs, CancelStopsAfterTheStepInProgress) {
+    WriteDrivers(20);
+    StartTime = 1;
+    StopTime = 15;
+    RunOptions.OutputStep = 1;
+    RecordingHost host;
+    host.onStep = [](int step) {
+        if (step == 3) CancelRun();
+    };
+    PerformRun(host);
+    EXPECT_EQ(host.steps, 3);
+    EXPECT_FALSE(StopRun);
+    EXPECT_EQ(PresentTime, 4);
+    EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
+    EXPECT_THROW(WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 9),
+                 EInOutError)
+        << "the output file is closed";
+    EXPECT_EQ(RunOptions.StepCounter, 1);
+}
+
+class RunErrors : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        WriteDrivers(20);
+        StartTime = 1;
+        StopTime = 15;
+        StateVars[StateIndex("Jday")].Reset = true;
+        startJday = StateVars[StateIndex("Jday")].Value;
+        // A nitrification rate this large makes the ammonium pool far too stiff for the
+        // smallest step allowed; it is switched on after the third step.
+        host.onStep = [this](int step) {
+            if (step == 3) {
+                afterThree = StateVars;
+                ParamVars[FindSymbolIndex(skParam, "aNtri")].Value = 1e12;
+            }
+        };
+    }
+    double startJday = 0;
+    TStateArray afterThree;
+    RecordingHost host;
+};
+
+TEST_F(RunErrors, IntegratorErrorKeepsTheRowsClosesTheFilesAndRestoresMarkedStates) {
+    try {
+        PerformRun(host);
+        ADD_FAILURE() << "no error";
+    } catch (const EIntStepTooSmall& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Step size too small in routine ODEIntegrator. Error caused by state "
+                                              "variable, ",
+                                              0),
+                  0u)
+            << e.what();
+    }
+    EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
+    EXPECT_THROW(WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 9),
+                 EInOutError);
+    EXPECT_EQ(StateVars[StateIndex("Jday")].Value, startJday);
+    EXPECT_EQ(StateVars[StateIndex("Cf")].Value, afterThree[StateIndex("Cf")].Value)
+        << "the states of the last completed step";
+    EXPECT_TRUE(OutputAvailable);
+    EXPECT_FALSE(StopRun);
+    EXPECT_EQ(RunOptions.StepCounter, 1);
+    EXPECT_EQ(RunOptions.OutputCounter, 0);
+}
+
+TEST_F(RunErrors, InteractiveHostShowsTheErrorAfterTheFinish) {
+    RecordingHost window(true);
+    window.onStep = host.onStep;
+    PerformRun(window);
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0].rfind("Step size too small in routine ODEIntegrator.", 0), 0u) << window.errors[0];
+    EXPECT_EQ(window.starts, 1);
+    EXPECT_EQ(window.finishes, 1);
+    EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
+}
+
+TEST_F(RunErrors, MissingDriverFileIsToldAndEndsTheRunInItsPreparation) {
+    std::filesystem::remove(DriverFileName);
+    try {
+        PerformRun(host);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "File not found");
+    }
+    EXPECT_EQ(notifier.messages, (std::vector<std::string>{"Cannot read driver file. File does not exist."}));
+    EXPECT_EQ(host.steps, 0);
+    EXPECT_TRUE(RowTimes(OutputFileName).empty()) << "headers only";
+    EXPECT_THROW(WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 9),
+                 EInOutError);
+}
+
+TEST_F(RunErrors, UnwritableOutputFolderEndsTheRunBeforeAnyStep) {
+    OutputFileName = folder.File("missing-folder/run.out");
+    RecordingHost window(true);
+    PerformRun(window);
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_FALSE(window.errors[0].empty());
+    EXPECT_EQ(window.starts, 1);
+    EXPECT_EQ(window.finishes, 1);
+    EXPECT_EQ(window.steps, 0);
+    EXPECT_FALSE(OutputAvailable);
+}
+
+TEST_F(RunErrors, OptionsThatCannotRunAreRefusedBeforeTheRunStarts) {
+    struct Case {
+        const char* option;
+        void (*set)(TRunOptions&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"time step 0", [](TRunOptions& o) { o.TimeStep = 0; },
+         "Integrator time step must be greater than zero. Run not started."},
+        {"time step -1", [](TRunOptions& o) { o.TimeStep = -1; },
+         "Integrator time step must be greater than zero. Run not started."},
+        {"discrete step 0", [](TRunOptions& o) { o.DiscreteStep = 0; },
+         "Discrete time step must be greater than zero. Run not started."},
+        {"output step 0", [](TRunOptions& o) { o.OutputStep = 0; },
+         "Output time step must be greater than zero. Run not started."},
+        {"error multiplier 0", [](TRunOptions& o) { o.ErrorMult = 0; },
+         "Error multiplier must be greater than zero. Run not started."},
+        {"repeat every 0",
+         [](TRunOptions& o) {
+             o.RepeatDrivers = true;
+             o.RepeatDriversEvery = 0;
+         },
+         "Driver repeat time must be a positive whole number. Run not started."},
+        {"reset every -365",
+         [](TRunOptions& o) {
+             o.ResetStates = true;
+             o.ResetStatesEvery = -365;
+         },
+         "State variable reset time must be a positive whole number. Run not started."},
+        {"steady-state check every 0",
+         [](TRunOptions& o) {
+             o.RunToSteadyState = true;
+             o.SSCheckTime = 0;
+         },
+         "Time to check steady state must be a positive whole number. Run not started."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        RunOptions = DefaultRunOptions;
+        c.set(RunOptions);
+        try {
+            PerformRun(host);
+            ADD_FAILURE() << "run started";
+        } catch (const ERunTimeError& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        RecordingHost window(true);
+        PerformRun(window);
+        EXPECT_EQ(window.errors, (std::vector<std::string>{c.message}));
+        EXPECT_EQ(window.starts, 0);
+        EXPECT_FALSE(std::filesystem::exists(OutputFileName));
+    }
+    // Periods of options that are off do not matter.
+    RunOptions = DefaultRunOptions;
+    RunOptions.RepeatDriversEvery = 0;
+    RunOptions.ResetStatesEvery = -1;
+    StopTime = 2;
+    EXPECT_NO_THROW(PerformRun(host));
+}
+
+}  // namespace
+}  // namespace fex::testing

@@ -1,0 +1,171 @@
+#pragma once
+
+// Runs of the real model on small driver files written into a fresh folder per test.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/run_controller.h"
+#include "equations/model_definitions.h"
+#include "equations/process_equations.h"
+#include "fileio/driver_file.h"
+#include "model/calculate.h"
+#include "model/stypes.h"
+#include "tests/equations/realistic_forest.h"
+
+namespace fex::testing {
+
+class RunFolder {
+public:
+    RunFolder() {
+        static std::atomic<int> counter{0};
+        path_ = std::filesystem::temp_directory_path() /
+                ("fexengine-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Collects what a run tells its host; `onStep` runs in the message turn after each step.
+class RecordingHost : public RunHost {
+public:
+    explicit RecordingHost(bool interactive = false) : interactive_(interactive) {}
+    bool Interactive() const override { return interactive_; }
+    void RunStarting() override { ++starts; }
+    void SetProgress(int position) override { progress.push_back(position); }
+    void ProcessMessages() override {
+        ++steps;
+        if (onStep) onStep(steps);
+    }
+    void RunFinished() override { ++finishes; }
+    void ShowRunError(const std::string& message) override { errors.push_back(message); }
+
+    std::function<void(int)> onStep;
+    int starts = 0;
+    int finishes = 0;
+    int steps = 0;
+    std::vector<int> progress;
+    std::vector<std::string> errors;
+
+private:
+    bool interactive_;
+};
+
+class QuietDriverNotifier : public DriverFileNotifier {
+public:
+    void DriverFileMissing(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+inline int StateIndex(const char* symbol) { return FindSymbolIndex(skState, symbol); }
+inline int DriverIndex(const char* symbol) { return FindSymbolIndex(skDriver, symbol); }
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelData();
+        ModelDefinitions();
+        DriverPrevRow = DriverVars;
+        DriverNextRow = DriverVars;
+        LoadRealisticForest();
+        SetBuildVariant(BuildVariant::Full);
+        SetDriverFileNotifier(&notifier);
+        DriverFileName = folder.File("drivers.drr");
+        OutputFileName = folder.File("run.out");
+        ParamFileName = folder.File("forest.par");
+    }
+    void TearDown() override {
+        SetDriverFileNotifier(nullptr);
+        SetBuildVariant(BuildVariant::Full);
+    }
+
+    // Daily rows from day 1 to `days`, the forest's midsummer drivers with Tamax set by
+    // `tamax` (default: the forest's own value).
+    void WriteDrivers(int days, const std::function<double(int)>& tamax = nullptr) {
+        std::ostringstream text;
+        text << "Time\r\ndays\r\n";
+        const int tamaxIndex = DriverIndex("Tamax");
+        for (int day = 1; day <= days; ++day) {
+            text << day;
+            for (int i = 1; i <= ModelDef.NumDrivers; ++i) {
+                const double value = (i == tamaxIndex && tamax) ? tamax(day) : DriverVars[i].Value;
+                text << ' ' << value;
+            }
+            text << "\r\n";
+        }
+        WriteText(DriverFileName, text.str());
+    }
+
+    static void WriteText(const std::string& fileName, const std::string& text) {
+        std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+        out << text;
+    }
+
+    static std::string ReadText(const std::string& fileName) {
+        std::ifstream in(fileName, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The data rows of an output file: each row's numbers.
+    static std::vector<std::vector<double>> ReadRows(const std::string& fileName) {
+        std::istringstream text(ReadText(fileName));
+        std::string line;
+        std::vector<std::vector<double>> rows;
+        for (int n = 0; std::getline(text, line); ++n) {
+            if (n < 2) continue;
+            std::istringstream fields(line);
+            std::vector<double> row;
+            double value = 0;
+            while (fields >> value) row.push_back(value);
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    static std::vector<double> RowTimes(const std::string& fileName) {
+        std::vector<double> times;
+        for (const auto& row : ReadRows(fileName)) times.push_back(row.at(0));
+        return times;
+    }
+
+    // Column of a state in an output row: time, drivers, then states.
+    static std::size_t StateColumn(const char* symbol) {
+        return static_cast<std::size_t>(1 + ModelDef.NumDrivers + StateIndex(symbol) - 1);
+    }
+    static std::size_t DriverColumn(const char* symbol) { return static_cast<std::size_t>(DriverIndex(symbol)); }
+
+    // Every state held (derivatives zero) except those named, which move by the discrete
+    // update only: cheap, stable runs of any length.
+    static void HoldAllStatesExcept(std::initializer_list<const char*> free) {
+        RunOptions.HoldStatesConstant = true;
+        RunOptions.NormalRun = false;
+        for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].HoldConstant = true;
+        for (const char* symbol : free) StateVars[StateIndex(symbol)].HoldConstant = false;
+    }
+
+    RunFolder folder;
+    QuietDriverNotifier notifier;
+};
+
+}  // namespace fex::testing
