@@ -16,7 +16,10 @@ void CalculateProcesses() {
         throw;
     }
     CloseDriverFile();
-    ProcessEquations(DriverVars, ParamVars, StateVars, SteadyStateTime, SteadyStateTime, ProcessVars, false);
+    // The equations clamp negative pools in the array they are given; the states shown in
+    // the editors must stay as they are, so the evaluation gets a copy.
+    TStateArray states = StateVars;
+    ProcessEquations(DriverVars, ParamVars, states, SteadyStateTime, SteadyStateTime, ProcessVars, false);
 }
 
 }  // namespace fex
