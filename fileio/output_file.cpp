@@ -24,6 +24,7 @@ struct OutputFile {
     // One row is formatted here and handed to the system in one write, so that a reader
     // of the growing file sees whole rows; the buffer keeps its capacity between rows.
     std::string row;
+    std::unique_ptr<char[]> writeBuffer;
 };
 
 OutputFile& Output() {
@@ -94,8 +95,11 @@ void OpenOutputFile(const std::string& fileName, int stateCount, const TStateArr
         if (append) RaiseOpenError(errno);
         RaiseCreateError(errno);
     }
-    // Large enough for a whole row, so that each row reaches the system in one write.
-    std::setvbuf(file.writer, nullptr, _IOFBF, 1 << 16);
+    // Large enough for a whole row, so that each row reaches the system in one write;
+    // without a buffer of its own the C library would pick one of a disk block.
+    constexpr std::size_t WriteBufferSize = 1 << 16;
+    if (!file.writeBuffer) file.writeBuffer = std::make_unique<char[]>(WriteBufferSize);
+    std::setvbuf(file.writer, file.writeBuffer.get(), _IOFBF, WriteBufferSize);
     if (!append) {
         try {
             WriteHeader(ColumnsFor(stateCount, processCount), states, processes);

@@ -35,7 +35,7 @@ public:
 
 private:
     static constexpr std::size_t BufferSize = 1 << 16;
-    static constexpr std::size_t MaxNumberText = 64;
+    static constexpr std::size_t MaxNumberText = 512;
 
     int Peek() { return pos_ < end_ ? static_cast<unsigned char>(buffer_[pos_]) : Refill(); }
     void Advance() { ++pos_; }

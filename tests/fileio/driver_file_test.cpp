@@ -93,6 +93,9 @@ TEST_F(DriverLookup, ValuesInForceAtEachTime) {
         CloseDriverFile();
         EXPECT_EQ(Lookups(Table(c.rows), c.times), c.expected);
     }
+    CloseDriverFile();
+    const std::string longNumber = "0." + std::string(300, '0') + "25";
+    EXPECT_EQ(Lookups(Table("0 " + longNumber + "\r\n"), {0}), std::vector<double>{2.5e-301});
 }
 
 TEST_F(DriverLookup, RewindStartsAgainAtTheFirstRow) {
@@ -150,11 +153,13 @@ TEST_F(DriverLookup, MissingFileIsToldAndTheLookupFails) {
 }
 
 TEST_F(DriverLookup, TextThatIsNoNumberFailsTheRead) {
-    for (const char* bad : {"abc", "1e400", "1,5", "0x10", "inf", "nan", "--1", "1e"}) {
-        SCOPED_TRACE(bad);
+    const std::string overLong(100000, '1');
+    for (const std::string& bad : {std::string("abc"), std::string("1e400"), std::string("1,5"), std::string("0x10"),
+                                   std::string("inf"), std::string("nan"), std::string("--1"), std::string("1e"), overLong}) {
+        SCOPED_TRACE(bad.substr(0, 20));
         CloseDriverFile();
         RewindDriverReader();
-        const std::string name = Table(std::string("0 1\r\n10 ") + bad + "\r\n");
+        const std::string name = Table("0 1\r\n10 " + bad + "\r\n");
         OpenDriverFile(name, 1, DriverVars, false);
         try {
             GetDriverValues(DriverVars, 0);
