@@ -49,18 +49,13 @@ Rounded RoundTo(double value, int digits) {
     return r;
 }
 
-char* WriteExponent(char* out, int exponent, int minDigits, bool plusSign) {
+// The exponent of the general form: a minus sign only, no leading zeros.
+char* WriteShortExponent(char* out, int exponent) {
     if (exponent < 0) {
         *out++ = '-';
         exponent = -exponent;
-    } else if (plusSign) {
-        *out++ = '+';
     }
-    char tmp[8];
-    auto end = std::to_chars(tmp, tmp + sizeof tmp, exponent).ptr;
-    for (int n = static_cast<int>(end - tmp); n < minDigits; ++n) *out++ = '0';
-    std::memcpy(out, tmp, static_cast<std::size_t>(end - tmp));
-    return out + (end - tmp);
+    return std::to_chars(out, out + 8, exponent).ptr;
 }
 
 }  // namespace
@@ -128,7 +123,7 @@ char* WriteGeneral(char* first, double value, int digits) {
         out += r.count - 1;
     }
     *out++ = 'E';
-    return WriteExponent(out, r.exponent, 1, false);
+    return WriteShortExponent(out, r.exponent);
 }
 
 char* WriteField(char* first, const char* rendered, std::size_t length, std::size_t width, Align align) {

@@ -11,6 +11,8 @@ seconds="${1:-60}"
 cxx="${FUZZ_CXX:-clang++-14}"
 out=build-fuzz
 mkdir -p "$out"
+# Each input is put into a file for the readers; memory-backed files keep that cheap.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 sources=(
   model/stypes.cpp model/calculate.cpp
