@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QRect>
+#include <QVector>
+#include <QWidget>
+
+namespace fex::ui {
+
+class THuePageControl;
+
+// The tabs of a THuePageControl, laid out in rows and painted in the pages' colours.
+class THueTabBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit THueTabBar(THuePageControl* control);
+
+    // Recomputes the tab rectangles for the current width and fits the bar's height.
+    void Relayout();
+    QRect TabRect(int tab) const;
+    int TabAt(const QPoint& point) const;
+    int TabHeight() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int TabWidthFor(const QString& caption) const;
+
+    THuePageControl* control_;
+    QVector<QRect> rects_;
+    int rows_ = 1;
+};
+
+}  // namespace fex::ui
