@@ -172,7 +172,7 @@ TEST_F(ExampleRun, CarbonNitrogenAndWaterBalancesCloseWithinEachYear) {
         ASSERT_GE(rows_[i].states[21], 0.0) << "Ws row " << i;
     }
 
-    double worstC = 0.0, worstN = 0.0, worstW = 0.0;
+    double worstC = 0.0, worstN = 0.0, worstW = 0.0, worstDaily = 0.0;
     for (int y = 1; y <= kYears; ++y) {
         const auto [first, last] = YearRows(y);
         const Row& a = rows_[first];
@@ -209,19 +209,26 @@ TEST_F(ExampleRun, CarbonNitrogenAndWaterBalancesCloseWithinEachYear) {
         worstN = std::max(worstN, std::fabs(n));
         worstW = std::max(worstW, std::fabs(w));
 
-        // Day by day as well, relative to the size of the pools: a flux that is booked
-        // wrongly on some days only (a season, a branch of a formula) shows here even when
-        // the yearly sums happen to come close.
+        // Day by day as well: a flux that is booked wrongly on some days only (a season, a
+        // branch of a formula) shows here even when the yearly sums happen to come close.
+        // The bound is relative to the numbers compared, whose 13 significant digits leave
+        // an error of up to 5e-13 of each.
         for (int i = first + 1; i <= last; ++i) {
             const Row& p = rows_[i - 1];
             const Row& q = rows_[i];
-            ASSERT_LE(std::fabs(CarbonResidual(p, q)), 1e-11 * GetP(q, "CTE")) << "carbon, day " << q.time;
-            ASSERT_LE(std::fabs(NitrogenResidual(p, q)), 1e-11 * GetP(q, "NTE")) << "nitrogen, day " << q.time;
-            ASSERT_LE(std::fabs(WaterResidual(p, q)), 1e-11 * Water(q)) << "water, day " << q.time;
+            const double cSize = GetP(q, "CTE") + std::fabs(Get(q, "NepT"));
+            const double nSize = GetP(q, "NTE") + Get(q, "UnfixT") + Get(q, "DnT") + Get(q, "QnT");
+            const double wSize = Water(q) + Get(q, "PptT") + Get(q, "QwT");
+            ASSERT_LE(std::fabs(CarbonResidual(p, q)), 2e-11 * cSize) << "carbon, day " << q.time;
+            ASSERT_LE(std::fabs(NitrogenResidual(p, q)), 2e-11 * nSize) << "nitrogen, day " << q.time;
+            ASSERT_LE(std::fabs(WaterResidual(p, q)), 2e-11 * wSize) << "water, day " << q.time;
+            worstDaily = std::max({worstDaily, std::fabs(CarbonResidual(p, q)) / cSize,
+                                   std::fabs(NitrogenResidual(p, q)) / nSize, std::fabs(WaterResidual(p, q)) / wSize});
         }
     }
-    std::printf("[ residuals ] largest yearly |residual| / gross flux: carbon %.2e, nitrogen %.2e, water %.2e\n",
-                worstC, worstN, worstW);
+    std::printf("[ residuals ] largest yearly |residual| / gross flux: carbon %.2e, nitrogen %.2e, water %.2e;"
+                " largest daily |residual| / size of the numbers compared: %.2e\n",
+                worstC, worstN, worstW, worstDaily);
 }
 
 // What a new user should see in the example: leaf-out by degree days, a closed summer
