@@ -336,10 +336,24 @@ TEST_F(ParameterEditorTest, AValueThatIsNoNumberIsReportedAndNothingIsApplied) {
     }
 }
 
+// Follows whether the window system blocks a window for a modal one.
+class BlockWatcher : public QObject {
+public:
+    bool blocked = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) blocked = true;
+        if (event->type() == QEvent::WindowUnblocked) blocked = false;
+        return false;
+    }
+};
+
 TEST_F(ParameterEditorTest, ShowAllProcessesOpensTheProcessListAndUpdatesRefreshIt) {
     data_ = std::make_unique<TDataForm>(dialogs_);
     Windows().DataForm = data_.get();
+    BlockWatcher watcher;
+    data_->installEventFilter(&watcher);
     LoadExample();
+    editor_->setWindowModality(Qt::ApplicationModal);
     Open();
     const int page = PageOf("Hd");
     const int hd = editor_->PageProcess(page);
@@ -347,6 +361,7 @@ TEST_F(ParameterEditorTest, ShowAllProcessesOpensTheProcessListAndUpdatesRefresh
     dialogs_.ExpectMessage(MessageKind::Warning, kConfirm, Answer::Ok);
     Click("BtnShowAllProcess");
     ASSERT_TRUE(data_->isVisible());
+    EXPECT_FALSE(watcher.blocked) << "the list cannot be closed while the modal editor is open";
     EXPECT_EQ(TDataForm::View::Processes, data_->CurrentView());
     const QModelIndex hdValue = data_->Grid()->model()->index(hd - 1, 4);
     EXPECT_EQ(QString::fromStdString(FormatGeneral(ProcessVars[hd].Value, 15)), hdValue.data().toString());
