@@ -11,7 +11,8 @@ namespace fex::ui {
 class UserDialogs;
 
 // The driver file editor: the current driver file rebuilt as a text table in 26-character
-// columns, edited freely and saved as it stands. Closes with Accepted when it saved.
+// columns, edited freely and saved as it stands. Closes with Accepted when it saved a
+// file during this showing, so that the main window takes in the new driver file.
 class TFmNote : public QDialog {
     Q_OBJECT
 public:
@@ -43,6 +44,7 @@ private:
 
     fex::ui::UserDialogs& dialogs_;
     std::function<void()> chooseDriver_;
+    bool savedThisShowing_ = false;
     QPlainTextEdit* MoDrivers = nullptr;
     QPushButton* BtnChooseFile = nullptr;
     QPushButton* BtnSaveFile = nullptr;
