@@ -1,0 +1,160 @@
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "model/stypes.h"
+#include "tests/ui/support/app_fixture.h"
+#include "ui/ProgressBar.h"
+#include "ui/TROUBLE.h"
+#include "ui/app_windows.h"
+#include "ui/frontend.h"
+#include "ui/frontend_display_link.h"
+
+namespace fex::ui::test {
+namespace {
+
+class MainWindowRunTest : public AppWindowsTest {
+protected:
+    void SetUp() override {
+        AppWindowsTest::SetUp();
+        Main().show();
+        CopyExamples();
+    }
+    QLineEdit* Box(const char* name) { return Main().findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QAction* Item(const char* name) { return Main().findChild<QAction*>(QString::fromLatin1(name)); }
+    QPushButton* RunButton() { return Main().findChild<QPushButton*>(QStringLiteral("BtnRun")); }
+    void SetStopTime(const char* stop) {
+        TypeInto(Box("MEStopTime"), QString::fromLatin1(stop));
+        LeaveBox(Box("MEStopTime"));
+    }
+    // The error window's text, when it was shown during `action`.
+    std::optional<QString> ErrorWindowDuring(const std::function<void()>& action) {
+        auto text = std::make_shared<std::optional<QString>>();
+        auto ran = WhenModalShown([text](QWidget* modal) {
+            if (auto* trouble = qobject_cast<TFmTrouble*>(modal)) *text = trouble->MmError->toPlainText();
+            modal->close();
+        });
+        action();
+        return *text;
+    }
+};
+
+TEST_F(MainWindowRunTest, ARunWithTheDefaultsWritesRowsZeroOneTwoAndShowsThree) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    ASSERT_TRUE(RunButton()->isEnabled());
+    RunButton()->click();
+
+    EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("3"));
+    EXPECT_EQ(PresentTime, 3.0);
+    EXPECT_TRUE(OutputAvailable);
+    EXPECT_TRUE(Item("MIChart")->isEnabled());
+    EXPECT_TRUE(Item("MITable")->isEnabled());
+    EXPECT_TRUE(Main().isEnabled());
+    TFmProgress* progress = Windows().FmProgress;
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(progress->PbRunStatus->value(), 100);
+    EXPECT_EQ(progress->windowTitle(), QStringLiteral("TRQ FEX run progress"));
+    EXPECT_EQ(progress->LblBegin->text(), QStringLiteral("1"));
+    EXPECT_EQ(progress->LblEnd->text(), QStringLiteral("2"));
+    EXPECT_EQ(RunOptions.StepCounter, 1);
+}
+
+TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesOn) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("30");
+    std::vector<int> positions;
+    bool disabledThroughout = true;
+    bool progressShown = true;
+    auto* watcher = new QTimer(&Main());
+    QObject::connect(watcher, &QTimer::timeout, [&] {
+        disabledThroughout = disabledThroughout && !Main().isEnabled();
+        progressShown = progressShown && Windows().FmProgress->isVisible();
+        positions.push_back(Windows().FmProgress->PbRunStatus->value());
+    });
+    watcher->start(0);
+    RunButton()->click();
+    watcher->stop();
+    ASSERT_FALSE(positions.empty());
+    EXPECT_TRUE(disabledThroughout);
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_GT(positions.back(), positions.front());
+    EXPECT_TRUE(Main().isEnabled());
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("31"));
+}
+
+TEST_F(MainWindowRunTest, AFailedRunShowsTheErrorWindowAndLeavesTheProgramUsable) {
+    {
+        QFile garbled(folder.Path(QStringLiteral("garbled.drr")));
+        ASSERT_TRUE(garbled.open(QIODevice::WriteOnly));
+        garbled.write("Time\r\ndays\r\n1 2 three 4\r\n");
+    }
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("garbled.drr"), QStringLiteral("run.out"));
+    ASSERT_TRUE(RunButton()->isEnabled());
+    const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_FALSE(shown->isEmpty());
+    EXPECT_EQ(shown->count(QLatin1Char('\n')), 0) << shown->toStdString();
+    EXPECT_TRUE(Main().isEnabled());
+    EXPECT_FALSE(Windows().FmProgress->isVisible());
+    EXPECT_TRUE(RunButton()->isEnabled());
+
+    // A second failure replaces the message rather than adding to it.
+    const auto again = ErrorWindowDuring([&] { RunButton()->click(); });
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, *shown);
+
+    // The same window runs again once the driver file is sound.
+    TypeInto(Box("DriverBox"), QStringLiteral("forest.drr"));
+    LeaveBox(Box("DriverBox"));
+    RunButton()->click();
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("3"));
+}
+
+TEST_F(MainWindowRunTest, ARunOnADriverFileThatWentMissingReportsIt) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    ASSERT_TRUE(QFile::remove(folder.Path(QStringLiteral("forest.drr"))));
+    dialogs.ExpectMessage(MessageKind::Error, QStringLiteral("Cannot read driver file. File does not exist."));
+    const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_FALSE(shown->isEmpty());
+    EXPECT_TRUE(Main().isEnabled());
+}
+
+TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("50");
+    Item("MIAutoChart")->trigger();
+    ASSERT_TRUE(display::AutoChart());
+    dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::Yes);
+    QTimer::singleShot(0, Windows().FmProgress->BtnCancel, &QPushButton::click);
+    RunButton()->click();
+
+    EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))), (std::vector<double>{0, 1}));
+    EXPECT_FALSE(StopRun);
+    EXPECT_TRUE(Item("MIChart")->isEnabled());
+    EXPECT_TRUE(Item("MITable")->isEnabled());
+    EXPECT_FALSE(display::AutoChart());
+    EXPECT_TRUE(Item("MIAutoChart")->isChecked());
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("2"));
+    EXPECT_TRUE(Main().isEnabled());
+}
+
+TEST_F(MainWindowRunTest, CancelAnsweredNoLetsTheRunGoOn) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("20");
+    dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::No);
+    QTimer::singleShot(0, Windows().FmProgress->BtnCancel, &QPushButton::click);
+    RunButton()->click();
+    EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))).size(), 21u);
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("21"));
+}
+
+}  // namespace
+}  // namespace fex::ui::test

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QAction;
+class QLineEdit;
+class QWidget;
+
+namespace fex::ui::test {
+
+// The model data as at program start: empty, then the model definitions.
+void FreshModel();
+
+// A scratch folder that is the current folder while the object lives (the file dialogs
+// and typed names are relative to it).
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    QString Path(const QString& name) const;
+    std::string File(const QString& name) const { return Path(name).toStdString(); }
+
+private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// What a user does with the keyboard: select everything in the box and type `text`
+// over it (the box counts as modified by the user, as after real typing).
+void TypeInto(QLineEdit* box, const QString& text);
+// Focus leaves the box for another control of the same window.
+void LeaveBox(QWidget* box);
+void PressEnter(QWidget* box);
+
+// Runs `action` on the next modal window as soon as it is shown; the action must close
+// it. Returns at once; the action runs inside the modal window's own event loop. The
+// returned flag tells afterwards whether it ran.
+std::shared_ptr<bool> WhenModalShown(std::function<void(QWidget*)> action);
+
+// The rows of an output file: the time column of each data row.
+std::vector<double> OutputRowTimes(const std::string& fileName);
+int LineCount(const std::string& fileName);
+std::string ReadText(const std::string& fileName);
+
+// The example inputs of the repository.
+std::string ExampleParamFile();
+std::string ExampleDriverFile();
+
+}  // namespace fex::ui::test
