@@ -10,7 +10,11 @@ void ODEIntegrator(StateVector& ystart, int n, double& h, double x1, double x2, 
     ModelDerivatives derivatives(drivers, params);
     ODEIntegrator(
         ystart, n, h, x1, x2, eps, hmin, static_cast<double>(RunOptions.ErrorMult), nok, nbad, derivatives,
-        [&] { GetDriverValues(drivers, tdrv); }, [](int i) { return StateVars[i].Name; });
+        [&] {
+            GetDriverValues(drivers, tdrv);
+            derivatives.LoadDrivers();
+        },
+        [](int i) { return StateVars[i].Name; });
 }
 
 }  // namespace fex

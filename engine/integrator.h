@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <concepts>
 #include <string>
@@ -27,15 +28,17 @@ inline constexpr double MaxGrowth = 4.0;
 // The decimal value is part of the results: it is not exactly one fifteenth.
 inline constexpr double Correction = 0.06666666;
 
-// Scaled error given to a trial abandoned after a division by zero.
-inline constexpr double DivisionByZeroError = 2.0;
-
 inline double PowerOf(double value, double exponent) { return std::exp(exponent * std::log(value)); }
 
-// After one evaluation inside a trial step: true when it divided by zero (the trial is
-// abandoned and retried with half the step); any other fault ends the whole call.
+// At the end of a trial step: true when one of its evaluations (or its error estimate)
+// divided by zero, which abandons the trial; any other fault ends the whole call. The
+// flags are read once per trial rather than after every evaluation: reading them costs
+// as much as a tenth of an evaluation, and a trial that divided by zero is abandoned
+// whatever else it met.
 inline bool TrialDividedByZero() {
-    if (DivisionByZeroFlagged()) return true;
+    const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    if (raised == 0) return false;
+    if (raised & FE_DIVBYZERO) return true;
     RaiseFloatingPointFaults();
     return false;
 }
@@ -55,32 +58,49 @@ struct NumberedStateName {
 // that fills dydx[1..n]; the model's StateDerivatives is one such callable. Floating-point
 // faults of an evaluation are read from the IEEE flags.
 
-// One classical fourth-order Runge-Kutta step from x to x + h. yout may be the same
-// vector as y or dydx. Returns false, leaving yout unspecified, when an evaluation divided
-// by zero; other faults are raised.
-template <class Derivs>
-bool RKStep(const StateVector& y, const StateVector& dydx, int n, double x, double h, Derivs& derivs,
-            StateVector& yout) {
+// Scratch vectors of the steps, made once per call of the integrator so that a step
+// neither allocates nor clears anything.
+struct RKWorkspace {
     StateVector yt{};
     StateVector dyt{};
     StateVector dym{};
+    StateVector ysav{};
+    StateVector dysav{};
+    StateVector ytemp{};
+};
+
+// One classical fourth-order Runge-Kutta step from x to x + h. yout may be the same
+// vector as y or dydx, but none of them one of w's. Faults of the evaluations stay in the
+// IEEE flags for the caller.
+template <class Derivs>
+void RKStep(const StateVector& y, const StateVector& dydx, int n, double x, double h, Derivs& derivs,
+            StateVector& yout, RKWorkspace& w) {
+    // The workspace never overlaps the inputs; saying so lets the loops be vectorised.
+    double* __restrict yt = w.yt.data();
+    double* __restrict dyt = w.dyt.data();
+    double* __restrict dym = w.dym.data();
+    const double* py = y.data();
+    const double* pdydx = dydx.data();
     const double hh = 0.5 * h;
     const double h6 = h / 6.0;
     const double xh = x + hh;
-    for (int i = 1; i <= n; ++i) yt[i] = y[i] + hh * dydx[i];
-    derivs(xh, yt, dyt);
-    if (integrator::TrialDividedByZero()) return false;
-    for (int i = 1; i <= n; ++i) yt[i] = y[i] + hh * dyt[i];
-    derivs(xh, yt, dym);
-    if (integrator::TrialDividedByZero()) return false;
+    for (int i = 1; i <= n; ++i) yt[i] = py[i] + hh * pdydx[i];
+    derivs(xh, w.yt, w.dyt);
+    for (int i = 1; i <= n; ++i) yt[i] = py[i] + hh * dyt[i];
+    derivs(xh, w.yt, w.dym);
     for (int i = 1; i <= n; ++i) {
-        yt[i] = y[i] + h * dym[i];
+        yt[i] = py[i] + h * dym[i];
         dym[i] += dyt[i];
     }
-    derivs(x + h, yt, dyt);
-    if (integrator::TrialDividedByZero()) return false;
-    for (int i = 1; i <= n; ++i) yout[i] = y[i] + h6 * (dydx[i] + dyt[i] + 2.0 * dym[i]);
-    return true;
+    derivs(x + h, w.yt, w.dyt);
+    for (int i = 1; i <= n; ++i) yout[i] = py[i] + h6 * (pdydx[i] + dyt[i] + 2.0 * dym[i]);
+}
+
+template <class Derivs>
+void RKStep(const StateVector& y, const StateVector& dydx, int n, double x, double h, Derivs& derivs,
+            StateVector& yout) {
+    RKWorkspace w;
+    RKStep(y, dydx, n, x, h, derivs, yout, w);
 }
 
 // One accepted step with error control by step doubling. On return y and x are at the end
@@ -89,43 +109,43 @@ bool RKStep(const StateVector& y, const StateVector& dydx, int n, double x, doub
 // lower index) and otherwise keeps what it held.
 template <class Derivs>
 void RKQualityControl(StateVector& y, StateVector& dydx, int n, double& x, double htry, double eps,
-                      const StateVector& yscal, double& hdid, double& hnext, Derivs& derivs, int& imax) {
+                      const StateVector& yscal, double& hdid, double& hnext, Derivs& derivs, int& imax,
+                      RKWorkspace& w) {
     using namespace integrator;
     const double xsav = x;
-    const StateVector ysav = y;
-    const StateVector dysav = dydx;
-    StateVector ytemp{};
+    StateVector& ysav = w.ysav;
+    StateVector& dysav = w.dysav;
+    StateVector& ytemp = w.ytemp;
+    for (int i = 1; i <= n; ++i) {
+        ysav[i] = y[i];
+        dysav[i] = dydx[i];
+    }
     double h = htry;
     for (;;) {
         ClearFloatingPointFaults();
         const double hh = 0.5 * h;
-        double errmax = DivisionByZeroError;
-        bool completed = RKStep(ysav, dysav, n, xsav, hh, derivs, ytemp);
-        if (completed) {
-            x = xsav + hh;
-            derivs(x, ytemp, dydx);
-            completed = !TrialDividedByZero();
-        }
-        if (completed) completed = RKStep(ytemp, dydx, n, x, hh, derivs, y);
-        if (completed) {
-            x = xsav + h;
-            if (x == xsav) throw EIntStepTooSmall("Step size too small in routine RKQualityControl");
-            completed = RKStep(ysav, dysav, n, xsav, h, derivs, ytemp);
-        }
-        if (completed) {
-            errmax = 0.0;
-            for (int i = 1; i <= n; ++i) {
-                ytemp[i] = y[i] - ytemp[i];
-                const double e = std::fabs(ytemp[i] / yscal[i]);
-                if (e > errmax) {
-                    errmax = e;
-                    imax = i;
-                }
+        RKStep(ysav, dysav, n, xsav, hh, derivs, ytemp, w);
+        x = xsav + hh;
+        derivs(x, ytemp, dydx);
+        RKStep(ytemp, dydx, n, x, hh, derivs, y, w);
+        x = xsav + h;
+        if (x == xsav) throw EIntStepTooSmall("Step size too small in routine RKQualityControl");
+        RKStep(ysav, dysav, n, xsav, h, derivs, ytemp, w);
+        const int imaxBefore = imax;
+        double errmax = 0.0;
+        for (int i = 1; i <= n; ++i) {
+            ytemp[i] = y[i] - ytemp[i];
+            const double e = std::fabs(ytemp[i] / yscal[i]);
+            if (e > errmax) {
+                errmax = e;
+                imax = i;
             }
-            errmax /= eps;
-            completed = !TrialDividedByZero();
         }
-        if (!completed) {
+        errmax /= eps;
+        if (TrialDividedByZero()) {
+            // Abandoned as if its error were too large, and retried with half the step; its
+            // estimate says nothing about the states.
+            imax = imaxBefore;
             h *= 0.5;
             continue;
         }
@@ -137,6 +157,13 @@ void RKQualityControl(StateVector& y, StateVector& dydx, int n, double& x, doubl
         h = Safety * h * PowerOf(errmax, ShrinkExponent);
     }
     for (int i = 1; i <= n; ++i) y[i] += Correction * ytemp[i];
+}
+
+template <class Derivs>
+void RKQualityControl(StateVector& y, StateVector& dydx, int n, double& x, double htry, double eps,
+                      const StateVector& yscal, double& hdid, double& hnext, Derivs& derivs, int& imax) {
+    RKWorkspace w;
+    RKQualityControl(y, dydx, n, x, htry, eps, yscal, hdid, hnext, derivs, imax, w);
 }
 
 // Integrates ystart[1..n] from x1 to x2 (either direction). h is the step to try first;
@@ -164,6 +191,7 @@ void ODEIntegrator(StateVector& ystart, int n, double& h, double x1, double x2, 
     StateVector y = ystart;
     StateVector dydx{};
     StateVector yscal{};
+    RKWorkspace w;
     for (int step = 1; step <= MaxSteps; ++step) {
         beforeStep();
         ClearFloatingPointFaults();
@@ -176,7 +204,7 @@ void ODEIntegrator(StateVector& ystart, int n, double& h, double x1, double x2, 
         if ((x + hstep - x2) * (x + hstep - x1) > 0.0) hstep = x2 - x;
         double hdid = 0.0;
         double hnext = 0.0;
-        RKQualityControl(y, dydx, n, x, hstep, eps, yscal, hdid, hnext, derivs, imax);
+        RKQualityControl(y, dydx, n, x, hstep, eps, yscal, hdid, hnext, derivs, imax, w);
         if (hdid == hstep) {
             ++nok;
         } else {

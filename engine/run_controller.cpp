@@ -7,6 +7,7 @@
 #include "engine/integrator.h"
 #include "engine/run_rules.h"
 #include "engine/run_validation.h"
+#include "engine/state_derivatives.h"
 #include "equations/process_equations.h"
 #include "fileio/driver_file.h"
 #include "fileio/output_file.h"
@@ -56,6 +57,7 @@ void Prepare(Run& run) {
     run.steadyStateReached = false;
     run.outputEveryN = run_rules::RoundToInt64(o.OutputStep / o.TimeStep);
     GetDriverValues(DriverVars, run.driverTime);
+    ++EngineEvaluationCount;
     ProcessEquations(DriverVars, ParamVars, StateVars, PresentTime, run.driverTime, ProcessVars, false);
     if (!o.AppendOutput && !o.OutputEndOnly && o.OutputOffset == DefaultRunOptions.OutputOffset) {
         WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 0.0);
@@ -109,6 +111,7 @@ void Step(Run& run, RunHost& host) {
     for (int i = 1; i <= numStates; ++i) StateVars[i].Value = y[i];
 
     const bool discrete = run_rules::EndsDiscreteStep(PresentTime, o.TimeStep, o.DiscreteStep);
+    ++EngineEvaluationCount;
     ProcessEquations(DriverVars, ParamVars, StateVars, PresentTime, run.driverTime, ProcessVars, discrete);
 
     ++o.OutputCounter;

@@ -1,20 +1,30 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/integrator.h"
 #include "equations/process_equations.h"
 #include "model/stypes.h"
 
 namespace fex {
 
+// Evaluations of the equations made by the integrator and the run loop since the program
+// started; the benchmarks relate a run's cost to it.
+extern std::uint64_t EngineEvaluationCount;
+
 // The model as a system for the integrator. It evaluates the equations on scratch copies
 // (state values, hold flags, processes) of fixed size, so the global StateVars and
 // ProcessVars stay untouched and nothing is allocated per evaluation. The parameters,
 // hold flags and equation settings are taken once, when it is made for one interval.
-// The driver values go through `drivers` on every evaluation, so that the deposition
-// switch's write to DNH4 lands there as it would in ProcessEquations.
+// The driver values are taken from `drivers` when it is made and by LoadDrivers, and
+// written back after every evaluation, so that the deposition switch's write to DNH4
+// lands there as it would in ProcessEquations.
 class ModelDerivatives {
 public:
     ModelDerivatives(TDriverArray& drivers, const TParamArray& params);
+
+    // After the driver lookup has changed `drivers`.
+    void LoadDrivers();
 
     void operator()(double t, const StateVector& y, StateVector& dydx);
 

@@ -128,7 +128,7 @@ TEST(Integrator, RKStepIsExactForCubicsAndMayOverwriteItsInput) {
     auto cubic = [](double t, const StateVector&, StateVector& dydx) { dydx[1] = 4.0 * t * t * t; };
     StateVector y = Vec({1});
     StateVector dydx = Vec({4.0});
-    ASSERT_TRUE(RKStep(y, dydx, 1, 1.0, 1.0, cubic, y));
+    RKStep(y, dydx, 1, 1.0, 1.0, cubic, y);
     EXPECT_EQ(y[1], 16.0);  // 1 + (2^4 - 1^4)
 }
 
@@ -138,10 +138,10 @@ TEST(Integrator, AcceptedStepAddsTheDecimalCorrectionFactor) {
     StateVector y0 = Vec({1});
     StateVector d0 = Vec({1});
     StateVector half, mid, twoHalves, full;
-    ASSERT_TRUE(RKStep(y0, d0, 1, 0.0, h / 2, growth, half));
+    RKStep(y0, d0, 1, 0.0, h / 2, growth, half);
     growth(h / 2, half, mid);
-    ASSERT_TRUE(RKStep(half, mid, 1, h / 2, h / 2, growth, twoHalves));
-    ASSERT_TRUE(RKStep(y0, d0, 1, 0.0, h, growth, full));
+    RKStep(half, mid, 1, h / 2, h / 2, growth, twoHalves);
+    RKStep(y0, d0, 1, 0.0, h, growth, full);
     const double expected = twoHalves[1] + 0.06666666 * (twoHalves[1] - full[1]);
 
     StateVector y = y0;
@@ -202,13 +202,19 @@ TEST(Integrator, ErrorMultiplierScalesTheAcceptedError) {
     EXPECT_NEAR(h2 / h1, std::pow(2.0, 0.2), 1e-12);
 }
 
-// y1 follows time; the derivative of y2 divides by zero whenever a trial puts y1 at 0.75.
+// y1 follows time; the derivative of y2 divides by zero whenever a trial puts y1 at 0.75,
+// and is 3 everywhere else.
 struct DividesAtThreeQuarters {
     int divisions = 0;
     void operator()(double, const StateVector& y, StateVector& dydx) {
-        if (std::isinf(Divide(1.0, y[1] - 0.75))) ++divisions;
+        const double q = Divide(1.0, y[1] - 0.75);
         dydx[1] = 1.0;
-        dydx[2] = 3.0;
+        if (std::isinf(q)) {
+            ++divisions;
+            dydx[2] = q;
+        } else {
+            dydx[2] = 3.0;
+        }
     }
 };
 
@@ -220,7 +226,8 @@ TEST(Integrator, DivisionByZeroInATrialHalvesTheStep) {
     double x = 0.0, hdid = 0.0, hnext = 0.0;
     int imax = 1;
     RKQualityControl(y, dydx, 2, x, 1.0, Eps, yscal, hdid, hnext, system, imax);
-    EXPECT_EQ(system.divisions, 1);
+    EXPECT_GE(system.divisions, 1);
+    EXPECT_EQ(imax, 1) << "the infinite error of the abandoned trial names no state";
     EXPECT_EQ(hdid, 0.5) << "halved, not shrunk by the error formula";
     EXPECT_EQ(x, 0.5);
     EXPECT_EQ(y[1], 0.5);

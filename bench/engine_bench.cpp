@@ -1,0 +1,264 @@
+// The engine on the example forest: one evaluation of the equations, one integrator day,
+// and the ten-year daily run of the example through the runner's own code, with the two
+// figures that say where a run's time goes (integrator and loop overhead against the
+// evaluations it makes, and the share spent writing rows).
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "engine/integrator.h"
+#include "engine/run_controller.h"
+#include "engine/runner.h"
+#include "engine/state_derivatives.h"
+#include "equations/model_definitions.h"
+#include "equations/process_equations.h"
+#include "fileio/driver_file.h"
+#include "fileio/param_file.h"
+#include "model/stypes.h"
+
+namespace {
+
+using namespace fex;
+namespace fs = std::filesystem;
+
+constexpr int YearDays = 365;
+constexpr int RunDays = 10 * YearDays;
+
+fs::path ExampleFile(const char* name) { return fs::path(__FILE__).parent_path().parent_path() / "examples" / name; }
+const std::string ExamplePar = ExampleFile("temperate-deciduous.par").string();
+const std::string ExampleDrivers = ExampleFile("temperate-deciduous.drr").string();
+
+// Processor time of this thread: the figures below are ratios of two measurements, which
+// other programs running on the machine would disturb in wall-clock time.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+std::string OutputFile(const char* name) { return (fs::temp_directory_path() / name).string(); }
+
+bool ExamplesPresent(benchmark::State& state) {
+    if (fs::exists(ExamplePar) && fs::exists(ExampleDrivers)) return true;
+    state.SkipWithError("examples/temperate-deciduous.par and .drr are missing");
+    return false;
+}
+
+// The ten-year run of the example exactly as `fexrun` makes it (the annual reset that the
+// example needs, daily rows or one row at the end).
+int RunExample(bool endOnly, const std::string& output) {
+    std::vector<std::string> args = {"--par",  ExamplePar, "--drivers", ExampleDrivers, "--output", output,
+                                     "--stop", std::to_string(RunDays), "--reset-states", "365", "--quiet"};
+    if (endOnly) args.push_back("--end-only");
+    return RunFromCommandLine("fexrun", args, BuildVariant::Full, std::cout, std::cerr, false);
+}
+
+// States and drivers met along the example's run, one sample every nine days, so that the
+// bare evaluations cover winter, leaf-out, summer and litterfall alike.
+struct Samples {
+    std::vector<std::vector<double>> drivers;
+    std::vector<std::vector<double>> states;
+    std::vector<double> times;
+    double params[MaxParams + 1] = {};
+    bool hold[MaxStates + 1] = {};
+    EquationSettings settings;
+};
+
+class SamplingHost : public RunHost {
+public:
+    explicit SamplingHost(Samples& samples) : samples_(samples) {}
+    bool Interactive() const override { return false; }
+    void ProcessMessages() override {
+        if (++steps_ % 9 != 0) return;
+        std::vector<double> d(MaxDrivers + 1), s(MaxStates + 1);
+        for (int i = 1; i <= ModelDef.NumDrivers; ++i) d[i] = DriverVars[i].Value;
+        for (int i = 1; i <= ModelDef.NumStates; ++i) s[i] = StateVars[i].Value;
+        samples_.drivers.push_back(d);
+        samples_.states.push_back(s);
+        samples_.times.push_back(PresentTime);
+    }
+
+private:
+    Samples& samples_;
+    int steps_ = 0;
+};
+
+void LoadExample() {
+    ResetModelData();
+    ModelDefinitions();
+    DriverPrevRow = DriverVars;
+    DriverNextRow = DriverVars;
+    SetBuildVariant(BuildVariant::Full);
+    ReadParamFile(ExamplePar, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+    DriverFileName = ExampleDrivers;
+}
+
+const Samples& ExampleSamples() {
+    static Samples samples = [] {
+        Samples s;
+        LoadExample();
+        OutputFileName = OutputFile("fex-engine-bench-samples.out");
+        StopTime = RunDays;
+        RunOptions.ResetStates = true;
+        RunOptions.ResetStatesEvery = YearDays;
+        RunOptions.OutputEndOnly = true;
+        SamplingHost host(s);
+        PerformRun(host);
+        for (int i = 1; i <= ModelDef.NumParams; ++i) s.params[i] = ParamVars[i].Value;
+        return s;
+    }();
+    return samples;
+}
+
+// Bare evaluations over the samples; returns the seconds per evaluation.
+double TimeBareEvaluations(std::uint64_t count) {
+    const Samples& s = ExampleSamples();
+    std::vector<std::vector<double>> drivers = s.drivers;
+    std::vector<std::vector<double>> states = s.states;
+    double processes[MaxProcesses + 1] = {};
+    const std::size_t n = states.size();
+    const double start = CpuSeconds();
+    for (std::uint64_t k = 0; k < count; ++k) {
+        const std::size_t j = k % n;
+        EvaluateModelActive(drivers[j].data(), s.params, states[j].data(), s.hold, s.times[j], processes, false,
+                            s.settings);
+        benchmark::DoNotOptimize(processes);
+    }
+    return (CpuSeconds() - start) / static_cast<double>(count);
+}
+
+void BM_BareEvaluation(benchmark::State& state) {
+    if (!ExamplesPresent(state)) return;
+    const Samples& s = ExampleSamples();
+    std::vector<std::vector<double>> drivers = s.drivers;
+    std::vector<std::vector<double>> states = s.states;
+    double processes[MaxProcesses + 1] = {};
+    std::size_t j = 0;
+    for (auto _ : state) {
+        EvaluateModelActive(drivers[j].data(), s.params, states[j].data(), s.hold, s.times[j], processes, false,
+                            s.settings);
+        benchmark::DoNotOptimize(processes);
+        benchmark::ClobberMemory();
+        if (++j == states.size()) j = 0;
+    }
+    state.counters["samples"] = static_cast<double>(states.size());
+}
+BENCHMARK(BM_BareEvaluation)->Name("Engine/BareEvaluation");
+
+// One call of the integrator's system: the evaluation with its copies in and out.
+void BM_StateDerivatives(benchmark::State& state) {
+    if (!ExamplesPresent(state)) return;
+    const Samples& s = ExampleSamples();
+    ModelDerivatives derivatives(DriverVars, ParamVars);
+    StateVector dydx{};
+    std::vector<StateVector> ys;
+    for (const auto& v : s.states) {
+        StateVector y{};
+        for (int i = 1; i <= ModelDef.NumStates; ++i) y[i] = v[i];
+        ys.push_back(y);
+    }
+    std::size_t j = 0;
+    for (auto _ : state) {
+        derivatives(s.times[j], ys[j], dydx);
+        benchmark::DoNotOptimize(dydx);
+        if (++j == ys.size()) j = 0;
+    }
+}
+BENCHMARK(BM_StateDerivatives)->Name("Engine/StateDerivatives");
+
+// One day of the integrator from states met in the run, with the drivers of that day.
+void BM_IntegratorDay(benchmark::State& state) {
+    if (!ExamplesPresent(state)) return;
+    const Samples& s = ExampleSamples();
+    LoadExample();
+    OpenDriverFile(ExampleDrivers, ModelDef.NumDrivers, DriverVars, false);
+    std::size_t j = 0;
+    std::uint64_t evaluations = 0;
+    std::uint64_t days = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double t = s.times[j];
+        for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Value = s.states[j][i];
+        // The samples are in time order, so the reader only moves forward between them.
+        if (j == 0) RewindDriverReader();
+        GetDriverValues(DriverVars, t);
+        StateVector y{};
+        for (int i = 1; i <= ModelDef.NumStates; ++i) y[i] = s.states[j][i];
+        double h = 1.0;
+        int nok = 0, nbad = 0;
+        const std::uint64_t before = EngineEvaluationCount;
+        state.ResumeTiming();
+        ODEIntegrator(y, ModelDef.NumStates, h, t, t + 1.0, t, 1e-8, 1e-6, nok, nbad, DriverVars, ParamVars);
+        benchmark::DoNotOptimize(y);
+        evaluations += EngineEvaluationCount - before;
+        ++days;
+        if (++j == s.states.size()) j = 0;
+    }
+    CloseDriverFile();
+    state.counters["evaluations_per_day"] = static_cast<double>(evaluations) / static_cast<double>(days);
+}
+BENCHMARK(BM_IntegratorDay)->Name("Engine/IntegratorDay");
+
+void BM_TenYearRun(benchmark::State& state) {
+    if (!ExamplesPresent(state)) return;
+    const bool endOnly = state.range(0) == 0;
+    const std::string output = OutputFile("fex-engine-bench-run.out");
+    std::uint64_t evaluations = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = EngineEvaluationCount;
+        if (RunExample(endOnly, output) != ExitCompleted) {
+            state.SkipWithError("the example run failed");
+            return;
+        }
+        evaluations = EngineEvaluationCount - before;
+    }
+    fs::remove(output);
+    state.SetLabel(endOnly ? "one row at the end" : "daily rows");
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+    state.counters["evaluations_per_day"] = static_cast<double>(evaluations) / RunDays;
+}
+BENCHMARK(BM_TenYearRun)->Name("Engine/TenYearRun")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Both ratios from the same measurements: the run without rows against the evaluations it
+// made at their bare cost (goal: at most 1.2), and the share of the daily run spent on rows.
+// The three measurements take turns and the least of each counts, so that a busy machine
+// disturbs them alike.
+void BM_RunCostBreakdown(benchmark::State& state) {
+    if (!ExamplesPresent(state)) return;
+    const std::string output = OutputFile("fex-engine-bench-breakdown.out");
+    double runWithoutRows = 1e30, runWithRows = 1e30, bare = 1e30;
+    std::uint64_t evaluations = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = EngineEvaluationCount;
+        double start = CpuSeconds();
+        RunExample(true, output);
+        runWithoutRows = std::min(runWithoutRows, CpuSeconds() - start);
+        evaluations = EngineEvaluationCount - before;
+
+        start = CpuSeconds();
+        RunExample(false, output);
+        runWithRows = std::min(runWithRows, CpuSeconds() - start);
+
+        bare = std::min(bare, TimeBareEvaluations(evaluations));
+    }
+    fs::remove(output);
+    state.counters["run_without_rows_ms"] = runWithoutRows * 1e3;
+    state.counters["run_with_rows_ms"] = runWithRows * 1e3;
+    state.counters["bare_evaluation_ns"] = bare * 1e9;
+    state.counters["evaluations"] = static_cast<double>(evaluations);
+    state.counters["evaluations_per_day"] = static_cast<double>(evaluations) / RunDays;
+    state.counters["run_vs_bare_evaluations"] = runWithoutRows / (static_cast<double>(evaluations) * bare);
+    state.counters["output_share"] = (runWithRows - runWithoutRows) / runWithRows;
+}
+BENCHMARK(BM_RunCostBreakdown)->Name("Engine/RunCostBreakdown")->Iterations(7)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
