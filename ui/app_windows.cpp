@@ -4,7 +4,10 @@
 #include "ui/ProgressBar.h"
 #include "ui/TROUBLE.h"
 #include "ui/aboutbox.h"
+#include "ui/data.h"
 #include "ui/frontend.h"
+#include "ui/note.h"
+#include "ui/params.h"
 
 namespace fex::ui {
 
@@ -29,6 +32,12 @@ void CreateAppWindows(UserDialogs& dialogs) {
     AppWindows& w = Windows();
     w.MainForm = new TMainForm(dialogs);
     w.FmOptions = new TFmOptions(dialogs);
+    w.FmParameter = new TFmParameter(dialogs);
+    w.DataForm = new TDataForm(dialogs);
+    w.FmNote = new TFmNote(dialogs);
+    w.FmNote->SetChooseDriverCommand([] {
+        if (TMainForm* main = Windows().MainForm) main->ChooseDriver(main->MIChooseDrv);
+    });
     w.FmAbout = new TFmAbout(dialogs);
     w.FmTrouble = new TFmTrouble(dialogs);
     w.FmProgress = new TFmProgress(dialogs);
@@ -39,6 +48,9 @@ void DestroyAppWindows() {
     Destroy(w.FmProgress);
     Destroy(w.FmTrouble);
     Destroy(w.FmAbout);
+    Destroy(w.FmNote);
+    Destroy(w.DataForm);
+    Destroy(w.FmParameter);
     Destroy(w.FmOptions);
     Destroy(w.MainForm);
 }
