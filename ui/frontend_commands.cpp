@@ -189,7 +189,6 @@ void TMainForm::MIOpenOptionsClick(QObject* sender) {
     else OptionsMenuItem = MIOutOptions;
     MeStopTimeExit();
     if (TFmOptions* options = Windows().FmOptions) options->exec();
-    else ShowMissingWindow(QStringLiteral("The options dialog"));
     (RunOptions.NormalRun ? MINormalRun : MISpecialRun)->setChecked(true);
 }
 

@@ -5,19 +5,39 @@
 #include "ui/app_windows.h"
 #include "ui/frontend.h"
 #include "ui/frontend_display_link.h"
+#include "ui/data.h"
+#include "ui/note.h"
+#include "ui/params.h"
 
 namespace fex::ui {
 
-void TMainForm::MIEditParamClick() { ShowMissingWindow(QStringLiteral("The parameter editor")); }
+void TMainForm::MIEditParamClick() {
+    TFmParameter* editor = Windows().FmParameter;
+    if (!editor) return;
+    if (editor->exec() == QDialog::Accepted) {
+        OutputAvailable = false;
+        UpdateMainForm();
+    }
+}
 
-void TMainForm::ShowStates() { ShowMissingWindow(QStringLiteral("The state variable window")); }
+void TMainForm::ShowStates() {
+    if (TDataForm* states = Windows().DataForm) states->ShowStates();
+}
 
 void TMainForm::MIEditStatesClick() {
     ShowStates();
     UpdateMainForm();
 }
 
-void TMainForm::MIEditDrvClick() { ShowMissingWindow(QStringLiteral("The driver file editor")); }
+void TMainForm::MIEditDrvClick() {
+    TFmNote* editor = Windows().FmNote;
+    if (!editor) return;
+    if (editor->exec() == QDialog::Accepted) {
+        OutputAvailable = false;
+        RunReady = false;
+        UpdateMainForm();
+    }
+}
 
 void TMainForm::BtnReloadClick() {
     if (ParamFileName.empty()) {

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,6 +375,39 @@ TEST_F(MainWindowTest, LeavingTheOutputBoxEvenUnchangedDisablesChartAndTable) {
 TEST_F(MainWindowTest, ReloadWithoutAParameterFileWarns) {
     dialogs.ExpectMessage(MessageKind::Warning, QStringLiteral("Invalid parameter file. No values reloaded."));
     Main().findChild<QPushButton*>(QStringLiteral("BtnReload"))->click();
+}
+
+TEST_F(MainWindowTest, EditorsThatCloseWithOkMakeTheOutputStale) {
+    CopyExamples();
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("o.out"));
+    const struct {
+        const char* item;
+        const char* window;
+        bool ok;
+        bool outputAfter;
+    } cases[] = {
+        {"MIEditParam", "TFmParameter", false, true}, {"MIEditParam", "TFmParameter", true, false},
+        {"MIEditDrv", "TFmNote", false, true},        {"MIEditDrv", "TFmNote", true, false},
+        {"MIEditDrv2", "TFmNote", true, false},       {"MIEditStates", "TDataForm", true, true},
+    };
+    for (const auto& c : cases) {
+        dialogs.AnswerOpenFile(folder.Path(QStringLiteral("old.out")));
+        Item("MIViewOutFile")->trigger();
+        ASSERT_TRUE(OutputAvailable);
+        QString shown;
+        auto ran = WhenModalShown([&](QWidget* modal) {
+            shown = QString::fromLatin1(modal->metaObject()->className());
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (c.ok) dialog->accept();
+            else dialog->QDialog::reject();
+        });
+        Item(c.item)->trigger();
+        EXPECT_TRUE(*ran) << c.item;
+        EXPECT_EQ(shown.toStdString(), std::string("fex::ui::") + c.window) << c.item;
+        EXPECT_EQ(OutputAvailable, c.outputAfter) << c.item << (c.ok ? " OK" : " closed");
+        EXPECT_EQ(Item("MIChart")->isEnabled(), c.outputAfter) << c.item;
+        EXPECT_TRUE(RunReady) << c.item;
+    }
 }
 
 // Exit by the menu and by the title bar, with and without unsaved edits.
