@@ -32,8 +32,10 @@ public:
     QCPGraph* Series(int j) const { return series_[j - 1]; }
     // Empties and hides all ten series.
     void ClearSeries();
-    // Series j shows the points (their keys need not be sorted) under `title`.
-    void SetSeriesPoints(int j, QVector<QCPGraphData> points, const QString& title);
+    // Shows series 1 to `count`, in this order in the legend.
+    void ShowSeries(int count);
+    // Series j takes the points; their keys need not be sorted.
+    void SetSeriesData(int j, QVector<QCPGraphData> points);
 
     AxisState Axis(ChartAxis axis) const;
     // A fixed scale stops the axis scaling itself; an automatic X axis follows its data,
@@ -51,6 +53,7 @@ public:
 
 private:
     QCPAxis* AxisOf(ChartAxis axis) const { return axis == ChartAxis::X ? xAxis : yAxis; }
+    AxisState& StateOf(ChartAxis axis) { return axis == ChartAxis::X ? x_ : y_; }
     void ApplyTicker(ChartAxis axis);
     void SetRangeChecked(ChartAxis axis, double lower, double upper);
 
