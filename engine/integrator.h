@@ -31,10 +31,9 @@ inline constexpr double Correction = 0.06666666;
 inline double PowerOf(double value, double exponent) { return std::exp(exponent * std::log(value)); }
 
 // At the end of a trial step: true when one of its evaluations (or its error estimate)
-// divided by zero, which abandons the trial; any other fault ends the whole call. The
-// flags are read once per trial rather than after every evaluation: reading them costs
-// as much as a tenth of an evaluation, and a trial that divided by zero is abandoned
-// whatever else it met.
+// divided by zero, which abandons the trial whatever else it met; any other fault ends
+// the whole call. Reading the flags stalls the processor, so it is done once per trial
+// rather than after each of its ten evaluations.
 inline bool TrialDividedByZero() {
     const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
     if (raised == 0) return false;
