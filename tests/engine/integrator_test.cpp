@@ -124,6 +124,18 @@ TEST(Integrator, ExponentialDecayStaysWithinTheTolerance) {
     EXPECT_NEAR(y[1], 2.0 * std::exp(-10.0), 2.0 * std::exp(-10.0) * 1e-7);
 }
 
+TEST(Integrator, StatesNearZeroAreScaledWithTheTolerance) {
+    // A state at zero with a tiny derivative: measured against its own magnitude the error
+    // could never be small enough, measured against eps it is at once.
+    auto tiny = [](double t, const StateVector&, StateVector& dydx) { dydx[1] = 1e-12 * std::exp(t); };
+    StateVector y = Vec({0});
+    double h = 1.0;
+    int nok = 0, nbad = 0;
+    ODEIntegrator(y, 1, h, 0.0, 1.0, Eps, 1e-6, 1.0, nok, nbad, tiny);
+    EXPECT_LE(nok + nbad, 3) << nok << " + " << nbad;
+    EXPECT_NEAR(y[1], 1e-12 * (std::exp(1.0) - 1.0), 1e-8 * Eps);
+}
+
 TEST(Integrator, RKStepIsExactForCubicsAndMayOverwriteItsInput) {
     auto cubic = [](double t, const StateVector&, StateVector& dydx) { dydx[1] = 4.0 * t * t * t; };
     StateVector y = Vec({1});
