@@ -11,7 +11,7 @@ namespace {
 
 enum class Kind { Text, Flag, Float, Integer, Time };
 
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     Kind kind;
     std::string* text = nullptr;
@@ -19,10 +19,10 @@ struct OptionSpec {
     bool* flag = nullptr;
 };
 
-void CheckValue(const OptionSpec& spec, const std::string& value) {
-    const std::string option = std::string("--") + spec.name;
+void CheckValue(const OptionEntry& entry, const std::string& value) {
+    const std::string option = std::string("--") + entry.name;
     try {
-        switch (spec.kind) {
+        switch (entry.kind) {
             case Kind::Float: ParseFloatText(value); break;
             case Kind::Integer: ParseIntegerText(value); break;
             case Kind::Time:
@@ -42,7 +42,7 @@ void CheckValue(const OptionSpec& spec, const std::string& value) {
 
 RunnerOptions ParseRunnerArguments(const std::vector<std::string>& args) {
     RunnerOptions o;
-    const OptionSpec specs[] = {
+    const OptionEntry entries[] = {
         {"par", Kind::Text, &o.paramFile},
         {"drivers", Kind::Text, &o.driverFile},
         {"output", Kind::Text, &o.outputFile},
@@ -70,14 +70,14 @@ RunnerOptions ParseRunnerArguments(const std::vector<std::string>& args) {
         if (arg.rfind("--", 0) != 0 || arg.size() == 2) throw RunnerUsageError("unexpected argument '" + arg + "'");
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : specs) {
-            if (name == s.name) spec = &s;
+        const OptionEntry* entry = nullptr;
+        for (const OptionEntry& s : entries) {
+            if (name == s.name) entry = &s;
         }
-        if (spec == nullptr) throw RunnerUsageError("unknown option '--" + name + "'");
-        if (spec->kind == Kind::Flag) {
+        if (entry == nullptr) throw RunnerUsageError("unknown option '--" + name + "'");
+        if (entry->kind == Kind::Flag) {
             if (equals != std::string::npos) throw RunnerUsageError("--" + name + " takes no value");
-            *spec->flag = true;
+            *entry->flag = true;
             continue;
         }
         std::string value;
@@ -88,11 +88,11 @@ RunnerOptions ParseRunnerArguments(const std::vector<std::string>& args) {
         } else {
             throw RunnerUsageError("--" + name + " needs a value");
         }
-        CheckValue(*spec, value);
-        if (spec->text != nullptr) {
-            *spec->text = value;
+        CheckValue(*entry, value);
+        if (entry->text != nullptr) {
+            *entry->text = value;
         } else {
-            *spec->number = value;
+            *entry->number = value;
         }
     }
     if (o.help) return o;
