@@ -1,0 +1,129 @@
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "equations/model_definitions.h"
+#include "fileio/output_file.h"
+#include "model/stypes.h"
+#include "ui/display.h"
+#include "ui/display_table.h"
+#include "ui/user_dialogs.h"
+
+// A hundred years of daily rows, as the display meets them after a long run.
+namespace {
+
+constexpr int Rows = 36500;
+
+class SilentDialogs final : public fex::ui::UserDialogs {
+public:
+    fex::ui::Answer Message(QWidget*, fex::ui::MessageKind, const QString& text, fex::ui::Buttons) override {
+        std::fprintf(stderr, "message: %s\n", text.toLocal8Bit().constData());
+        return fex::ui::Answer::Ok;
+    }
+    std::optional<QString> OpenFile(QWidget*, const fex::ui::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> SaveFile(QWidget*, const fex::ui::FileDialogRequest&) override { return std::nullopt; }
+};
+
+std::string CenturyFile() {
+    static const std::string file = [] {
+        const std::string name = QDir::temp().filePath(QStringLiteral("fex_display_bench.out")).toStdString();
+        using namespace fex;
+        OpenOutputFile(name, ModelDef.NumStates, StateVars, true, ProcessVars, ModelDef.NumProcesses);
+        for (int r = 0; r < Rows; ++r) {
+            const double season = std::sin(2 * M_PI * r / 365.0);
+            for (int i = 1; i <= ModelDef.NumDrivers; ++i) DriverVars[i].Value = 10 * i + 5 * season;
+            for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Value = 100.0 * i * (1 + 0.3 * season) + r * 0.01;
+            for (int i = ModelDef.NumStates + 1; i <= ModelDef.NumProcesses; ++i) {
+                ProcessVars[i].Value = std::cos(r * 0.001 * i) * i;
+            }
+            WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, r);
+        }
+        CloseOutputFile();
+        return name;
+    }();
+    return file;
+}
+
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            double kilobytes = 0;
+            status >> kilobytes;
+            return kilobytes / 1024.0;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+struct Bench {
+    SilentDialogs dialogs;
+    std::unique_ptr<fex::ui::TFmDisplayData> display;
+
+    Bench() {
+        display = std::make_unique<fex::ui::TFmDisplayData>(dialogs);
+        display->DataFileName = CenturyFile();
+        display->resize(1600, 1000);
+    }
+
+    void ShowChartWithTenSeries() {
+        display->LoadOutputFile();
+        display->DataStale = false;
+        display->show();
+        QListWidget* list = display->SeriesList();
+        list->clearSelection();
+        for (int i = 0; i < 10; ++i) list->item(3 + i * 20)->setSelected(true);
+    }
+};
+
+void BM_LoadOutputFile(benchmark::State& state) {
+    Bench bench;
+    for (auto _ : state) {
+        bench.display->LoadOutputFile();
+        benchmark::DoNotOptimize(bench.display->Table().DataRowCount());
+    }
+    state.counters["rows"] = bench.display->Table().DataRowCount();
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void BM_UpdateChartTenSeries(benchmark::State& state) {
+    Bench bench;
+    bench.ShowChartWithTenSeries();
+    for (auto _ : state) bench.display->UpdateChart();
+    state.counters["points"] = bench.display->Chart().Series(10)->data()->size() * 10.0;
+}
+
+void BM_RepaintChart(benchmark::State& state) {
+    Bench bench;
+    bench.ShowChartWithTenSeries();
+    bench.display->UpdateChart();
+    for (auto _ : state) bench.display->Chart().replot(QCustomPlot::rpImmediateRefresh);
+    state.counters["chart_w"] = bench.display->Chart().width();
+    state.counters["chart_h"] = bench.display->Chart().height();
+}
+
+BENCHMARK(BM_LoadOutputFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdateChartTenSeries)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RepaintChart)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fex::ResetModelData();
+    fex::ModelDefinitions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::remove(CenturyFile().c_str());
+    return 0;
+}
