@@ -21,7 +21,7 @@ QLabel* MakeLabel(const QString& name, const QString& text, QWidget* parent) {
 }
 
 // A memo without border that reads like part of the panel.
-QPlainTextEdit* MakeMemo(const QString& name, const QString& text, QWidget* parent) {
+QPlainTextEdit* MakeMemo(const QString& name, const QString& text, QWidget* parent, int lines) {
     auto* memo = new QPlainTextEdit(text, parent);
     memo->setObjectName(name);
     memo->setReadOnly(true);
@@ -31,8 +31,8 @@ QPlainTextEdit* MakeMemo(const QString& name, const QString& text, QWidget* pare
     memo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 5 + 12);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * lines + 12);
     return memo;
 }
 
@@ -50,7 +50,7 @@ TFmAbout::TFmAbout(UserDialogs&, QWidget* parent) : QDialog(parent, Qt::Dialog |
     big.setBold(true);
     LblModel->setFont(big);
     LblVersion = MakeLabel(QStringLiteral("LblVersion"), QStringLiteral("Version 1.0.0"), model);
-    MoContact = MakeMemo(QStringLiteral("MoContact"), QString::fromLatin1(ContactHeading), model);
+    MoContact = MakeMemo(QStringLiteral("MoContact"), QString::fromLatin1(ContactHeading), model, 7);
     auto* modelLayout = new QVBoxLayout(model);
     modelLayout->addWidget(LblModel);
     modelLayout->addWidget(LblVersion);
@@ -67,12 +67,12 @@ TFmAbout::TFmAbout(UserDialogs&, QWidget* parent) : QDialog(parent, Qt::Dialog |
                               QStringLiteral("Questions about the program:\n"
                                              "see the README.md that comes with it\n"
                                              "and the project's issue tracker."),
-                              shell);
+                              shell, 4);
     MoAcknowledgment = MakeMemo(QStringLiteral("MoAcknowledgment"),
                                 QStringLiteral("Windows built with Qt 6.\n"
                                                "Charts drawn with QCustomPlot.\n"
                                                "Thanks to everyone who reported faults."),
-                                shell);
+                                shell, 4);
     auto* shellLayout = new QVBoxLayout(shell);
     shellLayout->addWidget(LblShellName);
     shellLayout->addWidget(LblShellVersion);
@@ -95,8 +95,7 @@ TFmAbout::TFmAbout(UserDialogs&, QWidget* parent) : QDialog(parent, Qt::Dialog |
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(panels);
     layout->addLayout(buttons);
-    setMinimumWidth(560);
-    setFixedSize(sizeHint());
+    setFixedSize(sizeHint().expandedTo(QSize(660, 0)));
 }
 
 }  // namespace fex::ui

@@ -47,6 +47,8 @@ public:
     void BtnRunClick();
     void BtnReloadClick();
     void MIAboutClick();
+    // The about box's texts, as MIAboutClick shows them.
+    void PrepareAboutBox();
     void MIExitClick();
     void UpdateMainForm();
     void ShowRunProgress();

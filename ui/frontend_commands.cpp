@@ -202,6 +202,11 @@ void TMainForm::MINormalRunClick() {
 }
 
 void TMainForm::MIAboutClick() {
+    PrepareAboutBox();
+    if (TFmAbout* about = Windows().FmAbout) about->exec();
+}
+
+void TMainForm::PrepareAboutBox() {
     TFmAbout* about = Windows().FmAbout;
     if (!about) return;
     const QString model = QString::fromStdString(ModelDef.ModelName);
@@ -213,7 +218,6 @@ void TMainForm::MIAboutClick() {
                                    QString::fromStdString(ModelDef.ContactAddress1) + '\n' +
                                    QString::fromStdString(ModelDef.ContactAddress2) + '\n' +
                                    QString::fromStdString(ModelDef.ContactAddress3));
-    about->exec();
 }
 
 void TMainForm::UpdateMainForm() {

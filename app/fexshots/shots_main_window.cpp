@@ -1,0 +1,72 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "app/fexshots/shot_registry.h"
+#include "model/stypes.h"
+#include "ui/Options.h"
+#include "ui/ProgressBar.h"
+#include "ui/TROUBLE.h"
+#include "ui/aboutbox.h"
+#include "ui/app_windows.h"
+#include "ui/frontend.h"
+#include "ui/qt_user_dialogs.h"
+
+namespace {
+
+using namespace fex;
+using namespace fex::ui;
+
+void Save(QWidget* window, const QString& folder, const char* name) {
+    window->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name));
+}
+
+void RenderMainWindowShots(const QString& folder) {
+    QtUserDialogs dialogs;
+    CreateAppWindows(dialogs);
+    AppWindows& w = Windows();
+
+    ParamFileName = "temperate-deciduous.par";
+    DriverFileName = "temperate-deciduous.drr";
+    OutputFileName = "example.out";
+    StopTime = 3650;
+    w.MainForm->MEStopTime->setText(QStringLiteral("3650"));
+    OutputAvailable = true;
+    w.MainForm->UpdateMainForm();
+    w.MainForm->PresentBox->setText(QStringLiteral("3651"));
+    Save(w.MainForm, folder, "main-window.png");
+
+    RunOptions.NormalRun = false;
+    RunOptions.ResetStates = true;
+    RunOptions.ResetStatesEvery = 365;
+    TFmOptions* options = w.FmOptions;
+    options->UpdateFmRunOptions();
+    const std::pair<QWidget*, const char*> pages[] = {{options->TsRunOptions, "options-run.png"},
+                                                      {options->TsOutputOptions, "options-output.png"},
+                                                      {options->TsTimeSteps, "options-timesteps.png"}};
+    for (const auto& [page, file] : pages) {
+        options->PcOptions->setCurrentWidget(page);
+        Save(options, folder, file);
+    }
+
+    StartTime = 1;
+    w.MainForm->ShowRunProgress();
+    w.FmProgress->SetPosition(40);
+    Save(w.FmProgress, folder, "progress.png");
+    w.FmProgress->hide();
+
+    w.MainForm->PrepareAboutBox();
+    Save(w.FmAbout, folder, "about.png");
+
+    w.FmTrouble->MmError->setPlainText(
+        QStringLiteral("Step size too small in routine ODEIntegrator. Error caused by state variable, N: nitrate."));
+    Save(w.FmTrouble, folder, "error.png");
+
+    DestroyAppWindows();
+}
+
+const fex::shots::Register mainWindowShots("main window, options, progress, about and error windows",
+                                           RenderMainWindowShots);
+
+}  // namespace
