@@ -109,13 +109,8 @@ void THueTabSheet::SetPageControl(THuePageControl* control) {
 }
 
 THuePageControl::THuePageControl(QWidget* parent) : QWidget(parent) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     tabBar_ = new THueTabBar(this);
     stack_ = new QStackedWidget(this);
-    layout->addWidget(tabBar_);
-    layout->addWidget(stack_, 1);
 
     const auto addShortcut = [this](QKeySequence keys, bool forward) {
         auto* shortcut = new QShortcut(keys, this);
@@ -192,10 +187,21 @@ void THuePageControl::SelectNextPage(bool forward) {
     SetActivePage(tabs[next]);
 }
 
+// The rows of tabs depend on the width, so the control places its two parts itself
+// rather than letting a layout turn the tallest arrangement into a minimum height.
 void THuePageControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    PlaceParts();
+}
+
+void THuePageControl::PlaceParts() {
+    const int tabs = tabBar_->heightForWidth(width());
+    tabBar_->setGeometry(0, 0, width(), tabs);
+    stack_->setGeometry(0, tabs, width(), qMax(0, height() - tabs));
     tabBar_->Relayout();
 }
+
+QSize THuePageControl::sizeHint() const { return QSize(600, 400); }
 
 void THuePageControl::InsertPage(THueTabSheet* page) {
     pages_.append(page);
@@ -228,6 +234,6 @@ void THuePageControl::MovePage(THueTabSheet* page, int index) {
     TabsChanged();
 }
 
-void THuePageControl::TabsChanged() { tabBar_->Relayout(); }
+void THuePageControl::TabsChanged() { PlaceParts(); }
 
 }  // namespace fex::ui

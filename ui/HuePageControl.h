@@ -98,6 +98,8 @@ public:
     QRect TabRect(int tab) const;
     QWidget* TabBar() const;
 
+    QSize sizeHint() const override;
+
     // Ctrl+Tab and Ctrl+Shift+Tab: the next or previous page with a visible tab, wrapping.
     void SelectNextPage(bool forward);
 
@@ -115,6 +117,7 @@ private:
     void RemovePage(THueTabSheet* page);
     void MovePage(THueTabSheet* page, int index);
     void TabsChanged();
+    void PlaceParts();
 
     QList<THueTabSheet*> pages_;
     THueTabSheet* activePage_ = nullptr;

@@ -24,7 +24,6 @@ QColor InverseOf(const QColor& color) {
 }  // namespace
 
 THueTabBar::THueTabBar(THuePageControl* control) : QWidget(control), control_(control) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
@@ -35,24 +34,33 @@ int THueTabBar::TabWidthFor(const QString& caption) const {
     return fontMetrics().horizontalAdvance(caption) + 4 * kCaptionOffset;
 }
 
-void THueTabBar::Relayout() {
-    const QList<THueTabSheet*> pages = control_->TabPages();
-    rects_.clear();
+QVector<QRect> THueTabBar::LayOut(int width) const {
+    QVector<QRect> rects;
     const int height = TabHeight();
-    const int available = qMax(1, width());
+    const int available = qMax(1, width);
     int x = 0;
     int row = 0;
-    for (THueTabSheet* page : pages) {
+    for (THueTabSheet* page : control_->TabPages()) {
         const int w = TabWidthFor(page->Caption());
         if (control_->MultiLine() && x > 0 && x + w > available) {
             x = 0;
             ++row;
         }
-        rects_.append(QRect(x, row * height, w, height));
+        rects.append(QRect(x, row * height, w, height));
         x += w + kTabGap;
     }
-    rows_ = row + 1;
-    setFixedHeight(rows_ * height);
+    return rects;
+}
+
+int THueTabBar::heightForWidth(int width) const {
+    const QVector<QRect> rects = LayOut(width);
+    return rects.isEmpty() ? TabHeight() : rects.last().bottom() + 1;
+}
+
+void THueTabBar::Relayout() {
+    rects_ = LayOut(width());
+    const int rows = rects_.isEmpty() ? 1 : rects_.last().top() / TabHeight() + 1;
+    rows_ = rows;
     update();
 }
 
@@ -68,7 +76,9 @@ int THueTabBar::TabAt(const QPoint& point) const {
     return -1;
 }
 
-QSize THueTabBar::sizeHint() const { return QSize(200, rows_ * TabHeight()); }
+QSize THueTabBar::sizeHint() const { return QSize(width(), heightForWidth(width())); }
+
+QSize THueTabBar::minimumSizeHint() const { return QSize(0, TabHeight()); }
 
 void THueTabBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -20,6 +20,9 @@ public:
     int TabAt(const QPoint& point) const;
     int TabHeight() const;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,6 +31,8 @@ protected:
 
 private:
     int TabWidthFor(const QString& caption) const;
+    // Tab rectangles for a bar of the given width.
+    QVector<QRect> LayOut(int width) const;
 
     THuePageControl* control_;
     QVector<QRect> rects_;

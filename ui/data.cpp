@@ -134,6 +134,7 @@ void TDataForm::ShowProcess() {
                          QStringLiteral("Process Value"), QStringLiteral("Process Units")});
     UpdateProcess();
     FitColumns();
+    AdvStringGrid1->setCurrentIndex(QModelIndex());
 
     BtnOK->hide();
     BtnOK->setEnabled(false);

@@ -1,0 +1,98 @@
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/fexshots/shot_registry.h"
+#include "fileio/driver_file.h"
+#include "fileio/param_file.h"
+#include "model/stypes.h"
+#include "ui/HuePageControl.h"
+#include "ui/data.h"
+#include "ui/note.h"
+#include "ui/params.h"
+#include "ui/user_dialogs.h"
+
+namespace {
+
+using namespace fex;
+using namespace fex::ui;
+
+// No window may wait for an answer while the shots are taken: every question gets its
+// most cautious answer and is printed.
+class UnattendedDialogs final : public UserDialogs {
+public:
+    Answer Message(QWidget*, MessageKind, const QString& text, Buttons buttons) override {
+        std::fprintf(stderr, "message during the shots: %s\n", text.toLocal8Bit().constData());
+        return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+    std::optional<QString> OpenFile(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> SaveFile(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
+};
+
+void Save(QWidget* window, const QString& folder, const char* name) {
+    QApplication::processEvents();
+    window->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name));
+}
+
+// The example inputs when fexshots runs in the repository, else a few generated rows.
+void LoadInputs() {
+    SteadyStateTime = StartTime;
+    DriverPrevRow = DriverVars;
+    DriverNextRow = DriverVars;
+    const std::string par = "examples/temperate-deciduous.par";
+    const std::string drr = "examples/temperate-deciduous.drr";
+    if (QFile::exists(QString::fromStdString(par)) && QFile::exists(QString::fromStdString(drr))) {
+        ParamFileName = par;
+        ReadParamFile(par, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+        DriverFileName = drr;
+        return;
+    }
+    DriverFileName = "generated.drr";
+    TDriverArray drivers = DriverVars;
+    OpenDriverFile(DriverFileName, ModelDef.NumDrivers, drivers, true);
+    for (int day = 1; day <= 5; ++day) {
+        for (int i = 1; i <= ModelDef.NumDrivers; ++i) drivers[i].Value = day * 0.5 + i;
+        WriteDriverRow(day, ModelDef.NumDrivers, drivers);
+    }
+    CloseDriverFile();
+}
+
+void RenderEditorShots(const QString& folder) {
+    UnattendedDialogs dialogs;
+    LoadInputs();
+
+    TFmParameter parameters(dialogs);
+    parameters.resize(1100, 640);
+    parameters.show();
+    for (int k = 0; k < parameters.PageCount(); ++k) {
+        if (ProcessVars[parameters.PageProcess(k)].Symbol == "Aw")
+            parameters.PageControl()->SetActivePage(parameters.Page(k));
+    }
+    Save(&parameters, folder, "parameter-editor.png");
+    parameters.hide();
+
+    TDataForm data(dialogs);
+    data.resize(820, 560);
+    QTimer::singleShot(0, &data, [&] {
+        Save(&data, folder, "state-variables.png");
+        data.findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
+    });
+    data.ShowStates();
+
+    data.ShowProcess();
+    Save(&data, folder, "process-variables.png");
+    data.hide();
+
+    TFmNote note(dialogs);
+    note.resize(980, 520);
+    note.show();
+    Save(&note, folder, "driver-editor.png");
+    note.hide();
+}
+
+const fex::shots::Register kEditors("editors", RenderEditorShots);
+
+}  // namespace
