@@ -55,6 +55,7 @@ THueTabSheet::THueTabSheet(QWidget* parent)
         this);
     grid_ = new THueSheetGrid(this);
     grid_->setModel(gridModel_);
+    KeepCurrentOnSelectableCells(grid_);
     grid_->verticalHeader()->hide();
     grid_->horizontalHeader()->setDefaultSectionSize(ScaledByFont(grid_->font(), 17.5));
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

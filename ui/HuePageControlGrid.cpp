@@ -1,5 +1,6 @@
 #include "ui/HuePageControlGrid.h"
 
+#include <QItemSelectionModel>
 #include <QTimer>
 
 namespace fex::ui {
@@ -64,6 +65,18 @@ QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, i
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Horizontal) return section < headings_.size() ? headings_[section] : QString();
     return section + 1;
+}
+
+void KeepCurrentOnSelectableCells(QAbstractItemView* view) {
+    QItemSelectionModel* selection = view->selectionModel();
+    if (!selection) return;
+    QObject::connect(selection, &QItemSelectionModel::currentChanged, view,
+                     [selection](const QModelIndex& current, const QModelIndex& previous) {
+                         if (!current.isValid() || (current.flags() & Qt::ItemIsSelectable)) return;
+                         const bool back = previous.isValid() && (previous.flags() & Qt::ItemIsSelectable);
+                         selection->setCurrentIndex(back ? QModelIndex(previous) : QModelIndex(),
+                                                    QItemSelectionModel::NoUpdate);
+                     });
 }
 
 THueSheetGrid::THueSheetGrid(QWidget* parent) : QTableView(parent) {

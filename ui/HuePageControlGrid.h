@@ -34,6 +34,10 @@ private:
     QVector<bool> editable_;
 };
 
+// Refuses a current cell that cannot be selected: the current cell goes back to where it
+// was (or to none). Call after the view has its model.
+void KeepCurrentOnSelectableCells(QAbstractItemView* view);
+
 // The grid of a tab sheet. With AlwaysShowEditor the current editable cell is always in
 // edit mode, so typing needs no extra key.
 class THueSheetGrid : public QTableView {

@@ -12,6 +12,7 @@
 
 #include "engine/text_numbers.h"
 #include "fileio/number_format.h"
+#include "ui/HuePageControlGrid.h"
 #include "ui/data_check_delegate.h"
 #include "ui/data_grid_model.h"
 #include "ui/user_dialogs.h"
@@ -63,6 +64,7 @@ TDataForm::TDataForm(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), d
     AdvStringGrid1 = new QTableView();
     AdvStringGrid1->setObjectName(QStringLiteral("AdvStringGrid1"));
     AdvStringGrid1->setModel(model_);
+    KeepCurrentOnSelectableCells(AdvStringGrid1);
     AdvStringGrid1->setItemDelegateForColumn(DataGridModel::HoldColumn, new CentredCheckDelegate(AdvStringGrid1));
     AdvStringGrid1->setItemDelegateForColumn(DataGridModel::ResetColumn, new CentredCheckDelegate(AdvStringGrid1));
     AdvStringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -125,6 +125,10 @@ TEST_F(DataFormTest, TheStatesViewListsEveryStateWithItsMarksAndOnlyTheValueColu
             EXPECT_EQ(!value, cell.data(Qt::BackgroundRole).isValid());
         }
         EXPECT_EQ(Grid()->index(0, Col::ValueColumn), form_->Grid()->currentIndex());
+        form_->Grid()->setCurrentIndex(Grid()->index(7, Col::NameColumn));
+        EXPECT_EQ(Grid()->index(0, Col::ValueColumn), form_->Grid()->currentIndex());
+        form_->Grid()->setCurrentIndex(Grid()->index(7, Col::ValueColumn));
+        EXPECT_EQ(Grid()->index(7, Col::ValueColumn), form_->Grid()->currentIndex());
         EXPECT_TRUE(form_->Grid()->horizontalHeader()->font().bold());
         EXPECT_EQ(form_->Grid()->rowHeight(0), form_->Grid()->horizontalHeader()->height());
         EXPECT_TRUE(Button("BtnOK")->isVisible());
@@ -239,6 +243,9 @@ TEST_F(DataFormTest, TheProcessesViewListsDerivativesFirstReadOnlyAndRefreshesIn
             EXPECT_FALSE(flags & (Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
         }
     }
+
+    form_->Grid()->setCurrentIndex(Grid()->index(3, Col::ValueColumn));
+    EXPECT_FALSE(form_->Grid()->currentIndex().isValid());
 
     QScrollBar* scroll = form_->Grid()->verticalScrollBar();
     scroll->setValue(scroll->maximum() / 2);

@@ -161,6 +161,20 @@ TEST_F(HuePageControlTest, MultiLineTabsWrapIntoRowsThatKeepTheirColours) {
     EXPECT_EQ(control_->TabRect(0).top(), control_->TabRect(11).top());
 }
 
+TEST_F(HuePageControlTest, ManyRowsOfTabsDoNotStretchTheWindow) {
+    control_->SetMultiLine(true);
+    control_->SetTabWidth(140);
+    for (int i = 0; i < 40; ++i) AddPage(QStringLiteral("Page %1").arg(i), &kGroups[i % 5]);
+    window_->resize(600, 300);
+    window_->show();
+    ProcessEvents();
+    EXPECT_EQ(QSize(600, 300), window_->size());
+    // Four tabs of 140 and their gaps fit in 600 pixels: ten rows.
+    EXPECT_EQ(9 * control_->TabRect(0).height(), control_->TabRect(39).top());
+    EXPECT_EQ(control_->TabRect(39).bottom() + 1, control_->TabBar()->height());
+    EXPECT_EQ(control_->TabBar()->height(), control_->ActivePage()->mapTo(control_, QPoint(0, 0)).y());
+}
+
 TEST_F(HuePageControlTest, ChoosingATabShowsItsPageAndHidesTheOneBefore) {
     THueTabSheet* pages[4];
     for (int i = 0; i < 4; ++i) pages[i] = AddPage(QStringLiteral("Page %1").arg(i));

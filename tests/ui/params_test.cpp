@@ -156,6 +156,8 @@ TEST_F(ParameterEditorTest, OnePagePerProcessWithParametersInProcessOrder) {
             }
         }
         EXPECT_EQ(sheet->GridModel()->index(0, 2), sheet->Grid()->currentIndex());
+        sheet->Grid()->setCurrentIndex(sheet->GridModel()->index(0, 1));
+        EXPECT_EQ(sheet->GridModel()->index(0, 2), sheet->Grid()->currentIndex());
     }
     const GroupColours cases[] = {
         {"Cswreq", QColor(0, 128, 0), Qt::white},   {"Af", QColor(0, 128, 128), Qt::white},
