@@ -1,0 +1,90 @@
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "fileio/number_format.h"
+#include "model/stypes.h"
+#include "tests/ui/support/app_fixture.h"
+#include "ui/HuePageControl.h"
+#include "ui/Options.h"
+#include "ui/app_windows.h"
+#include "ui/data.h"
+#include "ui/frontend.h"
+#include "ui/note.h"
+#include "ui/params.h"
+
+namespace fex::ui {
+namespace {
+
+using test::WhenModalShown;
+
+// The editors as the program opens them: from the main window's menus and the options
+// dialog, with the main window's driver reader messages and file commands.
+class EditorCommandsTest : public test::AppWindowsTest {
+protected:
+    void SetUp() override {
+        AppWindowsTest::SetUp();
+        CopyExamples();
+        TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("o.out"));
+    }
+    static void ClickIn(QWidget* window, const char* button) {
+        window->findChild<QPushButton*>(QString::fromUtf8(button))->click();
+    }
+};
+
+TEST_F(EditorCommandsTest, TheParameterEditorComputesAtTheStartTimeAndOkMarksTheParametersChanged) {
+    ASSERT_FALSE(ParamsChanged);
+    TFmParameter* editor = Windows().FmParameter;
+    QString label;
+    auto ran = WhenModalShown([&](QWidget* modal) {
+        ASSERT_EQ(editor, modal);
+        EXPECT_EQ(QStringLiteral("Parameters - File: forest.par"), editor->windowTitle());
+        label = editor->Page(0)->MiddleLabel()->text();
+        ClickIn(editor, "BtnOK");
+    });
+    Main().MIEditParam->trigger();
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(QString::fromStdString(FormatGeneral(ProcessVars[editor->PageProcess(0)].Value, 5)), label);
+    EXPECT_NE(QStringLiteral("0"), label);
+    EXPECT_TRUE(ParamsChanged);
+}
+
+TEST_F(EditorCommandsTest, TheOptionsDialogOpensTheStatesView) {
+    auto options = WhenModalShown([&](QWidget* modal) {
+        ASSERT_EQ(static_cast<QWidget*>(&Options()), modal);
+        auto states = WhenModalShown([&](QWidget* inner) {
+            ASSERT_EQ(Windows().DataForm, inner);
+            EXPECT_EQ(QStringLiteral("State Variables"), inner->windowTitle());
+            ClickIn(inner, "BtnOK");
+        });
+        Options().BtnOpenStatesClick();
+        EXPECT_TRUE(*states);
+        ClickIn(modal, "BtnCancel");
+    });
+    Main().findChild<QAction*>(QStringLiteral("MISpecialRun"))->trigger();
+    EXPECT_TRUE(*options);
+    EXPECT_TRUE(ParamsChanged);
+}
+
+TEST_F(EditorCommandsTest, ADriverFileSavedUnderANewNameBecomesTheMainWindowsDriverFile) {
+    const QString saved = folder.Path(QStringLiteral("edited.drr"));
+    dialogs.AnswerSaveFile(saved);
+    auto ran = WhenModalShown([&](QWidget* modal) {
+        auto* note = qobject_cast<TFmNote*>(modal);
+        ASSERT_NE(nullptr, note);
+        EXPECT_TRUE(note->windowTitle().startsWith(QStringLiteral("Driver Variables - ")));
+        EXPECT_GT(note->Drivers()->document()->blockCount(), 3);
+        ClickIn(note, "BtnSaveFile");
+    });
+    Main().MIEditDrv2->trigger();
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(saved.toStdString(), DriverFileName);
+    EXPECT_EQ(saved, Main().DriverBox->text());
+}
+
+}  // namespace
+}  // namespace fex::ui
