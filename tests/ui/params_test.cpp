@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +171,35 @@ TEST_F(ParameterEditorTest, OnePagePerProcessWithParametersInProcessOrder) {
         EXPECT_EQ(c.text, sheet->TabFontColor()) << c.symbol;
     }
     EXPECT_EQ(QStringLiteral("Parameters"), editor_->windowTitle());
+}
+
+TEST_F(ParameterEditorTest, CtrlTabMovesFromTheOpenCellEditorToTheNextPage) {
+    dialogs_.ExpectMessage(MessageKind::Warning, kNoDriver);
+    Open();
+    editor_->activateWindow();
+    for (int i = 0; i < 50 && QApplication::activeWindow() != editor_.get(); ++i) ProcessEvents();
+    ASSERT_EQ(editor_.get(), QApplication::activeWindow());
+    THueTabSheet* first = editor_->Page(0);
+    first->Grid()->setFocus();
+    ProcessEvents();
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(nullptr, line) << "the value cell's editor is not open";
+    EXPECT_TRUE(first->isAncestorOf(line));
+
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(QApplication::focusWidget(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(QApplication::focusWidget(), &up);
+        ProcessEvents();
+    };
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(editor_->Page(1), editor_->PageControl()->ActivePage());
+    EXPECT_TRUE(editor_->Page(1)->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(nullptr, qobject_cast<QLineEdit*>(QApplication::focusWidget()));
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor_->Page(editor_->PageCount() - 1), editor_->PageControl()->ActivePage());
 }
 
 TEST_F(ParameterEditorTest, TheKthRowOfAPageEditsParameterOffsetPlusK) {
