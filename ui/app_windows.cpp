@@ -1,10 +1,20 @@
 #include "ui/app_windows.h"
 
 #include "ui/Options.h"
+#include "ui/ParamList.h"
+#include "ui/ParamList.h"
 #include "ui/ProgressBar.h"
+#include "ui/ReloadDlg.h"
+#include "ui/ScaleDlg.h"
+#include "ui/SeriesForm.h"
+#include "ui/ReloadDlg.h"
+#include "ui/ScaleDlg.h"
+#include "ui/SeriesForm.h"
 #include "ui/TROUBLE.h"
 #include "ui/aboutbox.h"
 #include "ui/data.h"
+#include "ui/display.h"
+#include "ui/display.h"
 #include "ui/frontend.h"
 #include "ui/note.h"
 #include "ui/params.h"
@@ -32,25 +42,37 @@ void CreateAppWindows(UserDialogs& dialogs) {
     AppWindows& w = Windows();
     w.MainForm = new TMainForm(dialogs);
     w.FmOptions = new TFmOptions(dialogs);
+    w.DlgScale = new TDlgScale(dialogs);
+    w.DlgReload = new TDlgReload(dialogs);
     w.FmParameter = new TFmParameter(dialogs);
     w.DataForm = new TDataForm(dialogs);
     w.FmNote = new TFmNote(dialogs);
     w.FmNote->SetChooseDriverCommand([] {
         if (TMainForm* main = Windows().MainForm) main->ChooseDriver(main->MIChooseDrv);
     });
+    w.FmDisplayData = new TFmDisplayData(dialogs);
+    QObject::connect(w.FmDisplayData, &TFmDisplayData::RunModelRequested, w.MainForm, &TMainForm::BtnRunClick);
+    QObject::connect(w.FmDisplayData, &TFmDisplayData::FromFileRequested, w.MainForm, &TMainForm::MIViewOutFileClick);
     w.FmAbout = new TFmAbout(dialogs);
+    w.FmSeries = new TFmSeries(dialogs);
     w.FmTrouble = new TFmTrouble(dialogs);
     w.FmProgress = new TFmProgress(dialogs);
+    w.FmParamList = new TFmParamList(dialogs);
 }
 
 void DestroyAppWindows() {
     AppWindows& w = Windows();
+    Destroy(w.FmParamList);
     Destroy(w.FmProgress);
     Destroy(w.FmTrouble);
+    Destroy(w.FmSeries);
     Destroy(w.FmAbout);
+    Destroy(w.FmDisplayData);
     Destroy(w.FmNote);
     Destroy(w.DataForm);
     Destroy(w.FmParameter);
+    Destroy(w.DlgReload);
+    Destroy(w.DlgScale);
     Destroy(w.FmOptions);
     Destroy(w.MainForm);
 }
