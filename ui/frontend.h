@@ -18,6 +18,7 @@ namespace fex::ui {
 class BoxExitWatcher;
 class ClickLabel;
 class GradientBackground;
+class TFmDisplayData;
 
 // The main window: file names, times, the editors and options, the Run command and the
 // output views. It holds little state of its own; its commands act on the model data.
@@ -52,6 +53,7 @@ public:
     void MIExitClick();
     void UpdateMainForm();
     void ShowRunProgress();
+    void ConnectDisplay(TFmDisplayData& display);
     // The state variable window, for this window's command and the options dialog's.
     void ShowStates();
 
@@ -136,7 +138,6 @@ private:
     void BuildFileDialogs();
     void FormCreate();
     void ShowError(const QString& message);
-    void ShowMissingWindow(const QString& what);
     // Writes the parameter file under ParamFileName; false (after telling the user)
     // when the writer failed.
     bool WriteParamFileReporting();

@@ -28,10 +28,6 @@ bool FileExists(const std::string& name) { return QFileInfo::exists(QString::fro
 
 void TMainForm::ShowError(const QString& message) { dialogs_.Message(this, MessageKind::Error, message, Buttons::Ok); }
 
-void TMainForm::ShowMissingWindow(const QString& what) {
-    dialogs_.Message(this, MessageKind::Information, what + QStringLiteral(" is not part of this build yet."), Buttons::Ok);
-}
-
 void TMainForm::DriverFileMissing(const std::string& message) { ShowError(QString::fromStdString(message)); }
 
 bool TMainForm::WriteParamFileReporting() {

@@ -5,7 +5,9 @@
 #include "ui/app_windows.h"
 #include "ui/frontend.h"
 #include "ui/frontend_display_link.h"
+#include "ui/ReloadDlg.h"
 #include "ui/data.h"
+#include "ui/display.h"
 #include "ui/note.h"
 #include "ui/params.h"
 
@@ -45,14 +47,20 @@ void TMainForm::BtnReloadClick() {
                          Buttons::Ok);
         return;
     }
-    ShowMissingWindow(QStringLiteral("The reload dialog"));
+    TDlgReload* reload = Windows().DlgReload;
+    if (reload && reload->exec() == QDialog::Accepted) {
+        OutputAvailable = false;
+        UpdateMainForm();
+    }
+}
+
+// The display's calibration Run and its "&New File" are this window's commands.
+void TMainForm::ConnectDisplay(TFmDisplayData& display) {
+    connect(&display, &TFmDisplayData::RunModelRequested, this, &TMainForm::BtnRunClick);
+    connect(&display, &TFmDisplayData::FromFileRequested, this, &TMainForm::MIViewOutFileClick);
 }
 
 void TMainForm::DisplayOutput(QObject* sender) {
-    if (!display::Exists()) {
-        ShowMissingWindow(QStringLiteral("The output display"));
-        return;
-    }
     display::ShowModal(sender == MITable);
 }
 

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "tests/ui/support/app_fixture.h"
 #include "ui/ProgressBar.h"
 #include "ui/TROUBLE.h"
+#include "ui/display.h"
 #include "ui/app_windows.h"
 #include "ui/frontend.h"
 #include "ui/frontend_display_link.h"
@@ -134,7 +136,11 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
     ASSERT_TRUE(display::AutoChart());
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::Yes);
     QTimer::singleShot(0, Windows().FmProgress->BtnCancel, &QPushButton::click);
+    auto chartOpened = WhenModalShown([](QWidget* modal) { modal->close(); });
     RunButton()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(*chartOpened);
+    StopWatchingModals();
 
     EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))), (std::vector<double>{0, 1}));
     EXPECT_FALSE(StopRun);
@@ -144,6 +150,43 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
     EXPECT_TRUE(Item("MIAutoChart")->isChecked());
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("2"));
     EXPECT_TRUE(Main().isEnabled());
+}
+
+TEST_F(MainWindowRunTest, AutoChartOpensTheChartOfTheRunJustMade) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    Item("MIAutoChart")->trigger();
+    TFmDisplayData* display = Windows().FmDisplayData;
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->AutoChart);
+    QString shownFile;
+    bool table = true;
+    auto opened = WhenModalShown([&](QWidget* modal) {
+        EXPECT_EQ(modal, display);
+        shownFile = QString::fromStdString(display->DataFileName);
+        table = display->ShowTable;
+        EXPECT_TRUE(display->isEnabled());
+        modal->close();
+    });
+    RunButton()->click();
+    EXPECT_TRUE(*opened);
+    EXPECT_EQ(shownFile, QStringLiteral("run.out"));
+    EXPECT_FALSE(table);
+
+    // Without AutoChart the run leaves the display closed; Table opens it in table mode.
+    Item("MIAutoChart")->trigger();
+    EXPECT_FALSE(display->AutoChart);
+    auto reopened = WhenModalShown([](QWidget* modal) { modal->close(); });
+    RunButton()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(*reopened);
+    StopWatchingModals();
+    auto tableShown = WhenModalShown([&](QWidget* modal) {
+        table = display->ShowTable;
+        modal->close();
+    });
+    Item("MITable")->trigger();
+    EXPECT_TRUE(*tableShown);
+    EXPECT_TRUE(table);
 }
 
 TEST_F(MainWindowRunTest, CancelAnsweredNoLetsTheRunGoOn) {

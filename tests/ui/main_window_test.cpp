@@ -15,6 +15,7 @@
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/app_windows.h"
+#include "ui/display.h"
 #include "ui/frontend.h"
 #include "ui/frontend_widgets.h"
 
@@ -408,6 +409,35 @@ TEST_F(MainWindowTest, EditorsThatCloseWithOkMakeTheOutputStale) {
         EXPECT_EQ(Item("MIChart")->isEnabled(), c.outputAfter) << c.item;
         EXPECT_TRUE(RunReady) << c.item;
     }
+}
+
+TEST_F(MainWindowTest, ReloadOpensTheReloadDialogOnceAParameterFileIsNamed) {
+    CopyExamples();
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("o.out"));
+    for (bool ok : {false, true}) {
+        dialogs.AnswerOpenFile(folder.Path(QStringLiteral("old.out")));
+        Item("MIViewOutFile")->trigger();
+        QString shown;
+        auto ran = WhenModalShown([&](QWidget* modal) {
+            shown = QString::fromLatin1(modal->metaObject()->className());
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (ok) dialog->accept();
+            else dialog->QDialog::reject();
+        });
+        Main().findChild<QPushButton*>(QStringLiteral("BtnReload"))->click();
+        EXPECT_TRUE(*ran);
+        EXPECT_EQ(shown, QStringLiteral("fex::ui::TDlgReload"));
+        EXPECT_EQ(OutputAvailable, !ok);
+    }
+}
+
+TEST_F(MainWindowTest, TheDisplaysNewFileIsTheFromFileCommand) {
+    dialogs.AnswerOpenFile(folder.Path(QStringLiteral("elsewhere.out")));
+    emit Windows().FmDisplayData->FromFileRequested();
+    EXPECT_EQ(QString::fromStdString(Windows().FmDisplayData->DataFileName), folder.Path(QStringLiteral("elsewhere.out")));
+    EXPECT_TRUE(Windows().FmDisplayData->DataStale);
+    EXPECT_TRUE(OutputAvailable);
+    EXPECT_TRUE(Item("MIChart")->isEnabled());
 }
 
 // Exit by the menu and by the title bar, with and without unsaved edits.

@@ -17,6 +17,7 @@ void AppWindowsTest::SetUp() {
 }
 
 void AppWindowsTest::TearDown() {
+    StopWatchingModals();
     dialogs.ExpectAllUsed();
     DestroyAppWindows();
     ResetModelData();

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTimer>
 #include <fstream>
 #include <memory>
@@ -44,15 +45,30 @@ void PressEnter(QWidget* box) {
     QApplication::sendEvent(box, &press);
 }
 
+namespace {
+std::vector<QPointer<QTimer>>& PendingWatches() {
+    static std::vector<QPointer<QTimer>> watches;
+    return watches;
+}
+}  // namespace
+
+void StopWatchingModals() {
+    for (const QPointer<QTimer>& timer : PendingWatches())
+        if (timer) timer->deleteLater();
+    PendingWatches().clear();
+}
+
 std::shared_ptr<bool> WhenModalShown(std::function<void(QWidget*)> action) {
     auto ran = std::make_shared<bool>(false);
     auto* timer = new QTimer;
+    PendingWatches().push_back(timer);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, ran, action = std::move(action)] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
         timer->stop();
         timer->deleteLater();
+        std::erase(PendingWatches(), QPointer<QTimer>(timer));
         *ran = true;
         action(modal);
     });

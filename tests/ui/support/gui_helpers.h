@@ -42,6 +42,9 @@ void PressEnter(QWidget* box);
 // it. Returns at once; the action runs inside the modal window's own event loop. The
 // returned flag tells afterwards whether it ran.
 std::shared_ptr<bool> WhenModalShown(std::function<void(QWidget*)> action);
+// Drops every watch of WhenModalShown that has not run yet (after checking that no
+// modal window came).
+void StopWatchingModals();
 
 // The rows of an output file: the time column of each data row.
 std::vector<double> OutputRowTimes(const std::string& fileName);
