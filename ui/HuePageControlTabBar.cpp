@@ -23,9 +23,7 @@ QColor InverseOf(const QColor& color) {
 
 }  // namespace
 
-THueTabBar::THueTabBar(THuePageControl* control) : QWidget(control), control_(control) {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
+THueTabBar::THueTabBar(THuePageControl* control) : QWidget(control), control_(control) {}
 
 int THueTabBar::TabHeight() const { return fontMetrics().height() + 2 * kCaptionOffset + kInactiveDrop; }
 
@@ -59,8 +57,6 @@ int THueTabBar::heightForWidth(int width) const {
 
 void THueTabBar::Relayout() {
     rects_ = LayOut(width());
-    const int rows = rects_.isEmpty() ? 1 : rects_.last().top() / TabHeight() + 1;
-    rows_ = rows;
     update();
 }
 

@@ -14,7 +14,7 @@ class THueTabBar : public QWidget {
 public:
     explicit THueTabBar(THuePageControl* control);
 
-    // Recomputes the tab rectangles for the current width and fits the bar's height.
+    // Recomputes the tab rectangles for the current width.
     void Relayout();
     QRect TabRect(int tab) const;
     int TabAt(const QPoint& point) const;
@@ -36,7 +36,6 @@ private:
 
     THuePageControl* control_;
     QVector<QRect> rects_;
-    int rows_ = 1;
 };
 
 }  // namespace fex::ui
