@@ -86,5 +86,26 @@ TEST_F(EditorCommandsTest, ADriverFileSavedUnderANewNameBecomesTheMainWindowsDri
     EXPECT_EQ(saved, Main().DriverBox->text());
 }
 
+TEST_F(EditorCommandsTest, ChoosingANewDriverFileInTheEditorShowsItsHeaderLinesOnly) {
+    const QString fresh = folder.Path(QStringLiteral("fresh.drr"));
+    dialogs.AnswerOpenFile(fresh);
+    QStringList shown;
+    auto ran = WhenModalShown([&](QWidget* modal) {
+        auto* note = qobject_cast<TFmNote*>(modal);
+        ASSERT_NE(nullptr, note);
+        ClickIn(note, "BtnChooseFile");
+        shown = note->Drivers()->toPlainText().split(QLatin1Char('\n'));
+        EXPECT_EQ(QStringLiteral("Driver Variables - ") + fresh, note->windowTitle());
+        ClickIn(note, "BtnClose");
+    });
+    Main().MIEditDrv->trigger();
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(fresh.toStdString(), DriverFileName);
+    EXPECT_TRUE(NewDriverFile);
+    ASSERT_EQ(2, shown.size());
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Time                      ")));
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("days                      ")));
+}
+
 }  // namespace
 }  // namespace fex::ui
