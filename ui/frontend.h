@@ -18,7 +18,6 @@ namespace fex::ui {
 class BoxExitWatcher;
 class ClickLabel;
 class GradientBackground;
-class TFmDisplayData;
 
 // The main window: file names, times, the editors and options, the Run command and the
 // output views. It holds little state of its own; its commands act on the model data.
@@ -53,7 +52,6 @@ public:
     void MIExitClick();
     void UpdateMainForm();
     void ShowRunProgress();
-    void ConnectDisplay(TFmDisplayData& display);
     // The state variable window, for this window's command and the options dialog's.
     void ShowStates();
 

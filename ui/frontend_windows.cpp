@@ -7,7 +7,6 @@
 #include "ui/frontend_display_link.h"
 #include "ui/ReloadDlg.h"
 #include "ui/data.h"
-#include "ui/display.h"
 #include "ui/note.h"
 #include "ui/params.h"
 
@@ -52,12 +51,6 @@ void TMainForm::BtnReloadClick() {
         OutputAvailable = false;
         UpdateMainForm();
     }
-}
-
-// The display's calibration Run and its "&New File" are this window's commands.
-void TMainForm::ConnectDisplay(TFmDisplayData& display) {
-    connect(&display, &TFmDisplayData::RunModelRequested, this, &TMainForm::BtnRunClick);
-    connect(&display, &TFmDisplayData::FromFileRequested, this, &TMainForm::MIViewOutFileClick);
 }
 
 void TMainForm::DisplayOutput(QObject* sender) {
