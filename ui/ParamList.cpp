@@ -29,7 +29,7 @@ QListWidget* ParameterList(QWidget* parent, const char* name) {
     list->setUniformItemSizes(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setFixedSize(ListSize);
-    list->setGridSize(QSize((ListSize.width() - 24) / ListColumns, list->fontMetrics().height() + 3));
+    list->setGridSize(QSize((ListSize.width() - 2 * list->frameWidth()) / ListColumns, list->fontMetrics().height() + 3));
     return list;
 }
 

@@ -72,6 +72,7 @@ TFmDisplayData::TFmDisplayData(UserDialogs& dialogs, QWidget* parent)
     SgModelOutput->setModel(table_);
     SgModelOutput->verticalHeader()->hide();
     SgModelOutput->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    SgModelOutput->verticalHeader()->setDefaultSectionSize(SgModelOutput->fontMetrics().height() + 6);
     SgModelOutput->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
     SgModelOutput->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     SgModelOutput->setWordWrap(false);

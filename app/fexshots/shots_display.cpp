@@ -1,0 +1,136 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "app/fexshots/shot_registry.h"
+#include "engine/runner.h"
+#include "fileio/output_file.h"
+#include "model/stypes.h"
+#include "ui/ParamList.h"
+#include "ui/ReloadDlg.h"
+#include "ui/ScaleDlg.h"
+#include "ui/SeriesForm.h"
+#include "ui/app_windows.h"
+#include "ui/calibration_panel.h"
+#include "ui/display.h"
+#include "ui/user_dialogs.h"
+
+namespace {
+
+using namespace fex;
+using namespace fex::ui;
+
+class UnattendedDialogs final : public UserDialogs {
+public:
+    Answer Message(QWidget*, MessageKind, const QString& text, Buttons buttons) override {
+        std::fprintf(stderr, "message during the shots: %s\n", text.toLocal8Bit().constData());
+        return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+    std::optional<QString> OpenFile(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> SaveFile(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
+};
+
+void Save(QWidget* window, const QString& folder, const char* name) {
+    QApplication::processEvents();
+    window->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name));
+}
+
+// Ten years of the example forest, run as its README says; without the examples, ten
+// years of made-up seasonal rows.
+std::string TenYearOutput(const QString& dir) {
+    const std::string out = QDir(dir).filePath(QStringLiteral("ten-years.out")).toStdString();
+    const std::string par = "examples/temperate-deciduous.par";
+    const std::string drr = "examples/temperate-deciduous.drr";
+    if (QFile::exists(QString::fromStdString(par)) && QFile::exists(QString::fromStdString(drr))) {
+        std::ostringstream messages;
+        const int status = RunFromCommandLine("fexshots",
+                                              {"--par", par, "--drivers", drr, "--output", out, "--start", "1",
+                                               "--stop", "3650", "--reset-states", "365", "--quiet"},
+                                              BuildVariant::Full, messages, messages, false);
+        if (status == ExitCompleted) return out;
+        std::fprintf(stderr, "example run failed: %s\n", messages.str().c_str());
+    }
+    OpenOutputFile(out, ModelDef.NumStates, StateVars, true, ProcessVars, ModelDef.NumProcesses);
+    for (int day = 0; day <= 3650; ++day) {
+        const double season = std::sin(2 * M_PI * (day - 100) / 365.0);
+        for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Value = 40.0 * i * (1.2 + season) + day * 0.02;
+        WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, day);
+    }
+    CloseOutputFile();
+    return out;
+}
+
+void RenderDisplayShots(const QString& folder) {
+    UnattendedDialogs dialogs;
+    QTemporaryDir dir;
+    const std::string output = TenYearOutput(dir.path());
+
+    AppWindows& w = Windows();
+    TFmDisplayData display(dialogs);
+    TDlgScale scale(dialogs);
+    TFmSeries series(dialogs);
+    TDlgReload reload(dialogs);
+    TFmParamList picker(dialogs);
+    w.FmDisplayData = &display;
+    w.DlgScale = &scale;
+    w.FmSeries = &series;
+    w.DlgReload = &reload;
+    w.FmParamList = &picker;
+
+    display.DataFileName = output;
+    display.resize(1280, 900);
+    display.ShowTable = false;
+    display.show();
+    const char* symbols[] = {"Cf", "Cl", "Wr", "Ws", "Wg", "PptT", "EtT", "QgT", "PsT", "NPPT"};
+    for (const char* symbol : symbols) {
+        for (int i = 1; i <= ModelDef.NumStates; ++i) {
+            if (StateVars[i].Symbol != symbol) continue;
+            const auto found = display.SeriesList()->findItems(QString::fromStdString(StateVars[i].Name), Qt::MatchExactly);
+            if (!found.isEmpty()) found.first()->setSelected(true);
+        }
+    }
+    display.Calibration().AssignSlot(1, 1);
+    display.Calibration().AssignSlot(2, 5);
+    display.UpdateChart();
+    Save(&display, folder, "output-display-chart.png");
+
+    display.XAxisSelected = false;
+    scale.show();
+    Save(&scale, folder, "axis-scale-dialog.png");
+    scale.hide();
+    series.show();
+    Save(&series, folder, "series-dialog.png");
+    series.hide();
+    display.hide();
+
+    display.ShowTable = true;
+    display.DataStale = false;
+    display.show();
+    Save(&display, folder, "output-display-table.png");
+    display.hide();
+
+    reload.show();
+    Save(&reload, folder, "reload-dialog.png");
+    reload.hide();
+    picker.TargetSlot = 3;
+    picker.show();
+    Save(&picker, folder, "parameter-picker.png");
+    picker.hide();
+
+    w.FmDisplayData = nullptr;
+    w.DlgScale = nullptr;
+    w.FmSeries = nullptr;
+    w.DlgReload = nullptr;
+    w.FmParamList = nullptr;
+}
+
+const fex::shots::Register displayShots("output display, axis and series dialogs, reload dialog, parameter picker",
+                                        RenderDisplayShots);
+
+}  // namespace
