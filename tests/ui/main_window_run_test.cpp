@@ -6,10 +6,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
+#include "ui/Options.h"
 #include "ui/ProgressBar.h"
 #include "ui/TROUBLE.h"
 #include "ui/display.h"
@@ -65,6 +68,57 @@ TEST_F(MainWindowRunTest, ARunWithTheDefaultsWritesRowsZeroOneTwoAndShowsThree) 
     EXPECT_EQ(progress->LblBegin->text(), QStringLiteral("1"));
     EXPECT_EQ(progress->LblEnd->text(), QStringLiteral("2"));
     EXPECT_EQ(RunOptions.StepCounter, 1);
+}
+
+// What a new user does first: the example files through the dialogs, ten years, the
+// annual reset from the options dialog, Run.
+TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
+    dialogs.AnswerOpenFile(folder.Path(QStringLiteral("forest.par")));
+    Item("MIChooseParam")->trigger();
+    dialogs.AnswerOpenFile(folder.Path(QStringLiteral("forest.drr")));
+    Item("MIChooseDrv")->trigger();
+    dialogs.AnswerSaveFile(folder.Path(QStringLiteral("ten-years.out")));
+    Item("MIOutputFile")->trigger();
+    SetStopTime("3650");
+    int marked = 0;
+    for (int i = 1; i <= ModelDef.NumStates; ++i) marked += StateVars[i].Reset;
+    ASSERT_GT(marked, 0) << "the example marks the annual states Reset";
+    const TStateArray start = StateVars;
+
+    auto optionsShown = WhenModalShown([](QWidget* modal) {
+        auto* options = qobject_cast<TFmOptions*>(modal);
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->PcOptions->currentWidget(), options->TsRunOptions);
+        options->RbSpecialRun->click();
+        TypeInto(options->EdResetStateTime, QStringLiteral("365"));
+        LeaveBox(options->EdResetStateTime);
+        options->BtnOK->click();
+    });
+    Item("MISpecialRun")->trigger();
+    ASSERT_TRUE(*optionsShown);
+    ASSERT_TRUE(RunOptions.ResetStates);
+    ASSERT_EQ(RunOptions.ResetStatesEvery, 365);
+    EXPECT_TRUE(Item("MISpecialRun")->isChecked());
+    ASSERT_TRUE(RunButton()->isEnabled());
+
+    std::vector<int> positions;
+    auto* watcher = new QTimer(&Main());
+    QObject::connect(watcher, &QTimer::timeout,
+                     [&] { positions.push_back(Windows().FmProgress->PbRunStatus->value()); });
+    watcher->start(0);
+    RunButton()->click();
+    watcher->stop();
+
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("3651"));
+    const std::vector<double> rows = OutputRowTimes(folder.File(QStringLiteral("ten-years.out")));
+    ASSERT_EQ(rows.size(), 3651u);
+    EXPECT_EQ(rows.front(), 0);
+    EXPECT_EQ(rows.back(), 3650);
+    ASSERT_GT(positions.size(), 10u);
+    EXPECT_LT(positions.front(), 10);
+    EXPECT_GE(positions.back(), 99);
+    for (int i = 1; i <= ModelDef.NumStates; ++i)
+        if (StateVars[i].Reset) EXPECT_EQ(StateVars[i].Value, start[i].Value) << StateVars[i].Name;
 }
 
 TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesOn) {
