@@ -9,7 +9,9 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <sstream>
 
+#include "engine/runner.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/Options.h"
@@ -119,6 +121,47 @@ TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
     EXPECT_GE(positions.back(), 99);
     for (int i = 1; i <= ModelDef.NumStates; ++i)
         if (StateVars[i].Reset) EXPECT_EQ(StateVars[i].Value, start[i].Value) << StateVars[i].Name;
+}
+
+// The command-line runner performs a run exactly as the Run button does.
+TEST_F(MainWindowRunTest, TheWindowAndTheRunnerWriteTheSameOutputFile) {
+    const struct {
+        const char* stop;
+        const char* timeStep;      // typed into the options dialog; nullptr leaves it
+        const char* outputStep;
+        std::vector<std::string> runnerOptions;
+    } cases[] = {
+        {"40", nullptr, nullptr, {"--stop", "40"}},
+        {"60", "0.5", "2", {"--stop", "60", "--time-step", "0.5", "--output-step", "2"}},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("window.out"));
+        SetStopTime(c.stop);
+        TFmOptions& options = *Windows().FmOptions;
+        options.show();
+        if (c.timeStep) {
+            TypeInto(options.METimeStep, QString::fromLatin1(c.timeStep));
+            LeaveBox(options.METimeStep);
+        }
+        if (c.outputStep) {
+            TypeInto(options.EdOutputTimeStep, QString::fromLatin1(c.outputStep));
+            LeaveBox(options.EdOutputTimeStep);
+        }
+        options.BtnOK->click();
+        ASSERT_EQ(RunOptions.OutputStep, c.outputStep ? std::stod(c.outputStep) : 1.0);
+        RunButton()->click();
+
+        std::vector<std::string> args = {"--par", "forest.par", "--drivers", "forest.drr", "--output", "runner.out",
+                                         "--quiet"};
+        args.insert(args.end(), c.runnerOptions.begin(), c.runnerOptions.end());
+        std::ostringstream out, err;
+        ASSERT_EQ(RunFromCommandLine("fexrun", args, BuildVariant::Full, out, err, false), ExitCompleted) << err.str();
+        const std::string window = ReadText(folder.File(QStringLiteral("window.out")));
+        EXPECT_GT(window.size(), 1000u) << c.stop;
+        EXPECT_TRUE(window == ReadText(folder.File(QStringLiteral("runner.out")))) << "stop " << c.stop;
+    }
 }
 
 TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesOn) {

@@ -40,6 +40,8 @@ void AppWindowsTest::TypeFileNames(const QString& param, const QString& driver, 
 }
 
 void AppWindowsTest::CopyExamples(const QString& param, const QString& driver) {
+    QFile::remove(folder.Path(param));
+    QFile::remove(folder.Path(driver));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(ExampleParamFile()), folder.Path(param)));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(ExampleDriverFile()), folder.Path(driver)));
 }
