@@ -521,9 +521,13 @@ TEST_F(DisplayTest, SavesTheChartAsPngPdfOrSvg) {
         Display().SaveChartAs();
         const QByteArray bytes = test::ReadAll(file).toLatin1();
         ASSERT_FALSE(bytes.isEmpty());
-        if (file.endsWith(QLatin1String(".png"))) EXPECT_FALSE(QImage(file).isNull());
-        if (file.endsWith(QLatin1String(".pdf"))) EXPECT_TRUE(bytes.startsWith("%PDF"));
-        if (file.endsWith(QLatin1String(".svg"))) EXPECT_TRUE(bytes.contains("<svg"));
+        if (file.endsWith(QLatin1String(".png"))) {
+            EXPECT_FALSE(QImage(file).isNull());
+        } else if (file.endsWith(QLatin1String(".pdf"))) {
+            EXPECT_TRUE(bytes.startsWith("%PDF"));
+        } else {
+            EXPECT_TRUE(bytes.contains("<svg"));
+        }
     }
     // The screen keeps its cached markers.
     EXPECT_EQ(QCPScatterStyle::ssPixmap, Display().Chart().Series(1)->scatterStyle().shape());
