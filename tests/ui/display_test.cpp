@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
@@ -232,6 +233,24 @@ TEST_F(DisplayTest, TheFileIsReadAgainOnOpeningUnlessLastClosedByTheWindow) {
     Display().show();
     EXPECT_EQ(5, Display().Table().DataRowCount());
     Display().hide();
+}
+
+TEST_F(DisplayTest, NewFileTakesTheMainWindowsChoiceReadsItAndUpdatesTheChart) {
+    Load(SeriesFile({1, 2}));
+    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    const std::string other = PathOf("other.out");
+    WriteOutput(other, 4, [](int r) {
+        StateVars[1].Value = 10.0 * (r + 1);
+        return static_cast<double>(r);
+    });
+    QObject::connect(&Display(), &TFmDisplayData::FromFileRequested, [&] {
+        Display().DataFileName = other;
+        Display().DataStale = true;
+    });
+    Display().findChild<QAction*>(QStringLiteral("MINewFile"))->trigger();
+    EXPECT_EQ(4, Display().Table().DataRowCount());
+    EXPECT_EQ("Model Output - File: " + other, Display().windowTitle().toStdString());
+    EXPECT_EQ(QVector<double>({10, 20, 30, 40}), Values(1));
 }
 
 TEST_F(DisplayTest, TableAndChartModesShowTheirOwnControlsAndProportions) {
