@@ -211,15 +211,23 @@ void TFmOptions::CbAppendOutputClick() {
 }
 
 void TFmOptions::EdOutputTimeStepExit() {
-    if (!EdOutputTimeStep->text().isEmpty())
-        if (auto warning = ApplyOutputStepText(EdOutputTimeStep->text().toStdString())) Warn(*warning);
+    try {
+        if (!EdOutputTimeStep->text().isEmpty())
+            if (auto warning = ApplyOutputStepText(EdOutputTimeStep->text().toStdString())) Warn(*warning);
+    } catch (const Exception& e) {
+        ShowError(QString::fromStdString(e.Message()));
+    }
     UpdateFmRunOptions();
     if (!RunOptions.OutputEndOnly) EdOutputOffset->setFocus();
 }
 
 void TFmOptions::EdOutputOffsetExit() {
-    if (!EdOutputOffset->text().isEmpty())
-        if (auto warning = ApplyOutputOffsetText(EdOutputOffset->text().toStdString())) Warn(*warning);
+    try {
+        if (!EdOutputOffset->text().isEmpty())
+            if (auto warning = ApplyOutputOffsetText(EdOutputOffset->text().toStdString())) Warn(*warning);
+    } catch (const Exception& e) {
+        ShowError(QString::fromStdString(e.Message()));
+    }
     UpdateFmRunOptions();
 }
 

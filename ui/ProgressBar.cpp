@@ -62,6 +62,9 @@ void TFmProgress::ShowRun(const QString& caption, const QString& begin, const QS
                                                                  : QRect(0, 0, 800, 600));
     move(area.center() - rect().center());
     show();
+    // The disabled main window must not cover it.
+    raise();
+    activateWindow();
 }
 
 void TFmProgress::BtnCancelClick() {
