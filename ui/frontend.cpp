@@ -34,10 +34,9 @@ QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
     return Named(menu->addAction(caption), name);
 }
 
-QMenu* AddMenu(QWidget* owner, QMenuBar* bar, const char* name, const QString& caption) {
+QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
     QMenu* menu = Named(bar->addMenu(caption), name);
     menu->menuAction()->setObjectName(QString::fromLatin1(name));
-    Q_UNUSED(owner);
     return menu;
 }
 
@@ -124,7 +123,7 @@ void TMainForm::BuildControls() {
 void TMainForm::BuildMenus() {
     QMenuBar* bar = menuBar();
 
-    MIFiles = AddMenu(this, bar, "MIFiles", QStringLiteral("&Files"));
+    MIFiles = AddMenu(bar, "MIFiles", QStringLiteral("&Files"));
     MIParamFile = AddSubmenu(MIFiles, "MIParamFile", QStringLiteral("&Parameter File"));
     MIChooseParam = AddItem(MIParamFile, "MIChooseParam", QStringLiteral("&Open..."));
     MISaveParam = AddItem(MIParamFile, "MISaveParam", QStringLiteral("&Save..."));
@@ -138,17 +137,17 @@ void TMainForm::BuildMenus() {
     MIFiles->addSeparator();
     MIExit = AddItem(MIFiles, "MIExit", QStringLiteral("E&xit"));
 
-    MIEdit = AddMenu(this, bar, "MIEdit", QStringLiteral("&Edit"));
+    MIEdit = AddMenu(bar, "MIEdit", QStringLiteral("&Edit"));
     MIEditParam = AddItem(MIEdit, "MIEditParam", QStringLiteral("&Parameters..."));
     MIEditStates = AddItem(MIEdit, "MIEditStates", QStringLiteral("&State Variables..."));
     MIEditDrv2 = AddItem(MIEdit, "MIEditDrv2", QStringLiteral("&Drivers..."));
 
-    MICalculate = AddMenu(this, bar, "MICalculate", QStringLiteral("&Calculate"));
+    MICalculate = AddMenu(bar, "MICalculate", QStringLiteral("&Calculate"));
     MICalTime = AddItem(MICalculate, "MICalTime", QStringLiteral("&At Time..."));
     MICalcSS = AddItem(MICalculate, "MICalcSS", QStringLiteral("&Steady State..."));
     MICalculate->menuAction()->setEnabled(false);
 
-    Run1 = AddMenu(this, bar, "Run1", QStringLiteral("O&ptions"));
+    Run1 = AddMenu(bar, "Run1", QStringLiteral("O&ptions"));
     MITimeSteps = AddItem(Run1, "MITimeSteps", QStringLiteral("&Time Steps"));
     MITimeSteps->setCheckable(true);
     Run1->addSeparator();
@@ -165,7 +164,7 @@ void TMainForm::BuildMenus() {
     MIOutOptions = AddItem(Run1, "MIOutOptions", QStringLiteral("&Output Options ..."));
     MIOutOptions->setCheckable(true);
 
-    MIView = AddMenu(this, bar, "MIView", QStringLiteral("&Output"));
+    MIView = AddMenu(bar, "MIView", QStringLiteral("&Output"));
     MIChart = AddItem(MIView, "MIChart", QStringLiteral("C&hart"));
     MIChart->setEnabled(false);
     MITable = AddItem(MIView, "MITable", QStringLiteral("Ta&ble"));
@@ -179,7 +178,7 @@ void TMainForm::BuildMenus() {
     MIAutoChart->setStatusTip(hint);
     MIView->setToolTipsVisible(true);
 
-    Help1 = AddMenu(this, bar, "Help1", QStringLiteral("&Help"));
+    Help1 = AddMenu(bar, "Help1", QStringLiteral("&Help"));
     MIAbout = AddItem(Help1, "MIAbout", QStringLiteral("&About"));
 
     connect(MIChooseParam, &QAction::triggered, this, [this] { ChooseParamFile(MIChooseParam); });

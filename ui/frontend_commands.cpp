@@ -1,22 +1,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "fileio/driver_file.h"
-#include "fileio/number_format.h"
-#include "fileio/param_file.h"
 #include "engine/text_numbers.h"
+#include "fileio/driver_file.h"
+#include "fileio/param_file.h"
 #include "model/stypes.h"
 #include "ui/Options.h"
 #include "ui/aboutbox.h"
 #include "ui/app_windows.h"
 #include "ui/frontend.h"
 #include "ui/frontend_widgets.h"
-
-#include <QPlainTextEdit>
-#include <QLabel>
 
 namespace fex::ui {
 
