@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
 #include <sstream>
 
 #include "engine/runner.h"
@@ -172,6 +173,8 @@ TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesO
     bool progressShown = true;
     auto* watcher = new QTimer(&Main());
     QObject::connect(watcher, &QTimer::timeout, [&] {
+        // The title bar's close does not end the program in the middle of a run.
+        if (positions.empty()) Main().windowHandle()->close();
         disabledThroughout = disabledThroughout && !Main().isEnabled();
         progressShown = progressShown && Windows().FmProgress->isVisible();
         positions.push_back(Windows().FmProgress->PbRunStatus->value());
@@ -185,7 +188,27 @@ TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesO
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_GT(positions.back(), positions.front());
     EXPECT_TRUE(Main().isEnabled());
+    EXPECT_TRUE(Main().isVisible());
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("31"));
+}
+
+TEST_F(MainWindowRunTest, PresentTimeIsShownWithFiveSignificantDigits) {
+    const struct {
+        const char* start;
+        const char* stop;
+        const char* shown;
+    } cases[] = {{"9", "12", "13"}, {"99997", "99998", "99999"}, {"99998", "99999", "1E5"}, {"99999", "123455", "1.2346E5"}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+        TypeInto(Box("MEStartTime"), QString::fromLatin1(c.start));
+        LeaveBox(Box("MEStartTime"));
+        SetStopTime(c.stop);
+        ASSERT_TRUE(RunButton()->isEnabled()) << c.start;
+        RunButton()->click();
+        EXPECT_EQ(Box("PresentBox")->text().toStdString(), c.shown) << c.start << " to " << c.stop;
+    }
 }
 
 TEST_F(MainWindowRunTest, AFailedRunShowsTheErrorWindowAndLeavesTheProgramUsable) {
