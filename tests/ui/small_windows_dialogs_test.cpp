@@ -1,11 +1,16 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QFocusEvent>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
 #include "tests/ui/support/gui_helpers.h"
+#include "ui/frontend_widgets.h"
 #include "ui/qt_user_dialogs.h"
 
 namespace fex::ui::test {
@@ -102,6 +107,66 @@ TEST(QtUserDialogsTest, FileDialogsOpenInTheCurrentFolderWithTitleFilterAndExten
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace fex::ui::test
+
+namespace fex::ui::test {
+namespace {
+
+TEST(BoxExitWatcherTest, RunsTheHandlerOnLeavingOrEnterButNotForOtherWindowsOrReentry) {
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    auto* watcher = new BoxExitWatcher(&window);
+    int runs = 0;
+    watcher->Watch(box, [&] {
+        ++runs;
+        LeaveBox(box);  // a handler that moves the focus itself
+    });
+    const struct {
+        std::function<void()> event;
+        int runs;
+        const char* what;
+    } cases[] = {
+        {[&] { LeaveBox(box); }, 1, "tab away"},
+        {[&] { PressEnter(box); }, 1, "enter"},
+        {[&] {
+             QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+             QApplication::sendEvent(box, &out);
+         },
+         0, "another window activated"},
+        {[&] {
+             QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+             QApplication::sendEvent(box, &out);
+         },
+         0, "a menu opened"},
+    };
+    for (const auto& c : cases) {
+        runs = 0;
+        c.event();
+        EXPECT_EQ(runs, c.runs) << c.what;
+    }
+    watcher->SetSuspended(true);
+    runs = 0;
+    LeaveBox(box);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST(BoxExitWatcherTest, EnterDoesNotReachTheDialogsDefaultButton) {
+    QDialog dialog;
+    auto* box = new QLineEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto* watcher = new BoxExitWatcher(&dialog);
+    int runs = 0;
+    watcher->Watch(box, [&] { ++runs; });
+    dialog.show();
+    PressEnter(box);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), 0);
 }
 
 }  // namespace
