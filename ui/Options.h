@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -109,10 +110,13 @@ private:
     // switches the option on; a text it cannot convert selects Normal run with `warning`.
     void PeriodExit(QLineEdit* box, const char* warning, const std::function<void(const std::string&)>& apply);
     void RefreshMainWindow();
+    void ClearResetMarks();
 
     UserDialogs& dialogs_;
     BoxExitWatcher* exits_;
     bool updating_ = false;
+    // States whose Reset mark this showing of the dialog cleared.
+    std::vector<int> clearedMarks_;
 };
 
 }  // namespace fex::ui

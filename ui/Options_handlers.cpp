@@ -21,10 +21,6 @@ namespace {
 
 QString General(double value) { return QString::fromStdString(FormatGeneral(value, 15)); }
 
-void ClearResetMarks() {
-    for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Reset = false;
-}
-
 }  // namespace
 
 void TFmOptions::Warn(const std::string& text) {
@@ -45,6 +41,15 @@ void TFmOptions::FormShow() {
     else PcOptions->setCurrentWidget(TsOutputOptions);
     UpdateFmRunOptions();
     SavedRunOptions = RunOptions;
+    clearedMarks_.clear();
+}
+
+void TFmOptions::ClearResetMarks() {
+    for (int i = 1; i <= ModelDef.NumStates; ++i) {
+        if (!StateVars[i].Reset) continue;
+        StateVars[i].Reset = false;
+        if (isVisible()) clearedMarks_.push_back(i);
+    }
 }
 
 void TFmOptions::SetCheckedByCode(QCheckBox* box, bool checked, void (TFmOptions::*handler)()) {
@@ -277,7 +282,11 @@ void TFmOptions::BtnOKClick() {
     RefreshMainWindow();
 }
 
+// Cancel also gives back the Reset marks that switching the reset off cleared while the
+// dialog was open; without them the restored reset option would reset nothing.
 void TFmOptions::BtnCancelClick() {
+    for (int i : clearedMarks_) StateVars[i].Reset = true;
+    clearedMarks_.clear();
     RunOptions = SavedRunOptions;
     UpdateFmRunOptions();
     QDialog::reject();

@@ -274,6 +274,29 @@ TEST_F(OptionsTest, NormalRunFromTheMenuClearsTheResetMarks) {
     EXPECT_FALSE(o.CbResetStates->isChecked());
 }
 
+TEST_F(OptionsTest, CancelGivesBackTheResetMarksThatNormalRunCleared) {
+    TFmOptions& o = Shown();
+    o.RbSpecialRun->click();
+    Type(o.EdResetStateTime, QStringLiteral("365"));
+    o.BtnOK->click();
+    StateVars[2].Reset = StateVars[9].Reset = true;
+
+    Shown();
+    o.RbNormalRun->click();
+    EXPECT_FALSE(StateVars[2].Reset);
+    o.BtnCancel->click();
+    EXPECT_TRUE(RunOptions.ResetStates);
+    EXPECT_TRUE(StateVars[2].Reset);
+    EXPECT_TRUE(StateVars[9].Reset);
+    EXPECT_FALSE(StateVars[3].Reset);
+
+    Shown();
+    o.RbNormalRun->click();
+    o.BtnOK->click();
+    EXPECT_FALSE(StateVars[2].Reset);
+    EXPECT_FALSE(StateVars[9].Reset);
+}
+
 TEST_F(OptionsTest, CancelRestoresEveryOptionAsItWasWhenShown) {
     StopTime = 100;
     TFmOptions& o = Shown();
