@@ -224,7 +224,8 @@ void TMainForm::BuildFileDialogs() {
     DlgSaveOutput = {QStringLiteral("Save Output File as"),
                      QStringLiteral("Output Files (*.out)|*.out|All Files (*.*)|*.*"), QStringLiteral("out"), {}, {}};
     DlgOpenOutput = {QStringLiteral("Open Output File"),
-                     QStringLiteral("Output Files (*.out)|*.out|All Files (*.*)|*.*"), QStringLiteral("out"), {}, {}};
+                     QStringLiteral("Output Files (*.out)|*.out|All Files (*.*)|*.*"), QStringLiteral("out"), {}, {},
+                     true};
 }
 
 void TMainForm::FormCreate() {

@@ -96,9 +96,9 @@ Answer QtUserDialogs::Message(QWidget* parent, MessageKind kind, const QString& 
 std::optional<QString> QtUserDialogs::OpenFile(QWidget* parent, const FileDialogRequest& request) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // The callers create a file that does not exist yet (a new parameter or driver file),
-    // so a typed new name is accepted.
-    dialog.setFileMode(QFileDialog::AnyFile);
+    // A new parameter or driver file is created from a typed name that does not exist
+    // yet; an output file to show must exist.
+    dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     Prepare(dialog, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front();

@@ -17,6 +17,7 @@ struct FileDialogRequest {
     QString defaultExtension;  // without the dot; added when the user typed none
     QString initialDir;        // empty: the current folder
     QString initialFile;
+    bool mustExist = false;    // open dialogs: refuse a name that does not exist
 };
 
 // Every message box and file dialog of the windows goes through this, so that tests can

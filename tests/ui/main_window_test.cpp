@@ -150,6 +150,7 @@ TEST_F(MainWindowTest, FileDialogsHaveTheirTitlesFiltersAndExtensions) {
         const char* title;
         const char* filter;
         const char* extension;
+        bool mustExist = false;  // only the output file to show must exist
     } cases[] = {
         {[](MainWindowTest& t) { emit t.Main().findChild<ClickLabel*>(QStringLiteral("ParamLabel"))->clicked(); }, false,
          "Choose Parameter File", "Parameter FIles (*.par)|*.par|All Files|*.*", "par"},
@@ -166,7 +167,7 @@ TEST_F(MainWindowTest, FileDialogsHaveTheirTitlesFiltersAndExtensions) {
         {[](MainWindowTest& t) { t.Item("MIOutputFile")->trigger(); }, true, "Save Output File as",
          "Output Files (*.out)|*.out|All Files (*.*)|*.*", "out"},
         {[](MainWindowTest& t) { t.Item("MIViewOutFile")->trigger(); }, false, "Open Output File",
-         "Output Files (*.out)|*.out|All Files (*.*)|*.*", "out"},
+         "Output Files (*.out)|*.out|All Files (*.*)|*.*", "out", true},
     };
     for (const auto& c : cases) {
         dialogs.Clear();
@@ -180,6 +181,7 @@ TEST_F(MainWindowTest, FileDialogsHaveTheirTitlesFiltersAndExtensions) {
         EXPECT_EQ(shown.request.filter.toStdString(), c.filter) << c.title;
         EXPECT_EQ(shown.request.defaultExtension.toStdString(), c.extension) << c.title;
         EXPECT_TRUE(shown.request.initialDir.isEmpty()) << c.title;
+        EXPECT_EQ(shown.request.mustExist, c.mustExist) << c.title;
     }
     EXPECT_EQ(Main().DlgSaveDriver.title, QStringLiteral("Save Driver File as"));
     EXPECT_EQ(Main().DlgSaveDriver.filter, QStringLiteral("Driver Files (*.drr)|*.drr|All Files (*.*)|*.*"));
