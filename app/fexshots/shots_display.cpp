@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "engine/runner.h"
 #include "fileio/output_file.h"
@@ -25,21 +26,8 @@ namespace {
 
 using namespace fex;
 using namespace fex::ui;
-
-class UnattendedDialogs final : public UserDialogs {
-public:
-    Answer Message(QWidget*, MessageKind, const QString& text, Buttons buttons) override {
-        std::fprintf(stderr, "message during the shots: %s\n", text.toLocal8Bit().constData());
-        return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
-    }
-    std::optional<QString> OpenFile(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> SaveFile(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
-};
-
-void Save(QWidget* window, const QString& folder, const char* name) {
-    QApplication::processEvents();
-    window->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name));
-}
+using fex::shots::SaveShot;
+using fex::shots::UnattendedDialogs;
 
 // Ten years of the example forest, run as its README says; without the examples, ten
 // years of made-up seasonal rows.
@@ -98,29 +86,29 @@ void RenderDisplayShots(const QString& folder) {
     display.Calibration().AssignSlot(1, 1);
     display.Calibration().AssignSlot(2, 5);
     display.UpdateChart();
-    Save(&display, folder, "output-display-chart.png");
+    SaveShot(&display, folder, "output-display-chart.png");
 
     display.XAxisSelected = false;
     scale.show();
-    Save(&scale, folder, "axis-scale-dialog.png");
+    SaveShot(&scale, folder, "axis-scale-dialog.png");
     scale.hide();
     series.show();
-    Save(&series, folder, "series-dialog.png");
+    SaveShot(&series, folder, "series-dialog.png");
     series.hide();
     display.hide();
 
     display.ShowTable = true;
     display.DataStale = false;
     display.show();
-    Save(&display, folder, "output-display-table.png");
+    SaveShot(&display, folder, "output-display-table.png");
     display.hide();
 
     reload.show();
-    Save(&reload, folder, "reload-dialog.png");
+    SaveShot(&reload, folder, "reload-dialog.png");
     reload.hide();
     picker.TargetSlot = 3;
     picker.show();
-    Save(&picker, folder, "parameter-picker.png");
+    SaveShot(&picker, folder, "parameter-picker.png");
     picker.hide();
 
     w.FmDisplayData = nullptr;

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "fileio/driver_file.h"
 #include "fileio/param_file.h"
@@ -19,23 +20,8 @@ namespace {
 
 using namespace fex;
 using namespace fex::ui;
-
-// No window may wait for an answer while the shots are taken: every question gets its
-// most cautious answer and is printed.
-class UnattendedDialogs final : public UserDialogs {
-public:
-    Answer Message(QWidget*, MessageKind, const QString& text, Buttons buttons) override {
-        std::fprintf(stderr, "message during the shots: %s\n", text.toLocal8Bit().constData());
-        return buttons == Buttons::Ok ? Answer::Ok : buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
-    }
-    std::optional<QString> OpenFile(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> SaveFile(QWidget*, const FileDialogRequest&) override { return std::nullopt; }
-};
-
-void Save(QWidget* window, const QString& folder, const char* name) {
-    QApplication::processEvents();
-    window->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name));
-}
+using fex::shots::SaveShot;
+using fex::shots::UnattendedDialogs;
 
 // The example inputs when fexshots runs in the repository, else a few generated rows.
 void LoadInputs() {
@@ -71,25 +57,25 @@ void RenderEditorShots(const QString& folder) {
         if (ProcessVars[parameters.PageProcess(k)].Symbol == "Aw")
             parameters.PageControl()->SetActivePage(parameters.Page(k));
     }
-    Save(&parameters, folder, "parameter-editor.png");
+    SaveShot(&parameters, folder, "parameter-editor.png");
     parameters.hide();
 
     TDataForm data(dialogs);
     data.resize(820, 560);
     QTimer::singleShot(0, &data, [&] {
-        Save(&data, folder, "state-variables.png");
+        SaveShot(&data, folder, "state-variables.png");
         data.findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
     });
     data.ShowStates();
 
     data.ShowProcess();
-    Save(&data, folder, "process-variables.png");
+    SaveShot(&data, folder, "process-variables.png");
     data.hide();
 
     TFmNote note(dialogs);
     note.resize(980, 520);
     note.show();
-    Save(&note, folder, "driver-editor.png");
+    SaveShot(&note, folder, "driver-editor.png");
     note.hide();
 }
 

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "model/stypes.h"
 #include "ui/Options.h"
@@ -17,10 +18,7 @@ namespace {
 
 using namespace fex;
 using namespace fex::ui;
-
-void Save(QWidget* window, const QString& folder, const char* name) {
-    window->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name));
-}
+using fex::shots::SaveShot;
 
 void RenderMainWindowShots(const QString& folder) {
     QtUserDialogs dialogs;
@@ -35,7 +33,7 @@ void RenderMainWindowShots(const QString& folder) {
     OutputAvailable = true;
     w.MainForm->UpdateMainForm();
     w.MainForm->PresentBox->setText(QStringLiteral("3651"));
-    Save(w.MainForm, folder, "main-window.png");
+    SaveShot(w.MainForm, folder, "main-window.png");
 
     RunOptions.NormalRun = false;
     RunOptions.ResetStates = true;
@@ -47,21 +45,21 @@ void RenderMainWindowShots(const QString& folder) {
                                                       {options->TsTimeSteps, "options-timesteps.png"}};
     for (const auto& [page, file] : pages) {
         options->PcOptions->setCurrentWidget(page);
-        Save(options, folder, file);
+        SaveShot(options, folder, file);
     }
 
     StartTime = 1;
     w.MainForm->ShowRunProgress();
     w.FmProgress->SetPosition(40);
-    Save(w.FmProgress, folder, "progress.png");
+    SaveShot(w.FmProgress, folder, "progress.png");
     w.FmProgress->hide();
 
     w.MainForm->PrepareAboutBox();
-    Save(w.FmAbout, folder, "about.png");
+    SaveShot(w.FmAbout, folder, "about.png");
 
     w.FmTrouble->MmError->setPlainText(
         QStringLiteral("Step size too small in routine ODEIntegrator. Error caused by state variable, N: nitrate."));
-    Save(w.FmTrouble, folder, "error.png");
+    SaveShot(w.FmTrouble, folder, "error.png");
 
     DestroyAppWindows();
 }
