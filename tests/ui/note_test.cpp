@@ -15,28 +15,19 @@
 #include "fileio/driver_file.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
+#include "tests/ui/support/dialog_notifier.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/note.h"
 
 namespace fex::ui {
 namespace {
 
+using test::DialogNotifier;
 using test::ScriptedDialogs;
 
 const QString kLoseChanges = QStringLiteral(
     "The changes you made to the drivers are about to be lost. Do you want to save the driver file before "
     "proceeding?");
-
-class DialogNotifier : public DriverFileNotifier {
-public:
-    explicit DialogNotifier(UserDialogs& dialogs) : dialogs_(dialogs) {}
-    void DriverFileMissing(const std::string& message) override {
-        dialogs_.Message(nullptr, MessageKind::Error, QString::fromStdString(message), Buttons::Ok);
-    }
-
-private:
-    UserDialogs& dialogs_;
-};
 
 struct Row {
     double time;

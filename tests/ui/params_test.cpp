@@ -13,6 +13,7 @@
 #include "fileio/number_format.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
+#include "tests/ui/support/dialog_notifier.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/HuePageControl.h"
 #include "ui/HuePageControlGrid.h"
@@ -23,6 +24,7 @@
 namespace fex::ui {
 namespace {
 
+using test::DialogNotifier;
 using test::ScriptedDialogs;
 
 const QString kNoDriver = QStringLiteral("No Driver File. Process values will not be calculated.");
@@ -31,18 +33,6 @@ const QString kMissing = QStringLiteral("Cannot read driver file. File does not 
 const QString kConfirm = QStringLiteral("Previous parameter values will be lost if you proceed. Continue?");
 const std::string kExamplePar = FEX_SOURCE_DIR "/examples/temperate-deciduous.par";
 const std::string kExampleDrr = FEX_SOURCE_DIR "/examples/temperate-deciduous.drr";
-
-// The driver reader reports a missing file through the user dialogs, as the main window does.
-class DialogNotifier : public DriverFileNotifier {
-public:
-    explicit DialogNotifier(UserDialogs& dialogs) : dialogs_(dialogs) {}
-    void DriverFileMissing(const std::string& message) override {
-        dialogs_.Message(nullptr, MessageKind::Error, QString::fromStdString(message), Buttons::Ok);
-    }
-
-private:
-    UserDialogs& dialogs_;
-};
 
 std::vector<double> ParamValues() {
     std::vector<double> values;
