@@ -3,7 +3,7 @@
 
 #include "equations/process_equations.h"
 #include "ui/app_windows.h"
-#include "ui/frontend.h"
+#include "ui/main_window/main_window.h"
 #include "ui/qt_user_dialogs.h"
 
 #ifndef FEX_PS_TEMPERATURE_FACTOR

@@ -10,10 +10,10 @@
 #include "fileio/driver_file.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
-#include "ui/HuePageControl.h"
-#include "ui/data.h"
-#include "ui/note.h"
-#include "ui/params.h"
+#include "ui/colour_tabs/hue_page_control.h"
+#include "ui/state_process_window.h"
+#include "ui/driver_editor.h"
+#include "ui/parameter_editor.h"
 #include "ui/user_dialogs.h"
 
 namespace {

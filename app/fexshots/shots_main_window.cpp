@@ -6,12 +6,12 @@
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "model/stypes.h"
-#include "ui/Options.h"
-#include "ui/ProgressBar.h"
-#include "ui/TROUBLE.h"
-#include "ui/aboutbox.h"
+#include "ui/options_dialog.h"
+#include "ui/progress_window.h"
+#include "ui/error_window.h"
+#include "ui/about_box.h"
 #include "ui/app_windows.h"
-#include "ui/frontend.h"
+#include "ui/main_window/main_window.h"
 #include "ui/qt_user_dialogs.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "equations/model_definitions.h"
 #include "fileio/output_file.h"
 #include "model/stypes.h"
-#include "ui/display.h"
-#include "ui/display_table.h"
+#include "ui/output_display/output_display.h"
+#include "ui/output_display/output_table_model.h"
 #include "ui/user_dialogs.h"
 
 // A hundred years of daily rows, as the display meets them after a long run.

@@ -7,12 +7,12 @@
 
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
-#include "ui/ProgressBar.h"
-#include "ui/TROUBLE.h"
-#include "ui/aboutbox.h"
+#include "ui/progress_window.h"
+#include "ui/error_window.h"
+#include "ui/about_box.h"
 #include "ui/app_windows.h"
-#include "ui/frontend.h"
-#include "ui/frontend_widgets.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/main_window_widgets.h"
 
 namespace fex::ui::test {
 namespace {

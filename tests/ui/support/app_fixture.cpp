@@ -6,7 +6,7 @@
 #include "fileio/driver_file.h"
 #include "model/stypes.h"
 #include "ui/app_windows.h"
-#include "ui/frontend.h"
+#include "ui/main_window/main_window.h"
 
 namespace fex::ui::test {
 

@@ -1,0 +1,323 @@
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
+#include <sstream>
+
+#include "engine/runner.h"
+#include "model/stypes.h"
+#include "tests/ui/support/app_fixture.h"
+#include "ui/options_dialog.h"
+#include "ui/progress_window.h"
+#include "ui/error_window.h"
+#include "ui/output_display/output_display.h"
+#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/display_link.h"
+
+namespace fex::ui::test {
+namespace {
+
+class MainWindowRunTest : public AppWindowsTest {
+protected:
+    void SetUp() override {
+        AppWindowsTest::SetUp();
+        Main().show();
+        CopyExamples();
+    }
+    QLineEdit* Box(const char* name) { return Main().findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QAction* Item(const char* name) { return Main().findChild<QAction*>(QString::fromLatin1(name)); }
+    QPushButton* RunButton() { return Main().findChild<QPushButton*>(QStringLiteral("BtnRun")); }
+    void SetStopTime(const char* stop) {
+        TypeInto(Box("MEStopTime"), QString::fromLatin1(stop));
+        LeaveBox(Box("MEStopTime"));
+    }
+    // The error window's text, when it was shown during `action`.
+    std::optional<QString> ErrorWindowDuring(const std::function<void()>& action) {
+        auto text = std::make_shared<std::optional<QString>>();
+        auto ran = WhenModalShown([text](QWidget* modal) {
+            if (auto* trouble = qobject_cast<TFmTrouble*>(modal)) *text = trouble->MmError->toPlainText();
+            modal->close();
+        });
+        action();
+        return *text;
+    }
+};
+
+TEST_F(MainWindowRunTest, ARunWithTheDefaultsWritesRowsZeroOneTwoAndShowsThree) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    ASSERT_TRUE(RunButton()->isEnabled());
+    RunButton()->click();
+
+    EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("3"));
+    EXPECT_EQ(PresentTime, 3.0);
+    EXPECT_TRUE(OutputAvailable);
+    EXPECT_TRUE(Item("MIChart")->isEnabled());
+    EXPECT_TRUE(Item("MITable")->isEnabled());
+    EXPECT_TRUE(Main().isEnabled());
+    TFmProgress* progress = Windows().FmProgress;
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(progress->PbRunStatus->value(), 100);
+    EXPECT_EQ(progress->windowTitle(), QStringLiteral("TRQ FEX run progress"));
+    EXPECT_EQ(progress->LblBegin->text(), QStringLiteral("1"));
+    EXPECT_EQ(progress->LblEnd->text(), QStringLiteral("2"));
+    EXPECT_EQ(RunOptions.StepCounter, 1);
+}
+
+// What a new user does first: the example files through the dialogs, ten years, the
+// annual reset from the options dialog, Run.
+TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
+    dialogs.AnswerOpenFile(folder.Path(QStringLiteral("forest.par")));
+    Item("MIChooseParam")->trigger();
+    dialogs.AnswerOpenFile(folder.Path(QStringLiteral("forest.drr")));
+    Item("MIChooseDrv")->trigger();
+    dialogs.AnswerSaveFile(folder.Path(QStringLiteral("ten-years.out")));
+    Item("MIOutputFile")->trigger();
+    SetStopTime("3650");
+    int marked = 0;
+    for (int i = 1; i <= ModelDef.NumStates; ++i) marked += StateVars[i].Reset;
+    ASSERT_GT(marked, 0) << "the example marks the annual states Reset";
+    const TStateArray start = StateVars;
+
+    auto optionsShown = WhenModalShown([](QWidget* modal) {
+        auto* options = qobject_cast<TFmOptions*>(modal);
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->PcOptions->currentWidget(), options->TsRunOptions);
+        options->RbSpecialRun->click();
+        TypeInto(options->EdResetStateTime, QStringLiteral("365"));
+        LeaveBox(options->EdResetStateTime);
+        options->BtnOK->click();
+    });
+    Item("MISpecialRun")->trigger();
+    ASSERT_TRUE(*optionsShown);
+    ASSERT_TRUE(RunOptions.ResetStates);
+    ASSERT_EQ(RunOptions.ResetStatesEvery, 365);
+    EXPECT_TRUE(Item("MISpecialRun")->isChecked());
+    ASSERT_TRUE(RunButton()->isEnabled());
+
+    std::vector<int> positions;
+    auto* watcher = new QTimer(&Main());
+    QObject::connect(watcher, &QTimer::timeout,
+                     [&] { positions.push_back(Windows().FmProgress->PbRunStatus->value()); });
+    watcher->start(0);
+    RunButton()->click();
+    watcher->stop();
+
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("3651"));
+    const std::vector<double> rows = OutputRowTimes(folder.File(QStringLiteral("ten-years.out")));
+    ASSERT_EQ(rows.size(), 3651u);
+    EXPECT_EQ(rows.front(), 0);
+    EXPECT_EQ(rows.back(), 3650);
+    ASSERT_GT(positions.size(), 10u);
+    EXPECT_LT(positions.front(), 10);
+    EXPECT_GE(positions.back(), 99);
+    for (int i = 1; i <= ModelDef.NumStates; ++i)
+        if (StateVars[i].Reset) EXPECT_EQ(StateVars[i].Value, start[i].Value) << StateVars[i].Name;
+}
+
+// The command-line runner performs a run exactly as the Run button does.
+TEST_F(MainWindowRunTest, TheWindowAndTheRunnerWriteTheSameOutputFile) {
+    const struct {
+        const char* stop;
+        const char* timeStep;      // typed into the options dialog; nullptr leaves it
+        const char* outputStep;
+        std::vector<std::string> runnerOptions;
+    } cases[] = {
+        {"40", nullptr, nullptr, {"--stop", "40"}},
+        {"60", "0.5", "2", {"--stop", "60", "--time-step", "0.5", "--output-step", "2"}},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("window.out"));
+        SetStopTime(c.stop);
+        TFmOptions& options = *Windows().FmOptions;
+        options.show();
+        if (c.timeStep) {
+            TypeInto(options.METimeStep, QString::fromLatin1(c.timeStep));
+            LeaveBox(options.METimeStep);
+        }
+        if (c.outputStep) {
+            TypeInto(options.EdOutputTimeStep, QString::fromLatin1(c.outputStep));
+            LeaveBox(options.EdOutputTimeStep);
+        }
+        options.BtnOK->click();
+        ASSERT_EQ(RunOptions.OutputStep, c.outputStep ? std::stod(c.outputStep) : 1.0);
+        RunButton()->click();
+
+        std::vector<std::string> args = {"--par", "forest.par", "--drivers", "forest.drr", "--output", "runner.out",
+                                         "--quiet"};
+        args.insert(args.end(), c.runnerOptions.begin(), c.runnerOptions.end());
+        std::ostringstream out, err;
+        ASSERT_EQ(RunFromCommandLine("fexrun", args, BuildVariant::Full, out, err, false), ExitCompleted) << err.str();
+        const std::string window = ReadText(folder.File(QStringLiteral("window.out")));
+        EXPECT_GT(window.size(), 1000u) << c.stop;
+        EXPECT_TRUE(window == ReadText(folder.File(QStringLiteral("runner.out")))) << "stop " << c.stop;
+    }
+}
+
+TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesOn) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("30");
+    std::vector<int> positions;
+    bool disabledThroughout = true;
+    bool progressShown = true;
+    auto* watcher = new QTimer(&Main());
+    QObject::connect(watcher, &QTimer::timeout, [&] {
+        // The title bar's close does not end the program in the middle of a run.
+        if (positions.empty()) Main().windowHandle()->close();
+        disabledThroughout = disabledThroughout && !Main().isEnabled();
+        progressShown = progressShown && Windows().FmProgress->isVisible();
+        positions.push_back(Windows().FmProgress->PbRunStatus->value());
+    });
+    watcher->start(0);
+    RunButton()->click();
+    watcher->stop();
+    ASSERT_FALSE(positions.empty());
+    EXPECT_TRUE(disabledThroughout);
+    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_GT(positions.back(), positions.front());
+    EXPECT_TRUE(Main().isEnabled());
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("31"));
+}
+
+TEST_F(MainWindowRunTest, PresentTimeIsShownWithFiveSignificantDigits) {
+    const struct {
+        const char* start;
+        const char* stop;
+        const char* shown;
+    } cases[] = {{"9", "12", "13"}, {"99997", "99998", "99999"}, {"99998", "99999", "1E5"}, {"99999", "123455", "1.2346E5"}};
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+        TypeInto(Box("MEStartTime"), QString::fromLatin1(c.start));
+        LeaveBox(Box("MEStartTime"));
+        SetStopTime(c.stop);
+        ASSERT_TRUE(RunButton()->isEnabled()) << c.start;
+        RunButton()->click();
+        EXPECT_EQ(Box("PresentBox")->text().toStdString(), c.shown) << c.start << " to " << c.stop;
+    }
+}
+
+TEST_F(MainWindowRunTest, AFailedRunShowsTheErrorWindowAndLeavesTheProgramUsable) {
+    {
+        QFile garbled(folder.Path(QStringLiteral("garbled.drr")));
+        ASSERT_TRUE(garbled.open(QIODevice::WriteOnly));
+        garbled.write("Time\r\ndays\r\n1 2 three 4\r\n");
+    }
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("garbled.drr"), QStringLiteral("run.out"));
+    ASSERT_TRUE(RunButton()->isEnabled());
+    const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_FALSE(shown->isEmpty());
+    EXPECT_EQ(shown->count(QLatin1Char('\n')), 0) << shown->toStdString();
+    EXPECT_TRUE(Main().isEnabled());
+    EXPECT_FALSE(Windows().FmProgress->isVisible());
+    EXPECT_TRUE(RunButton()->isEnabled());
+
+    // A second failure replaces the message rather than adding to it.
+    const auto again = ErrorWindowDuring([&] { RunButton()->click(); });
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(*again, *shown);
+
+    // The same window runs again once the driver file is sound.
+    TypeInto(Box("DriverBox"), QStringLiteral("forest.drr"));
+    LeaveBox(Box("DriverBox"));
+    RunButton()->click();
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("3"));
+}
+
+TEST_F(MainWindowRunTest, ARunOnADriverFileThatWentMissingReportsIt) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    ASSERT_TRUE(QFile::remove(folder.Path(QStringLiteral("forest.drr"))));
+    dialogs.ExpectMessage(MessageKind::Error, QStringLiteral("Cannot read driver file. File does not exist."));
+    const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_FALSE(shown->isEmpty());
+    EXPECT_TRUE(Main().isEnabled());
+}
+
+TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("50");
+    Item("MIAutoChart")->trigger();
+    ASSERT_TRUE(display::AutoChart());
+    dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::Yes);
+    QTimer::singleShot(0, Windows().FmProgress->BtnCancel, &QPushButton::click);
+    auto chartOpened = WhenModalShown([](QWidget* modal) { modal->close(); });
+    RunButton()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(*chartOpened);
+    StopWatchingModals();
+
+    EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))), (std::vector<double>{0, 1}));
+    EXPECT_FALSE(StopRun);
+    EXPECT_TRUE(Item("MIChart")->isEnabled());
+    EXPECT_TRUE(Item("MITable")->isEnabled());
+    EXPECT_FALSE(display::AutoChart());
+    EXPECT_TRUE(Item("MIAutoChart")->isChecked());
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("2"));
+    EXPECT_TRUE(Main().isEnabled());
+}
+
+TEST_F(MainWindowRunTest, AutoChartOpensTheChartOfTheRunJustMade) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    Item("MIAutoChart")->trigger();
+    TFmDisplayData* display = Windows().FmDisplayData;
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(display->AutoChart);
+    QString shownFile;
+    bool table = true;
+    auto opened = WhenModalShown([&](QWidget* modal) {
+        EXPECT_EQ(modal, display);
+        shownFile = QString::fromStdString(display->DataFileName);
+        table = display->ShowTable;
+        EXPECT_TRUE(display->isEnabled());
+        modal->close();
+    });
+    RunButton()->click();
+    EXPECT_TRUE(*opened);
+    EXPECT_EQ(shownFile, QStringLiteral("run.out"));
+    EXPECT_FALSE(table);
+
+    // Without AutoChart the run leaves the display closed; Table opens it in table mode.
+    Item("MIAutoChart")->trigger();
+    EXPECT_FALSE(display->AutoChart);
+    auto reopened = WhenModalShown([](QWidget* modal) { modal->close(); });
+    RunButton()->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(*reopened);
+    StopWatchingModals();
+    auto tableShown = WhenModalShown([&](QWidget* modal) {
+        table = display->ShowTable;
+        modal->close();
+    });
+    Item("MITable")->trigger();
+    EXPECT_TRUE(*tableShown);
+    EXPECT_TRUE(table);
+}
+
+TEST_F(MainWindowRunTest, CancelAnsweredNoLetsTheRunGoOn) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("20");
+    dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::No);
+    QTimer::singleShot(0, Windows().FmProgress->BtnCancel, &QPushButton::click);
+    RunButton()->click();
+    EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))).size(), 21u);
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("21"));
+}
+
+}  // namespace
+}  // namespace fex::ui::test

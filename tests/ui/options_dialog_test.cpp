@@ -1,0 +1,409 @@
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "engine/run_option_checks.h"
+#include "model/stypes.h"
+#include "tests/ui/support/app_fixture.h"
+#include "ui/options_dialog.h"
+#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
+
+namespace fex::ui::test {
+namespace {
+
+class OptionsTest : public AppWindowsTest {
+public:
+    // The dialog as the Options commands show it; OK and Cancel hide it again.
+    TFmOptions& Shown() {
+        Options().show();
+        return Options();
+    }
+    void Type(QLineEdit* box, const QString& text) {
+        TypeInto(box, text);
+        LeaveBox(box);
+    }
+    QAction* Item(const char* name) { return Main().findChild<QAction*>(QString::fromLatin1(name)); }
+};
+
+TEST_F(OptionsTest, PagesAndControlsCarryTheirCaptions) {
+    TFmOptions& o = Options();
+    EXPECT_EQ(o.windowTitle(), QStringLiteral("Run and Output Options"));
+    ASSERT_EQ(o.PcOptions->count(), 3);
+    EXPECT_EQ(o.PcOptions->tabText(0), QStringLiteral("Run Options"));
+    EXPECT_EQ(o.PcOptions->tabText(1), QStringLiteral("Output Options"));
+    EXPECT_EQ(o.PcOptions->tabText(2), QStringLiteral("Time Steps"));
+    const struct {
+        const char* name;
+        const char* text;
+    } controls[] = {
+        {"RbNormalRun", "&Normal Run"},
+        {"RbSpecialRun", "&Special Run (Select options below)"},
+        {"CbRepeatDrivers", "Repeat &drivers every "},
+        {"CbResetStates", "&Reset selected state variables every "},
+        {"CbHoldStatesConstant", "&Hold selected state variables constant"},
+        {"BtnOpenStates", "Ch&oose state variables to reset or hold constant..."},
+        {"CbRuntoSS", "Run to S&teady State."},
+        {"LblSSCriteria", "&Percent error at steady state"},
+        {"LblSSTime", "T&ime to check steady state"},
+        {"RbOutputIntervals", "O&utput every "},
+        {"LblTimeUnit3", "days, beginning on days"},
+        {"RbOutEndofRunOnly", "Output &end of run only"},
+        {"CbAppendOutput", "&Append subsequent runs to output file"},
+        {"LblTimeStep", "&Integrator Time Step"},
+        {"METimeStep", "1"},
+        {"LblDiscreteStep", "Discrete Time Step"},
+        {"MEDiscreteStep", "1"},
+        {"LblErrorMult", "Error Multiplier"},
+        {"MeErrorMult", "1"},
+        {"LblErrorMult2", "integer, larger values allow larger errors"},
+        {"LblTimeUnit1", "days"},
+        {"LblTimeUnit2", "days"},
+        {"LblTimeUnit4", "days"},
+        {"LblTimeUnit5", "days"},
+        {"BtnDefaults", "De&faults"},
+        {"BtnOK", "O&K"},
+        {"BtnCancel", "&Cancel"},
+    };
+    for (const auto& c : controls) {
+        QWidget* widget = o.findChild<QWidget*>(QString::fromLatin1(c.name));
+        ASSERT_NE(widget, nullptr) << c.name;
+        EXPECT_EQ(widget->property("text").toString().toStdString(), c.text) << c.name;
+    }
+    EXPECT_TRUE(o.RbNormalRun->isChecked());
+    EXPECT_TRUE(o.RbOutputIntervals->isChecked());
+    for (QWidget* w : std::initializer_list<QWidget*>{o.CbRepeatDrivers, o.EdRepeatDriveTime, o.CbResetStates,
+                                                      o.EdResetStateTime, o.CbHoldStatesConstant})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(o.METimeStep->maxLength(), 5);
+    EXPECT_EQ(o.MEDiscreteStep->maxLength(), 5);
+    EXPECT_EQ(RunOptions, TRunOptions{});
+    EXPECT_EQ(DefaultRunOptions, RunOptions);
+}
+
+TEST_F(OptionsTest, OutputStepIsCheckedAgainstTimeStepAndRunLength) {
+    const struct {
+        double timeStep;
+        double stop;
+        const char* typed;
+        double step;
+        const char* warning;  // nullptr: none
+    } cases[] = {
+        {1, 2, "0.5", 1,
+         "Invalid output time step. Output time step is less than integrator time step. Output time step increased to "
+         "time step. "},
+        {2, 100, "3", 2,
+         "Invalid output time step. Output time step must be a multiple of integrator time step. Output time step "
+         "changed to current integrator time_step. "},
+        {1, 100, "500", 99,
+         "Invalid output time step. Output time step is greater than run length. Output time step decreased to run "
+         "length. "},
+        {1, 100, "5", 5, nullptr},
+        {0.5, 100, "1.5", 1.5, nullptr},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        StopTime = c.stop;
+        RunOptions.TimeStep = c.timeStep;
+        TFmOptions& o = Shown();
+        if (c.warning) dialogs.ExpectMessage(MessageKind::Warning, QString::fromLatin1(c.warning));
+        Type(o.EdOutputTimeStep, QString::fromLatin1(c.typed));
+        EXPECT_EQ(RunOptions.OutputStep, c.step) << c.typed;
+        EXPECT_EQ(o.EdOutputTimeStep->text().toDouble(), c.step) << c.typed;
+        EXPECT_EQ(Item("MIOutOptions")->isChecked(), c.step != 1) << c.typed;
+        EXPECT_TRUE(o.isVisible());
+    }
+}
+
+TEST_F(OptionsTest, EnterInABoxActsAsLeavingItAndDoesNotCloseTheDialog) {
+    TFmOptions& o = Shown();
+    dialogs.ExpectMessageStartingWith(MessageKind::Warning, QStringLiteral("Invalid output time step. "));
+    TypeInto(o.EdOutputTimeStep, QStringLiteral("0.25"));
+    PressEnter(o.EdOutputTimeStep);
+    EXPECT_EQ(RunOptions.OutputStep, 1);
+    EXPECT_TRUE(o.isVisible());
+}
+
+TEST_F(OptionsTest, ChangingTheTimeStepRechecksTheOutputStepOnly) {
+    TFmOptions& o = Shown();
+    StopTime = 100;
+    dialogs.ExpectMessage(MessageKind::Warning, QStringLiteral("Output time step is less than integrator time step. "
+                                                               "Output time step increased to time step. "));
+    Type(o.METimeStep, QStringLiteral("2"));
+    EXPECT_EQ(RunOptions.TimeStep, 2);
+    EXPECT_EQ(RunOptions.OutputStep, 2);
+    EXPECT_EQ(RunOptions.DiscreteStep, 1);
+    EXPECT_EQ(o.EdOutputTimeStep->text(), QStringLiteral("2"));
+    EXPECT_TRUE(Item("MITimeSteps")->isChecked());
+    EXPECT_FALSE(RunReady);
+
+    // Leaving the box again without typing changes nothing.
+    Type(o.MEDiscreteStep, QStringLiteral("4"));
+    EXPECT_EQ(RunOptions.DiscreteStep, 4);
+    LeaveBox(o.METimeStep);
+    EXPECT_EQ(RunOptions.TimeStep, 2);
+}
+
+TEST_F(OptionsTest, StepsAndErrorMultiplierThatWouldMakeARunImpossibleAreRefused) {
+    TFmOptions& o = Shown();
+    const struct {
+        QLineEdit* box;
+        const char* typed;
+        MessageKind kind;
+        std::string message;
+    } cases[] = {
+        {o.METimeStep, "0", MessageKind::Warning, MsgTimeStepNotPositive},
+        {o.METimeStep, "-1", MessageKind::Warning, MsgTimeStepNotPositive},
+        {o.METimeStep, "abc", MessageKind::Error, "'abc' is not a valid floating point value"},
+        {o.MEDiscreteStep, "0", MessageKind::Warning, MsgDiscreteStepNotPositive},
+        {o.MeErrorMult, "0", MessageKind::Warning, MsgErrorMultNotPositive},
+        {o.MeErrorMult, "-4", MessageKind::Warning, MsgErrorMultNotPositive},
+        {o.MeErrorMult, "2.5", MessageKind::Error, "'2.5' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        dialogs.ExpectMessage(c.kind, QString::fromStdString(c.message));
+        Type(c.box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(RunOptions, DefaultRunOptions) << c.typed;
+        EXPECT_EQ(c.box->text(), QStringLiteral("1")) << c.typed;
+    }
+    Type(o.MeErrorMult, QStringLiteral("3"));
+    EXPECT_EQ(RunOptions.ErrorMult, 3);
+}
+
+TEST_F(OptionsTest, AnOffsetBeyondTheStopTimeIsResetToTheTimeStep) {
+    StopTime = 100;
+    TFmOptions& o = Shown();
+    dialogs.ExpectMessage(MessageKind::Warning,
+                          QStringLiteral("Invalid output offset. Output offset is greater than simulation length. "
+                                         "Output offset reset to simulation time step. "));
+    Type(o.EdOutputOffset, QStringLiteral("150"));
+    EXPECT_EQ(RunOptions.OutputOffset, 1);
+    EXPECT_EQ(o.EdOutputOffset->text(), QStringLiteral("1"));
+    Type(o.EdOutputOffset, QStringLiteral("20"));
+    EXPECT_EQ(RunOptions.OutputOffset, 20);
+    EXPECT_TRUE(Item("MIOutOptions")->isChecked());
+}
+
+TEST_F(OptionsTest, PeriodBoxesSwitchTheirOptionOnOrFallBackToANormalRun) {
+    struct Case {
+        const char* box;
+        const char* checkBox;
+        const char* warning;
+        std::function<bool()> on;
+        std::function<double()> value;
+    };
+    const Case cases[] = {
+        {"EdRepeatDriveTime", "CbRepeatDrivers", "Invalid driver repeat time. Run set to Normal run.",
+         [] { return RunOptions.RepeatDrivers; }, [] { return double(RunOptions.RepeatDriversEvery); }},
+        {"EdResetStateTime", "CbResetStates", "Invalid state variable reset time. Run set to Normal run.",
+         [] { return RunOptions.ResetStates; }, [] { return double(RunOptions.ResetStatesEvery); }},
+        {"EdSSCriteria", "CbRuntoSS", "Invalid steady state criteria. Run set to Normal run.",
+         [] { return RunOptions.RunToSteadyState; }, [] { return RunOptions.SSCriteria * 100; }},
+        {"EdSSTime", "CbRuntoSS", "Invalid steady state time. Run set to Normal run.",
+         [] { return RunOptions.RunToSteadyState; }, [] { return double(RunOptions.SSCheckTime); }},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        TFmOptions& o = Shown();
+        auto* box = o.findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        auto* check = o.findChild<QCheckBox*>(QString::fromLatin1(c.checkBox));
+        o.RbSpecialRun->click();
+        ASSERT_FALSE(RunOptions.NormalRun);
+        ASSERT_TRUE(box->isEnabled()) << c.box;
+
+        Type(box, QStringLiteral("365"));
+        EXPECT_TRUE(c.on()) << c.box;
+        EXPECT_TRUE(check->isChecked()) << c.box;
+        EXPECT_EQ(c.value(), 365) << c.box;
+        EXPECT_EQ(box->text(), QStringLiteral("365")) << c.box;
+
+        Type(box, QStringLiteral("0"));
+        EXPECT_EQ(c.value(), 365) << c.box;
+        EXPECT_TRUE(c.on()) << c.box;
+
+        dialogs.ExpectMessage(MessageKind::Warning, QString::fromLatin1(c.warning));
+        Type(box, QString());
+        EXPECT_TRUE(RunOptions.NormalRun) << c.box;
+        EXPECT_FALSE(c.on()) << c.box;
+        EXPECT_TRUE(o.RbNormalRun->isChecked()) << c.box;
+        EXPECT_FALSE(check->isChecked()) << c.box;
+        EXPECT_FALSE(box->isEnabled()) << c.box;
+    }
+}
+
+TEST_F(OptionsTest, SteadyStateCriterionIsTakenInPercent) {
+    TFmOptions& o = Shown();
+    o.RbSpecialRun->click();
+    Type(o.EdSSCriteria, QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(RunOptions.SSCriteria, 0.01);
+    EXPECT_EQ(o.EdSSCriteria->text(), QStringLiteral("1"));
+    o.RbNormalRun->click();
+    EXPECT_EQ(o.EdSSCriteria->text(), QStringLiteral("1"));
+}
+
+TEST_F(OptionsTest, NormalRunFromTheMenuClearsTheResetMarks) {
+    TFmOptions& o = Shown();
+    o.RbSpecialRun->click();
+    o.CbResetStates->click();
+    Type(o.EdResetStateTime, QStringLiteral("365"));
+    o.CbHoldStatesConstant->click();
+    o.BtnOK->click();
+    ASSERT_FALSE(o.isVisible());
+    ASSERT_TRUE(RunOptions.ResetStates);
+    EXPECT_TRUE(Item("MISpecialRun")->isChecked());
+    StateVars[1].Reset = StateVars[5].Reset = true;
+    StateVars[5].HoldConstant = true;
+
+    Item("MINormalRun")->trigger();
+    EXPECT_TRUE(RunOptions.NormalRun);
+    EXPECT_FALSE(RunOptions.ResetStates);
+    EXPECT_FALSE(RunOptions.HoldStatesConstant);
+    for (int i = 1; i <= ModelDef.NumStates; ++i) EXPECT_FALSE(StateVars[i].Reset) << i;
+    EXPECT_TRUE(StateVars[5].HoldConstant);
+    EXPECT_TRUE(Item("MINormalRun")->isChecked());
+    EXPECT_FALSE(Item("MISpecialRun")->isChecked());
+    EXPECT_TRUE(o.RbNormalRun->isChecked());
+    EXPECT_FALSE(o.CbResetStates->isChecked());
+}
+
+TEST_F(OptionsTest, CancelGivesBackTheResetMarksThatNormalRunCleared) {
+    TFmOptions& o = Shown();
+    o.RbSpecialRun->click();
+    Type(o.EdResetStateTime, QStringLiteral("365"));
+    o.BtnOK->click();
+    StateVars[2].Reset = StateVars[9].Reset = true;
+
+    Shown();
+    o.RbNormalRun->click();
+    EXPECT_FALSE(StateVars[2].Reset);
+    o.BtnCancel->click();
+    EXPECT_TRUE(RunOptions.ResetStates);
+    EXPECT_TRUE(StateVars[2].Reset);
+    EXPECT_TRUE(StateVars[9].Reset);
+    EXPECT_FALSE(StateVars[3].Reset);
+
+    Shown();
+    o.RbNormalRun->click();
+    o.BtnOK->click();
+    EXPECT_FALSE(StateVars[2].Reset);
+    EXPECT_FALSE(StateVars[9].Reset);
+}
+
+TEST_F(OptionsTest, CancelRestoresEveryOptionAsItWasWhenShown) {
+    StopTime = 100;
+    TFmOptions& o = Shown();
+    const TRunOptions before = RunOptions;
+    o.RbSpecialRun->click();
+    Type(o.EdRepeatDriveTime, QStringLiteral("365"));
+    o.CbHoldStatesConstant->click();
+    Type(o.EdSSTime, QStringLiteral("30"));
+    dialogs.ExpectMessageStartingWith(MessageKind::Warning, QStringLiteral("Output time step is less"));
+    Type(o.METimeStep, QStringLiteral("2"));
+    Type(o.EdOutputOffset, QStringLiteral("10"));
+    o.RbOutEndofRunOnly->click();
+    o.CbAppendOutput->click();
+    Type(o.MeErrorMult, QStringLiteral("5"));
+    ASSERT_NE(RunOptions, before);
+    ASSERT_TRUE(Item("MIOutOptions")->isChecked());
+
+    o.BtnCancel->click();
+    EXPECT_FALSE(o.isVisible());
+    EXPECT_EQ(RunOptions, before);
+    EXPECT_TRUE(o.RbNormalRun->isChecked());
+    EXPECT_FALSE(o.CbRepeatDrivers->isChecked());
+    EXPECT_FALSE(o.CbHoldStatesConstant->isChecked());
+    EXPECT_TRUE(o.RbOutputIntervals->isChecked());
+    EXPECT_FALSE(o.CbAppendOutput->isChecked());
+    EXPECT_EQ(o.METimeStep->text(), QStringLiteral("1"));
+    EXPECT_EQ(o.EdOutputOffset->text(), QStringLiteral("0"));
+    EXPECT_EQ(o.MeErrorMult->text(), QStringLiteral("1"));
+    EXPECT_FALSE(Item("MIOutOptions")->isChecked());
+    EXPECT_FALSE(Item("MITimeSteps")->isChecked());
+    EXPECT_TRUE(Item("MINormalRun")->isChecked());
+
+    // Escape is Cancel too.
+    Shown();
+    Type(o.MeErrorMult, QStringLiteral("7"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&o, &escape);
+    EXPECT_FALSE(o.isVisible());
+    EXPECT_EQ(RunOptions.ErrorMult, 1);
+}
+
+TEST_F(OptionsTest, OptionsMenuMarksFollowTheOptions) {
+    const struct {
+        const char* what;
+        std::function<void(OptionsTest&, TFmOptions&)> change;
+        bool outputMarked;
+        bool stepsMarked;
+    } cases[] = {
+        {"nothing", [](OptionsTest&, TFmOptions&) {}, false, false},
+        {"end only", [](OptionsTest&, TFmOptions& o) { o.RbOutEndofRunOnly->click(); }, true, false},
+        {"append", [](OptionsTest&, TFmOptions& o) { o.CbAppendOutput->click(); }, true, false},
+        {"output step", [](OptionsTest& t, TFmOptions& o) { t.Type(o.EdOutputTimeStep, QStringLiteral("2")); }, true, false},
+        {"offset", [](OptionsTest& t, TFmOptions& o) { t.Type(o.EdOutputOffset, QStringLiteral("3")); }, true, false},
+        {"discrete step", [](OptionsTest& t, TFmOptions& o) { t.Type(o.MEDiscreteStep, QStringLiteral("2")); }, false, true},
+        {"time step 0.5", [](OptionsTest& t, TFmOptions& o) { t.Type(o.METimeStep, QStringLiteral("0.5")); }, false, true},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        StopTime = 100;
+        TFmOptions& o = Shown();
+        c.change(*this, o);
+        o.BtnOK->click();
+        EXPECT_EQ(Item("MIOutOptions")->isChecked(), c.outputMarked) << c.what;
+        EXPECT_EQ(Item("MITimeSteps")->isChecked(), c.stepsMarked) << c.what;
+    }
+}
+
+TEST_F(OptionsTest, DefaultsAsksFirst) {
+    StopTime = 100;
+    TFmOptions& o = Shown();
+    Type(o.EdOutputTimeStep, QStringLiteral("4"));
+    const QString question = QStringLiteral("Reset ALL options (Run, Output and Time step options) to the default values?");
+    dialogs.ExpectMessage(MessageKind::Warning, question, Answer::No);
+    o.BtnDefaults->click();
+    EXPECT_EQ(RunOptions.OutputStep, 4);
+    dialogs.ExpectMessage(MessageKind::Warning, question, Answer::Yes);
+    o.BtnDefaults->click();
+    EXPECT_EQ(RunOptions, DefaultRunOptions);
+    EXPECT_EQ(o.EdOutputTimeStep->text(), QStringLiteral("1"));
+    EXPECT_FALSE(Item("MIOutOptions")->isChecked());
+}
+
+TEST_F(OptionsTest, EachOptionsCommandOpensItsPageAfterTakingTheStopTime) {
+    const struct {
+        const char* item;
+        const char* page;
+    } cases[] = {{"MITimeSteps", "TsTimeSteps"}, {"MISpecialRun", "TsRunOptions"}, {"MIOutOptions", "TsOutputOptions"}};
+    for (const auto& c : cases) {
+        auto* stop = Main().findChild<QLineEdit*>(QStringLiteral("MEStopTime"));
+        TypeInto(stop, QStringLiteral("40"));
+        QString page;
+        auto ran = WhenModalShown([&page](QWidget* modal) {
+            auto* options = qobject_cast<TFmOptions*>(modal);
+            if (!options) return;
+            page = options->PcOptions->currentWidget()->objectName();
+            options->BtnCancel->click();
+        });
+        Item(c.item)->trigger();
+        EXPECT_TRUE(*ran) << c.item;
+        EXPECT_EQ(page.toStdString(), c.page);
+        EXPECT_EQ(StopTime, 40);
+        EXPECT_TRUE(Item("MINormalRun")->isChecked()) << c.item;
+        EXPECT_FALSE(Item("MITimeSteps")->isChecked()) << c.item;
+        EXPECT_FALSE(Item("MIOutOptions")->isChecked()) << c.item;
+    }
+}
+
+}  // namespace
+}  // namespace fex::ui::test

@@ -1,0 +1,241 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+#include "equations/model_definitions.h"
+#include "fileio/number_format.h"
+#include "fileio/param_file.h"
+#include "model/stypes.h"
+#include "tests/ui/output_display/output_test_files.h"
+#include "tests/ui/support/scripted_dialogs.h"
+#include "ui/parameter_picker.h"
+#include "ui/reload_dialog.h"
+#include "ui/app_windows.h"
+#include "ui/output_display/calibration_panel.h"
+#include "ui/output_display/output_display.h"
+#include "ui/output_display/output_table_model.h"
+
+namespace fex::ui {
+namespace {
+
+using test::ScriptedDialogs;
+
+const QString RerunQuestion = QStringLiteral("Rerun model using current run options?");
+
+QString General(double value) { return QString::fromStdString(FormatGeneral(value, 15)); }
+
+class CalibrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelData();
+        ModelDefinitions();
+        ASSERT_TRUE(dir_.isValid());
+        SharedReloadChoice().SetParams(true);
+        SharedReloadChoice().SetStates(true);
+        for (int i = 1; i <= ModelDef.NumParams; ++i) ParamVars[i].Value = 0.125 * i;
+        display_ = std::make_unique<TFmDisplayData>(dialogs_);
+        picker_ = std::make_unique<TFmParamList>(dialogs_);
+        Windows().FmDisplayData = display_.get();
+        Windows().FmParamList = picker_.get();
+    }
+
+    void TearDown() override {
+        Windows().FmDisplayData = nullptr;
+        Windows().FmParamList = nullptr;
+        picker_.reset();
+        display_.reset();
+        dialogs_.ExpectAllUsed();
+    }
+
+    TCalibrationPanel& Panel() { return display_->Calibration(); }
+
+    // Clicks slot k's label and lets `inPicker` act in the picker while it is open.
+    void WithPicker(int k, std::function<void(TFmParamList&)> inPicker) {
+        bool ran = false;
+        QTimer::singleShot(0, picker_.get(), [&] {
+            ran = true;
+            inPicker(*picker_);
+            if (picker_->isVisible()) picker_->reject();
+        });
+        Panel().ChooseParameter(k);
+        EXPECT_TRUE(ran) << "the picker did not open";
+    }
+
+    void Pick(int k, int paramIndex) {
+        WithPicker(k, [paramIndex](TFmParamList& picker) {
+            picker.SelectParameter(paramIndex);
+            picker.findChild<QPushButton*>(QStringLiteral("btnSelect"))->click();
+            EXPECT_FALSE(picker.isVisible());
+        });
+    }
+
+    void Type(int k, const QString& text) {
+        Panel().SlotField(k)->setText(text);
+        Panel().SlotField(k)->setModified(true);
+        Panel().TakeTypedValue(k);
+    }
+
+    std::string PathOf(const char* name) const { return dir_.filePath(QString::fromLatin1(name)).toStdString(); }
+
+    QTemporaryDir dir_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TFmDisplayData> display_;
+    std::unique_ptr<TFmParamList> picker_;
+};
+
+TEST_F(CalibrationTest, SlotsStartUnassignedWithDisabledFields) {
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(QStringLiteral("Parameter %1").arg(k), Panel().SlotLabel(k)->text());
+        EXPECT_FALSE(Panel().SlotField(k)->isEnabled());
+        EXPECT_FALSE(Panel().SlotAssigned(k));
+    }
+    EXPECT_TRUE(Panel().ParamsBox()->isChecked());
+    EXPECT_TRUE(Panel().StatesBox()->isChecked());
+}
+
+TEST_F(CalibrationTest, PickingAParameterShowsItsSymbolAndValueInTheSlot) {
+    ASSERT_EQ(112, picker_->SymbolList()->count());
+    EXPECT_EQ(0, picker_->SymbolList()->currentRow());
+    Pick(2, 5);
+    EXPECT_EQ(QString::fromStdString(ParamVars[5].Symbol), Panel().SlotLabel(2)->text());
+    EXPECT_EQ(General(ParamVars[5].Value), Panel().SlotField(2)->text());
+    EXPECT_TRUE(Panel().SlotField(2)->isEnabled());
+    EXPECT_TRUE(Panel().SlotAssigned(2));
+    EXPECT_FALSE(Panel().SlotAssigned(1));
+    EXPECT_EQ(2, picker_->TargetSlot);
+}
+
+TEST_F(CalibrationTest, APickByNameAssignsThatParametersSymbol) {
+    WithPicker(3, [](TFmParamList& picker) {
+        picker.findChild<QRadioButton*>(QStringLiteral("rbParameterName"))->click();
+        EXPECT_TRUE(picker.NameList()->isVisible());
+        EXPECT_FALSE(picker.SymbolList()->isVisible());
+        picker.NameList()->setCurrentRow(6);
+        EXPECT_EQ(6, picker.SymbolList()->currentRow());
+        picker.findChild<QPushButton*>(QStringLiteral("btnSelect"))->click();
+    });
+    EXPECT_EQ(QString::fromStdString(ParamVars[7].Symbol), Panel().SlotLabel(3)->text());
+}
+
+TEST_F(CalibrationTest, AParameterShownInAnotherSlotIsRefusedAndThePickerStaysOpen) {
+    Pick(1, 5);
+    dialogs_.ExpectMessage(MessageKind::Warning, QStringLiteral("That parameter is already displayed"));
+    WithPicker(3, [](TFmParamList& picker) {
+        picker.SelectParameter(5);
+        picker.findChild<QPushButton*>(QStringLiteral("btnSelect"))->click();
+        EXPECT_TRUE(picker.isVisible());
+    });
+    dialogs_.ExpectAllUsed();
+    EXPECT_EQ(QStringLiteral("Parameter 3"), Panel().SlotLabel(3)->text());
+    EXPECT_FALSE(Panel().SlotAssigned(3));
+
+    // The slot that shows it may take it again, which refreshes its value.
+    ParamVars[5].Value = 42;
+    WithPicker(1, [](TFmParamList& picker) {
+        EXPECT_EQ(5, picker.SelectedParameter()) << "reopened on the slot's own parameter";
+        EXPECT_EQ(4, picker.NameList()->currentRow());
+        picker.findChild<QPushButton*>(QStringLiteral("btnSelect"))->click();
+    });
+    EXPECT_EQ(QStringLiteral("42"), Panel().SlotField(1)->text());
+}
+
+TEST_F(CalibrationTest, ATypedValueReachesParamVarsWithoutMarkingParametersChanged) {
+    Pick(1, 5);
+    ParamsChanged = false;
+    Type(1, QStringLiteral(" 0.5 "));
+    EXPECT_EQ(0.5, ParamVars[5].Value);
+    EXPECT_FALSE(ParamsChanged);
+    EXPECT_EQ(QStringLiteral("0.5"), Panel().SlotField(1)->text());
+
+    dialogs_.ExpectMessage(MessageKind::Warning, QStringLiteral("Please choose a number"));
+    Type(1, QStringLiteral("half"));
+    dialogs_.ExpectAllUsed();
+    EXPECT_EQ(0.5, ParamVars[5].Value);
+    EXPECT_EQ(QStringLiteral("0.5"), Panel().SlotField(1)->text());
+
+    // An unchanged field takes nothing, and Update Chart rewrites the fields from ParamVars.
+    ParamVars[5].Value = 3;
+    Panel().TakeTypedValue(1);
+    EXPECT_EQ(QStringLiteral("3"), Panel().SlotField(1)->text());
+    ParamVars[5].Value = 4;
+    display_->findChild<QPushButton*>(QStringLiteral("BtnUpdateChart"))->click();
+    EXPECT_EQ(QStringLiteral("4"), Panel().SlotField(1)->text());
+}
+
+TEST_F(CalibrationTest, RunReloadsAsTheBoxesSayRunsTheModelAndReadsItsOutput) {
+    const std::string parFile = PathOf("calibrate.par");
+    const std::string outFile = PathOf("calibrate.out");
+    ParamVars[5].Value = 0.25;
+    StateVars[1].Value = 11;
+    WriteParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+    ParamFileName = parFile;
+    display_->DataFileName = outFile;
+    Pick(1, 5);
+
+    double paramAtRun = 0;
+    double stateAtRun = 0;
+    int runs = 0;
+    QObject::connect(display_.get(), &TFmDisplayData::RunModelRequested, [&] {
+        ++runs;
+        paramAtRun = ParamVars[5].Value;
+        stateAtRun = StateVars[1].Value;
+        test::WriteOutput(outFile, 2 + runs, [](int r) { return static_cast<double>(r); });
+    });
+
+    struct Case {
+        bool params;
+        bool states;
+        double param;
+        double state;
+    };
+    const Case cases[] = {{false, true, 0.5, 11}, {true, true, 0.25, 11}, {true, false, 0.25, 99}, {false, false, 0.5, 99}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "params " << c.params << ", states " << c.states);
+        Panel().ParamsBox()->setChecked(c.params);
+        Panel().StatesBox()->setChecked(c.states);
+        StateVars[1].Value = 99;
+        Type(1, QStringLiteral("0.5"));
+        const int runsBefore = runs;
+        dialogs_.ExpectMessage(MessageKind::Confirmation, RerunQuestion, Answer::Yes);
+        display_->findChild<QPushButton*>(QStringLiteral("BtnRunCalibrate"))->click();
+        dialogs_.ExpectAllUsed();
+        ASSERT_EQ(runsBefore + 1, runs);
+        EXPECT_EQ(c.param, paramAtRun);
+        EXPECT_EQ(c.state, stateAtRun);
+        EXPECT_EQ(2 + runs, display_->Table().DataRowCount()) << "the new run's rows are loaded";
+    }
+
+    dialogs_.ExpectMessage(MessageKind::Confirmation, RerunQuestion, Answer::No);
+    Panel().Rerun();
+    EXPECT_EQ(4, runs);
+}
+
+TEST_F(CalibrationTest, AFailedReloadShowsItsErrorAndRunsNothing) {
+    const std::string parFile = PathOf("other.par");
+    WriteParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+    QString text = test::ReadAll(QString::fromStdString(parFile));
+    text.replace(QStringLiteral("6.4.4.5"), QStringLiteral("5.0.0.1"));
+    test::WriteAll(QString::fromStdString(parFile), text);
+    ParamFileName = parFile;
+    ParamVars[5].Value = 0.75;
+
+    bool ran = false;
+    QObject::connect(display_.get(), &TFmDisplayData::RunModelRequested, [&] { ran = true; });
+    dialogs_.ExpectMessage(MessageKind::Confirmation, RerunQuestion, Answer::Yes);
+    dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("The parameter file selected is not compatible with this "
+                                                              "model. No parameters read."));
+    Panel().Rerun();
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(0.75, ParamVars[5].Value);
+}
+
+}  // namespace
+}  // namespace fex::ui

@@ -1,0 +1,556 @@
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "equations/model_definitions.h"
+#include "fileio/io_errors.h"
+#include "model/stypes.h"
+#include "tests/ui/output_display/output_test_files.h"
+#include "tests/ui/support/scripted_dialogs.h"
+#include "ui/app_windows.h"
+#include "ui/output_display/output_display.h"
+#include "ui/output_display/output_table_model.h"
+
+namespace fex::ui {
+namespace {
+
+using test::ProcessColumn;
+using test::ScriptedDialogs;
+using test::StateColumn;
+using test::WriteOutput;
+
+const QString MaxSeriesMessage = QStringLiteral("Cannot display series. Maximum is 10 series.");
+const QString InvalidSeriesMessage = QStringLiteral("Cannot update chart. Invalid series.");
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetModelData();
+        ModelDefinitions();
+        ASSERT_TRUE(dir_.isValid());
+    }
+
+    void TearDown() override {
+        Windows().FmDisplayData = nullptr;
+        display_.reset();
+        dialogs_.ExpectAllUsed();
+    }
+
+    TFmDisplayData& Display() {
+        if (!display_) {
+            display_ = std::make_unique<TFmDisplayData>(dialogs_);
+            display_->resize(1000, 720);
+            Windows().FmDisplayData = display_.get();
+        }
+        return *display_;
+    }
+
+    std::string PathOf(const char* name) const { return dir_.filePath(QString::fromLatin1(name)).toStdString(); }
+
+    // A file of `rows` rows in which state 1 runs through `values` and state 2 falls.
+    std::string SeriesFile(const std::vector<double>& values) {
+        const std::string file = PathOf("series.out");
+        WriteOutput(file, static_cast<int>(values.size()), [&](int r) {
+            StateVars[1].Value = values[static_cast<std::size_t>(r)];
+            StateVars[2].Value = 100.0 - r;
+            return static_cast<double>(r);
+        });
+        return file;
+    }
+
+    void Load(const std::string& file) {
+        Display().DataFileName = file;
+        Display().LoadOutputFile();
+    }
+
+    void SelectOnly(const QStringList& names) {
+        QListWidget* list = Display().SeriesList();
+        list->clearSelection();
+        for (const QString& name : names) {
+            const auto found = list->findItems(name, Qt::MatchExactly);
+            ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+            found.first()->setSelected(true);
+        }
+    }
+
+    QVector<double> Values(int j) {
+        QVector<double> values;
+        for (auto it = Display().Chart().Series(j)->data()->constBegin();
+             it != Display().Chart().Series(j)->data()->constEnd(); ++it) {
+            values.push_back(it->value);
+        }
+        return values;
+    }
+
+    QTemporaryDir dir_;
+    ScriptedDialogs dialogs_;
+    std::unique_ptr<TFmDisplayData> display_;
+};
+
+TEST_F(DisplayTest, LoadsEveryRowIntoTheModelsColumnsWithSixDigitValues) {
+    const std::string file = PathOf("run.out");
+    WriteOutput(file, 3, [](int r) {
+        DriverVars[1].Value = 10.0 * r;
+        StateVars[1].Value = 1.23456789 * (r + 1);
+        ProcessVars[ModelDef.NumStates + 1].Value = -0.000123456789;
+        return static_cast<double>(r) + 0.5;
+    });
+    // The headings come from the model, not from the file's header lines.
+    StateVars[1].Name = "Renamed after writing";
+    StateVars[1].Value = 77.0;
+    Load(file);
+
+    const OutputTableModel& table = Display().Table();
+    EXPECT_EQ(229, table.ColumnCount());
+    EXPECT_EQ(3, table.DataRowCount());
+    EXPECT_EQ(4, table.rowCount());
+    EXPECT_EQ("Model Output - File: " + file, Display().windowTitle().toStdString());
+    EXPECT_EQ(77.0, StateVars[1].Value) << "loading must leave the model's values alone";
+
+    EXPECT_EQ("0\nTime", table.headerData(0, Qt::Horizontal).toString().toStdString());
+    EXPECT_EQ(QString::number(StateColumn(1)) + "\nRenamed after writing",
+              table.headerData(StateColumn(1), Qt::Horizontal).toString());
+    const int lastColumn = table.ColumnCount() - 1;
+    EXPECT_EQ(QString::fromStdString(ProcessVars[ModelDef.NumProcesses].Name), table.ColumnName(lastColumn));
+    EXPECT_EQ("days", table.data(table.index(0, 0)).toString().toStdString());
+    EXPECT_EQ(QString::fromStdString(DriverVars[1].Units), table.data(table.index(0, 1)).toString());
+
+    EXPECT_EQ("0.5", table.data(table.index(1, 0)).toString().toStdString());
+    EXPECT_EQ("20", table.data(table.index(3, 1)).toString().toStdString());
+    EXPECT_EQ("1.23457", table.data(table.index(1, StateColumn(1))).toString().toStdString());
+    EXPECT_EQ("3.7037", table.data(table.index(3, StateColumn(1))).toString().toStdString());
+    EXPECT_EQ("-0.000123457", table.data(table.index(2, ProcessColumn(ModelDef.NumStates + 1))).toString().toStdString());
+    // The stored number is the one the shown text reads as, so a chart plots what the table shows.
+    EXPECT_EQ(1.23457, table.Value(0, StateColumn(1)));
+    EXPECT_EQ(-0.000123457, table.Value(1, ProcessColumn(ModelDef.NumStates + 1)));
+}
+
+TEST_F(DisplayTest, HeadersOnlyFileGivesNoRowsAndAnEmptyChartWithoutMessage) {
+    const std::string file = PathOf("empty.out");
+    WriteOutput(file, 0, [](int) { return 0.0; });
+    Load(file);
+    EXPECT_EQ(0, Display().Table().DataRowCount());
+    EXPECT_EQ(1, Display().Table().rowCount());
+
+    const QString name = QString::fromStdString(StateVars[1].Name);
+    SelectOnly({name});
+    Display().SetPlotAs(ValueType::RelativeChange);
+    Display().UpdateChart();
+    EXPECT_TRUE(dialogs_.Messages().empty());
+    EXPECT_EQ(1, Display().YSeriesCount);
+    EXPECT_TRUE(Display().Chart().Series(1)->visible());
+    EXPECT_TRUE(Display().Chart().Series(1)->data()->isEmpty());
+}
+
+TEST_F(DisplayTest, AppendedRunsFollowOneAnotherInTheTable) {
+    const std::string file = PathOf("appended.out");
+    WriteOutput(file, 2, [](int r) {
+        StateVars[1].Value = 1 + r;
+        return static_cast<double>(r);
+    });
+    WriteOutput(file, 3, [](int r) {
+        StateVars[1].Value = 10 + r;
+        return static_cast<double>(r + 1);
+    }, true);
+    Load(file);
+    const OutputTableModel& table = Display().Table();
+    ASSERT_EQ(5, table.DataRowCount());
+    const double times[] = {0, 1, 1, 2, 3};
+    const double values[] = {1, 2, 10, 11, 12};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(times[r], table.Value(r, 0)) << "row " << r;
+        EXPECT_EQ(values[r], table.Value(r, StateColumn(1))) << "row " << r;
+    }
+
+    // Relative change takes y0 from the first row of the first run.
+    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    Display().SetPlotAs(ValueType::RelativeChange);
+    Display().UpdateChart();
+    EXPECT_EQ(5, Display().Chart().Series(1)->data()->size());
+    EXPECT_DOUBLE_EQ(12.0, Display().Chart().Series(1)->data()->at(4)->value);
+}
+
+TEST_F(DisplayTest, ABadRowEndsTheLoadOnceKeepingTheWholeRowsBeforeIt) {
+    // The fault sits at the start of the third row, or in the middle of it.
+    for (const int badField : {0, 100}) {
+        SCOPED_TRACE(badField);
+        const std::string file = PathOf("bad.out");
+        WriteOutput(file, 4, [](int r) {
+            StateVars[1].Value = 1 + r;
+            return static_cast<double>(r);
+        });
+        QString text = test::ReadAll(QString::fromStdString(file));
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        lines[4].replace(26 * badField, 25, QStringLiteral("%1").arg(QStringLiteral("abc"), 25));
+        test::WriteAll(QString::fromStdString(file), lines.join(QStringLiteral("\r\n")));
+
+        dialogs_.ExpectMessage(MessageKind::Error, QString::fromLatin1(MsgInvalidNumericInput));
+        Load(file);
+        dialogs_.ExpectAllUsed();
+        ASSERT_EQ(2, Display().Table().DataRowCount());
+        EXPECT_EQ(2.0, Display().Table().Value(1, StateColumn(1)));
+        EXPECT_TRUE(Display().DataStale);
+    }
+    // The file was closed: the next load reads a good file from its start.
+    Load(SeriesFile({5, 6, 7}));
+    EXPECT_EQ(3, Display().Table().DataRowCount());
+}
+
+TEST_F(DisplayTest, AMissingFileLeavesAnEmptyTableAndSaysSo) {
+    Load(SeriesFile({1, 2}));
+    dialogs_.ExpectMessage(MessageKind::Error, QString::fromLatin1(MsgFileNotFound));
+    Load(PathOf("nowhere.out"));
+    EXPECT_EQ(0, Display().Table().DataRowCount());
+}
+
+TEST_F(DisplayTest, TheFileIsReadAgainOnOpeningUnlessLastClosedByTheWindow) {
+    const std::string file = SeriesFile({1, 2, 3});
+    Display().DataFileName = file;
+    EXPECT_TRUE(Display().DataStale);
+    Display().show();
+    EXPECT_EQ(3, Display().Table().DataRowCount());
+    EXPECT_TRUE(Display().DataStale) << "a load leaves the data stale";
+
+    Display().findChild<QPushButton*>(QStringLiteral("BtnCloseDisplay"))->click();
+    EXPECT_FALSE(Display().isVisible());
+    EXPECT_FALSE(Display().DataStale);
+
+    SeriesFile({1, 2, 3, 4, 5});
+    Display().show();
+    EXPECT_EQ(3, Display().Table().DataRowCount()) << "closed by the window: not read again";
+    Display().hide();
+
+    Display().DataStale = true;
+    Display().show();
+    EXPECT_EQ(5, Display().Table().DataRowCount());
+    Display().hide();
+}
+
+TEST_F(DisplayTest, NewFileTakesTheMainWindowsChoiceReadsItAndUpdatesTheChart) {
+    Load(SeriesFile({1, 2}));
+    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    const std::string other = PathOf("other.out");
+    WriteOutput(other, 4, [](int r) {
+        StateVars[1].Value = 10.0 * (r + 1);
+        return static_cast<double>(r);
+    });
+    QObject::connect(&Display(), &TFmDisplayData::FromFileRequested, [&] {
+        Display().DataFileName = other;
+        Display().DataStale = true;
+    });
+    Display().findChild<QAction*>(QStringLiteral("MINewFile"))->trigger();
+    EXPECT_EQ(4, Display().Table().DataRowCount());
+    EXPECT_EQ("Model Output - File: " + other, Display().windowTitle().toStdString());
+    EXPECT_EQ(QVector<double>({10, 20, 30, 40}), Values(1));
+}
+
+TEST_F(DisplayTest, TableAndChartModesShowTheirOwnControlsAndProportions) {
+    Display().DataFileName = SeriesFile({1, 2});
+    auto* table = Display().findChild<QTableView*>(QStringLiteral("SgModelOutput"));
+    auto* top = Display().findChild<QWidget*>(QStringLiteral("PnTop"));
+    auto* bottom = Display().findChild<QWidget*>(QStringLiteral("PnBottom"));
+    auto* chartMenu = Display().findChild<QMenu*>(QStringLiteral("MIChart"));
+    auto* update = Display().findChild<QPushButton*>(QStringLiteral("BtnUpdateChart"));
+    auto* calibration = Display().findChild<QWidget*>(QStringLiteral("PnCalibrate"));
+    ASSERT_TRUE(table && top && bottom && chartMenu && update && calibration);
+
+    Display().ShowTable = true;
+    Display().show();
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_FALSE(top->isVisible());
+    EXPECT_FALSE(calibration->isVisible());
+    EXPECT_FALSE(chartMenu->menuAction()->isVisible());
+    EXPECT_FALSE(chartMenu->menuAction()->isEnabled());
+    EXPECT_FALSE(Display().SeriesList()->isVisible());
+    EXPECT_FALSE(update->isEnabled());
+    EXPECT_EQ(std::max(30, Display().height() / 20), bottom->height());
+    EXPECT_EQ(65, table->columnWidth(3));
+    Display().hide();
+
+    Display().ShowTable = false;
+    Display().show();
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_TRUE(calibration->isVisible());
+    EXPECT_TRUE(chartMenu->menuAction()->isVisible());
+    EXPECT_TRUE(Display().SeriesList()->isVisible());
+    EXPECT_TRUE(update->isEnabled());
+    EXPECT_EQ(Display().height() / 3, bottom->height());
+    Display().hide();
+}
+
+TEST_F(DisplayTest, TwelveSelectedSeriesDrawTheFirstTenInListOrderWithTheirStyles) {
+    Load(SeriesFile({1, 2, 3}));
+    QListWidget* list = Display().SeriesList();
+    ASSERT_EQ(229, list->count());
+    for (int i = 1; i < list->count(); ++i) {
+        EXPECT_LE(QString::compare(list->item(i - 1)->text(), list->item(i)->text(), Qt::CaseInsensitive), 0)
+            << "list not sorted at " << i;
+    }
+    for (int i = 0; i < 12; ++i) list->item(i * 7)->setSelected(true);
+
+    dialogs_.ExpectMessage(MessageKind::Error, MaxSeriesMessage);
+    dialogs_.ExpectMessage(MessageKind::Error, MaxSeriesMessage);
+    Display().UpdateChart();
+    dialogs_.ExpectAllUsed();
+    ASSERT_EQ(10, Display().YSeriesCount);
+
+    struct Style {
+        QCPScatterStyle::ScatterShape shape;
+        QColor fill;
+        QColor outline;
+    };
+    const Style styles[10] = {
+        {QCPScatterStyle::ssSquare, QColor(255, 0, 0), QColor(255, 0, 0)},
+        {QCPScatterStyle::ssCircle, QColor(0, 128, 0), QColor(0, 128, 0)},
+        {QCPScatterStyle::ssTriangle, QColor(0, 128, 192), QColor(0, 128, 192)},
+        {QCPScatterStyle::ssCross, QColor(0, 0, 255), QColor(0, 0, 255)},
+        {QCPScatterStyle::ssTriangleInverted, QColor(128, 0, 64), QColor(128, 0, 64)},
+        {QCPScatterStyle::ssTriangle, QColor(128, 255, 128), QColor(128, 255, 128)},
+        {QCPScatterStyle::ssCircle, QColor(128, 255, 255), QColor(128, 255, 255)},
+        {QCPScatterStyle::ssDiamond, QColor(128, 128, 0), QColor(128, 0, 64)},
+        {QCPScatterStyle::ssSquare, QColor(255, 128, 0), QColor(255, 128, 0)},
+        {QCPScatterStyle::ssTriangleInverted, QColor(128, 0, 64), QColor(64, 128, 128)},
+    };
+    OutputChart& chart = Display().Chart();
+    chart.UseVectorMarkers(true);
+    for (int j = 1; j <= 10; ++j) {
+        SCOPED_TRACE(j);
+        const QString name = list->item((j - 1) * 7)->text();
+        EXPECT_EQ(name, Display().YSeriesNames[static_cast<std::size_t>(j - 1)]);
+        EXPECT_EQ(name, chart.Series(j)->name());
+        EXPECT_TRUE(chart.Series(j)->visible());
+        EXPECT_EQ(3, chart.Series(j)->data()->size());
+        const QCPScatterStyle style = chart.Series(j)->scatterStyle();
+        EXPECT_EQ(styles[j - 1].shape, style.shape());
+        EXPECT_EQ(styles[j - 1].fill, style.brush().color());
+        EXPECT_EQ(styles[j - 1].outline, style.pen().color());
+    }
+    chart.UseVectorMarkers(false);
+    EXPECT_EQ(QCPScatterStyle::ssPixmap, chart.Series(1)->scatterStyle().shape());
+    EXPECT_EQ(10, chart.legend->itemCount());
+
+    // Fewer series next time hide the rest.
+    SelectOnly({list->item(0)->text()});
+    Display().UpdateChart();
+    EXPECT_TRUE(chart.Series(1)->visible());
+    EXPECT_FALSE(chart.Series(2)->visible());
+    EXPECT_EQ(1, chart.legend->itemCount());
+}
+
+TEST_F(DisplayTest, PlotAsActualRelativeAndCumulativeChange) {
+    Load(SeriesFile({4, 6, 2}));
+    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    struct Case {
+        ValueType type;
+        QVector<double> expected;
+    };
+    const Case cases[] = {
+        {ValueType::Actual, {4, 6, 2}},
+        {ValueType::RelativeChange, {1, 1.5, 0.5}},
+        {ValueType::CumulativeChange, {0, 2, -2}},
+    };
+    for (const Case& c : cases) {
+        Display().SetPlotAs(c.type);
+        Display().UpdateChart();
+        EXPECT_EQ(c.expected, Values(1)) << static_cast<int>(c.type);
+    }
+}
+
+TEST_F(DisplayTest, RelativeChangeFromZeroIsAnInvalidSeriesAndTheAxesAreStillReset) {
+    Load(SeriesFile({0, 1, 2}));
+    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    Display().SetAxisScale(ChartAxis::X, false, 50, 60, 0);
+    Display().SetAxisScale(ChartAxis::Y, false, 10, 20, 0);
+    Display().SetPlotAs(ValueType::RelativeChange);
+    dialogs_.ExpectMessage(MessageKind::Information, InvalidSeriesMessage);
+    Display().UpdateChart();
+    dialogs_.ExpectAllUsed();
+    EXPECT_TRUE(Display().Chart().Series(1)->data()->isEmpty());
+    EXPECT_TRUE(Display().Axis(ChartAxis::X).automatic);
+    EXPECT_EQ(0, Display().Axis(ChartAxis::Y).minimum);
+
+    // The same column is fine as actual values and as cumulative change.
+    for (const ValueType type : {ValueType::Actual, ValueType::CumulativeChange}) {
+        Display().SetPlotAs(type);
+        Display().UpdateChart();
+        EXPECT_EQ(QVector<double>({0, 1, 2}), Values(1));
+        EXPECT_EQ(0, Display().Axis(ChartAxis::X).minimum);
+        EXPECT_EQ(2, Display().Axis(ChartAxis::X).maximum);
+    }
+}
+
+TEST_F(DisplayTest, AStateAsXSeriesOrdersThePointsByItAndTitlesTheAxis) {
+    Load(SeriesFile({1, 2, 3, 4}));
+    const QString falling = QString::fromStdString(StateVars[2].Name);
+    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    Display().SetXSeries(falling);
+    Display().UpdateChart();
+    EXPECT_EQ(falling, Display().Chart().xAxis->label());
+    QVector<double> keys;
+    for (auto it = Display().Chart().Series(1)->data()->constBegin();
+         it != Display().Chart().Series(1)->data()->constEnd(); ++it) {
+        keys.push_back(it->key);
+    }
+    EXPECT_EQ(QVector<double>({97, 98, 99, 100}), keys);
+    EXPECT_EQ(QVector<double>({4, 3, 2, 1}), Values(1));
+}
+
+TEST_F(DisplayTest, AfterAnUpdateTheYAxisReachesFromZeroOrToTheLargestNegativeValue) {
+    struct Case {
+        std::vector<double> values;
+        double minimum;
+        double maximum;
+    };
+    const Case cases[] = {{{5, 8, 6}, 0, 8}, {{-8, -5, -6}, -8, -5}, {{-2, 3}, -2, 3}};
+    for (const Case& c : cases) {
+        Load(SeriesFile(c.values));
+        SelectOnly({QString::fromStdString(StateVars[1].Name)});
+        Display().UpdateChart();
+        const AxisState y = Display().Axis(ChartAxis::Y);
+        EXPECT_EQ(c.minimum, y.minimum) << c.values[0];
+        EXPECT_EQ(c.maximum, y.maximum) << c.values[0];
+        EXPECT_FALSE(y.automatic);
+    }
+}
+
+TEST_F(DisplayTest, AFixedScaleLastsUntilTheNextUpdateALogarithmicTypeLasts) {
+    Load(SeriesFile({5, 8, 6}));
+    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    Display().UpdateChart();
+
+    Display().SetAxisScale(ChartAxis::Y, false, 10, 20, 2);
+    Display().SetAxisScale(ChartAxis::X, false, 1, 1.5, 0);
+    Display().SetAxisLogarithmic(ChartAxis::Y, true);
+    EXPECT_EQ(10, Display().Axis(ChartAxis::Y).minimum);
+    EXPECT_EQ(20, Display().Axis(ChartAxis::Y).maximum);
+    EXPECT_FALSE(Display().Axis(ChartAxis::X).automatic);
+
+    Display().UpdateChart();
+    const AxisState y = Display().Axis(ChartAxis::Y);
+    EXPECT_TRUE(y.logarithmic);
+    EXPECT_EQ(QCPAxis::stLogarithmic, Display().Chart().yAxis->scaleType());
+    // A logarithmic axis cannot start at 0: it starts at the smallest value shown.
+    EXPECT_EQ(5, y.minimum);
+    EXPECT_EQ(8, y.maximum);
+    EXPECT_TRUE(Display().Axis(ChartAxis::X).automatic);
+    EXPECT_EQ(0, Display().Axis(ChartAxis::X).minimum);
+    EXPECT_EQ(2, Display().Axis(ChartAxis::X).maximum);
+
+    Display().SetAxisLogarithmic(ChartAxis::Y, false);
+    Display().UpdateChart();
+    EXPECT_EQ(0, Display().Axis(ChartAxis::Y).minimum);
+}
+
+TEST_F(DisplayTest, FindColumnTakesTheLastColumnOfAName) {
+    const std::string shared = StateVars[3].Name;
+    ProcessVars[ModelDef.NumStates + 5].Name = shared;
+    EXPECT_EQ(ProcessColumn(ModelDef.NumStates + 5), Display().FindColumn(QString::fromStdString(shared)));
+    EXPECT_EQ(0, Display().FindColumn(QStringLiteral("Time")));
+    EXPECT_EQ(-1, Display().FindColumn(QStringLiteral("no such series")));
+    EXPECT_EQ(-1, Display().FindColumn(QString::fromStdString(shared).toLower()));
+}
+
+TEST_F(DisplayTest, ClearSelectionDeselectsTheListWithoutRedrawing) {
+    Load(SeriesFile({1, 2}));
+    SelectOnly({QString::fromStdString(StateVars[1].Name), QString::fromStdString(StateVars[2].Name)});
+    Display().UpdateChart();
+    Display().findChild<QPushButton*>(QStringLiteral("BtnClearSeries"))->click();
+    EXPECT_TRUE(Display().SeriesList()->selectedItems().isEmpty());
+    EXPECT_TRUE(Display().Chart().Series(2)->visible());
+}
+
+TEST_F(DisplayTest, ListColumnsAreOnePerTwoHundredPixelsRoundedHalfToEven) {
+    const std::pair<int, int> cases[] = {{0, 1}, {99, 1}, {299, 1}, {300, 2}, {500, 2}, {700, 4}, {1000, 5}};
+    for (const auto& [width, columns] : cases) EXPECT_EQ(columns, TFmDisplayData::ListColumnsFor(width)) << width;
+
+    Display().DataStale = false;
+    Display().resize(1480, 720);
+    Display().show();
+    EXPECT_EQ(6, Display().SeriesList()->property("columns").toInt());  // (1480 - 280) / 200
+    Display().hide();
+}
+
+TEST_F(DisplayTest, AxisLabelsFollowTheirPatterns) {
+    const std::pair<double, const char*> bottom[] = {
+        {0, "0.0"}, {1234.56, "1,234.6"}, {-1234567.04, "-1,234,567.0"}, {0.04, "0.0"}, {-0.04, "0.0"}, {999.95, "1,000.0"},
+    };
+    for (const auto& [value, text] : bottom) EXPECT_EQ(text, FormatBottomAxisLabel(value).toStdString()) << value;
+    const std::pair<double, const char*> left[] = {
+        {0, "0"}, {100, "100"}, {1234567, "1234567"}, {0.123456, "0.12346"}, {-0.5, "-0.5"}, {0.000001, "0"},
+        {12345.678901, "12345.6789"},
+    };
+    for (const auto& [value, text] : left) EXPECT_EQ(text, FormatLeftAxisLabel(value).toStdString()) << value;
+}
+
+TEST_F(DisplayTest, PrintingAsksFirstAndSaysWhenThereIsNoPrinter) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed here";
+    dialogs_.ExpectMessage(MessageKind::Information, QStringLiteral("Print chart to the default printer?"),
+                           Answer::Cancel);
+    Display().PrintChart();
+    dialogs_.ExpectAllUsed();
+    dialogs_.ExpectMessage(MessageKind::Information, QStringLiteral("Print chart to the default printer?"), Answer::Ok);
+    dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("No printer is installed. The chart was not printed."));
+    Display().PrintChart();
+}
+
+TEST_F(DisplayTest, ExportWritesNamesUnitsAndTheFilesFullPrecisionNumbers) {
+    StateVars[1].Name = "C, \"foliar\"";
+    const std::string file = PathOf("export.out");
+    WriteOutput(file, 2, [](int r) {
+        StateVars[1].Value = 1.234567890123 + r;
+        return r + 0.25;
+    });
+    Load(file);
+    const QString csv = dir_.filePath(QStringLiteral("table.csv"));
+    dialogs_.AnswerSaveFile(csv);
+    Display().ExportTable();
+    const QStringList lines = test::ReadAll(csv).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(4, lines.size());
+    const int column = StateColumn(1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Time,")));
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(",\"C, \"\"foliar\"\"\",")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("days,")));
+    const QStringList first = lines[2].split(QLatin1Char(','));
+    ASSERT_EQ(229, first.size());
+    EXPECT_EQ("0.25", first[0].toStdString());
+    EXPECT_EQ("1.234567890123", first[column].toStdString());
+    EXPECT_EQ("2.234567890123", lines[3].split(QLatin1Char(','))[column].toStdString());
+    ASSERT_EQ(1u, dialogs_.FileDialogs().size());
+    EXPECT_EQ("csv", dialogs_.FileDialogs()[0].request.defaultExtension.toStdString());
+}
+
+TEST_F(DisplayTest, SavesTheChartAsPngPdfOrSvg) {
+    Load(SeriesFile({1, 3, 2}));
+    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    Display().UpdateChart();
+    for (const char* name : {"chart.png", "chart.pdf", "chart.svg"}) {
+        SCOPED_TRACE(name);
+        const QString file = dir_.filePath(QString::fromLatin1(name));
+        dialogs_.AnswerSaveFile(file);
+        Display().SaveChartAs();
+        const QByteArray bytes = test::ReadAll(file).toLatin1();
+        ASSERT_FALSE(bytes.isEmpty());
+        if (file.endsWith(QLatin1String(".png"))) {
+            EXPECT_FALSE(QImage(file).isNull());
+        } else if (file.endsWith(QLatin1String(".pdf"))) {
+            EXPECT_TRUE(bytes.startsWith("%PDF"));
+        } else {
+            EXPECT_TRUE(bytes.contains("<svg"));
+        }
+    }
+    // The screen keeps its cached markers.
+    EXPECT_EQ(QCPScatterStyle::ssPixmap, Display().Chart().Series(1)->scatterStyle().shape());
+}
+
+}  // namespace
+}  // namespace fex::ui

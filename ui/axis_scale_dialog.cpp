@@ -1,0 +1,133 @@
+#include "ui/axis_scale_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "engine/text_numbers.h"
+#include "fileio/number_format.h"
+#include "model/exceptions.h"
+#include "ui/app_windows.h"
+#include "ui/output_display/output_display.h"
+
+namespace fex::ui {
+namespace {
+
+QString General(double value) { return QString::fromStdString(FormatGeneral(value, 15)); }
+
+ChartAxis AxisOf(const TFmDisplayData& display) { return display.XAxisSelected ? ChartAxis::X : ChartAxis::Y; }
+
+}  // namespace
+
+TDlgScale::TDlgScale(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("DlgScale"));
+    setWindowTitle(QStringLiteral("Axis Parameters"));
+
+    RGAxisType = new QGroupBox(QStringLiteral("Axis Type"), this);
+    RGAxisType->setObjectName(QStringLiteral("RGAxisType"));
+    RbLinear = new QRadioButton(QStringLiteral("Li&near"), RGAxisType);
+    RbLinear->setObjectName(QStringLiteral("RbLinear"));
+    RbLogarithmic = new QRadioButton(QStringLiteral("Lo&garithmic"), RGAxisType);
+    RbLogarithmic->setObjectName(QStringLiteral("RbLogarithmic"));
+    auto* types = new QHBoxLayout(RGAxisType);
+    types->addWidget(RbLinear);
+    types->addWidget(RbLogarithmic);
+    RbLinear->setChecked(true);
+
+    auto* scale = new QGroupBox(QStringLiteral("Scale"), this);
+    auto* form = new QFormLayout(scale);
+    EdMinValue = new QLineEdit(scale);
+    EdMinValue->setObjectName(QStringLiteral("EdMinValue"));
+    EdMaxValue = new QLineEdit(scale);
+    EdMaxValue->setObjectName(QStringLiteral("EdMaxValue"));
+    EdIncrem = new QLineEdit(scale);
+    EdIncrem->setObjectName(QStringLiteral("EdIncrem"));
+    EdIncrem->setVisible(false);
+    CBAuto = new QCheckBox(QStringLiteral("&Auto Scale"), scale);
+    CBAuto->setObjectName(QStringLiteral("CBAuto"));
+    auto* minLabel = new QLabel(QStringLiteral("&Minimum"), scale);
+    minLabel->setBuddy(EdMinValue);
+    auto* maxLabel = new QLabel(QStringLiteral("Ma&ximum"), scale);
+    maxLabel->setBuddy(EdMaxValue);
+    form->addRow(minLabel, EdMinValue);
+    form->addRow(maxLabel, EdMaxValue);
+    form->addRow(QString(), CBAuto);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("BtnOK"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(RGAxisType);
+    layout->addWidget(scale);
+    layout->addWidget(buttons);
+
+    for (QLineEdit* field : {EdMinValue, EdMaxValue, EdIncrem}) {
+        connect(field, &QLineEdit::editingFinished, this, [this, field] {
+            if (field->isModified()) CBAuto->setChecked(false);
+        });
+    }
+    connect(RbLogarithmic, &QRadioButton::toggled, this, &TDlgScale::TypeChosen);
+    connect(ok, &QPushButton::clicked, this, &TDlgScale::OkAction);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TDlgScale::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) Prepare();
+    QDialog::showEvent(event);
+}
+
+void TDlgScale::Prepare() {
+    TFmDisplayData* display = Windows().FmDisplayData;
+    if (display == nullptr) return;
+    const ChartAxis axis = AxisOf(*display);
+    setWindowTitle(axis == ChartAxis::X ? QStringLiteral("Independent Axis") : QStringLiteral("Dependent Axis"));
+    const AxisState state = display->CurrentAxis(axis);
+    preparing_ = true;
+    (state.logarithmic ? RbLogarithmic : RbLinear)->setChecked(true);
+    EdMinValue->setText(General(state.minimum));
+    EdMaxValue->setText(General(state.maximum));
+    EdIncrem->setText(General(state.increment));
+    CBAuto->setChecked(state.automatic);
+    preparing_ = false;
+}
+
+// The type takes effect as soon as it is chosen, so Cancel afterwards keeps it.
+void TDlgScale::TypeChosen(bool logarithmic) {
+    TFmDisplayData* display = Windows().FmDisplayData;
+    if (preparing_ || display == nullptr) return;
+    display->SetAxisLogarithmic(AxisOf(*display), logarithmic);
+}
+
+void TDlgScale::OkAction() {
+    TFmDisplayData* display = Windows().FmDisplayData;
+    if (display != nullptr) {
+        const ChartAxis axis = AxisOf(*display);
+        if (CBAuto->isChecked()) {
+            display->SetAxisScale(axis, true);
+        } else {
+            try {
+                const double minimum = ParseFloatText(EdMinValue->text().toStdString());
+                const double maximum = ParseFloatText(EdMaxValue->text().toStdString());
+                const double increment = ParseFloatText(EdIncrem->text().toStdString());
+                display->SetAxisScale(axis, false, minimum, maximum, increment);
+            } catch (const EConvertError& error) {
+                dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.Message()), Buttons::Ok);
+            }
+        }
+    }
+    accept();
+}
+
+}  // namespace fex::ui

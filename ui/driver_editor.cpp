@@ -1,0 +1,181 @@
+#include "ui/driver_editor.h"
+
+#include <QFont>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStringList>
+#include <QVBoxLayout>
+#include <string>
+
+#include "fileio/atomic_file.h"
+#include "fileio/driver_file.h"
+#include "fileio/number_format.h"
+#include "model/stypes.h"
+#include "ui/user_dialogs.h"
+
+namespace fex::ui {
+
+namespace {
+
+const char* const kLoseChanges =
+    "The changes you made to the drivers are about to be lost. Do you want to save the driver file before "
+    "proceeding?";
+
+std::string Field(std::string_view text) { return fex::TextLeft26(text); }
+
+std::string NumberField(double value) { return Field(fex::FormatGeneral(value, 15)); }
+
+// The saved form: every line of the text followed by CR LF; a final line break adds no
+// empty line.
+std::string FileTextOf(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    std::string out;
+    for (const QString& line : lines) {
+        out += line.toStdString();
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+TFmNote::TFmNote(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("FmNote"));
+    resize(820, 480);
+    auto* layout = new QVBoxLayout(this);
+
+    MoDrivers = new QPlainTextEdit(this);
+    MoDrivers->setObjectName(QStringLiteral("MoDrivers"));
+    QFont fixed;
+    fixed.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    MoDrivers->setFont(fixed);
+    MoDrivers->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MoDrivers->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MoDrivers->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(MoDrivers, 1);
+
+    auto* buttons = new QHBoxLayout();
+    const auto makeButton = [this, buttons](const char* name, const char* caption) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setObjectName(QString::fromUtf8(name));
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    BtnChooseFile = makeButton("BtnChooseFile", "C&hoose Driver File");
+    BtnSaveFile = makeButton("BtnSaveFile", "&Save File");
+    BtnClose = makeButton("BtnClose", "&Close");
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(BtnChooseFile, &QPushButton::clicked, this, [this] { BtnChooseFileClick(); });
+    connect(BtnSaveFile, &QPushButton::clicked, this, [this] { BtnSaveFileClick(); });
+    connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
+}
+
+TFmNote::~TFmNote() = default;
+
+void TFmNote::SetChooseDriverCommand(std::function<void()> command) { chooseDriver_ = std::move(command); }
+
+void TFmNote::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        savedThisShowing_ = false;
+        BuildText();
+    }
+}
+
+void TFmNote::BuildText() {
+    MoDrivers->clear();
+    setWindowTitle(DriverFileName.empty()
+                       ? QStringLiteral("Driver Variables - No driver file selected")
+                       : QStringLiteral("Driver Variables - ") + QString::fromStdString(DriverFileName));
+
+    const int count = ModelDef.NumDrivers;
+    std::string names = Field("Time");
+    std::string units = Field(ModelDef.TimeUnit);
+    for (int i = 1; i <= count; ++i) {
+        names += Field(DriverVars[i].Name);
+        units += Field(DriverVars[i].Units);
+    }
+    QStringList lines{QString::fromStdString(names), QString::fromStdString(units)};
+
+    if (!DriverFileName.empty()) {
+        try {
+            fex::OpenDriverFile(DriverFileName, count, DriverVars, false);
+            double time = 0.0;
+            while (fex::ReadDriverRow(time, count, DriverVars)) {
+                std::string row = NumberField(time);
+                for (int i = 1; i <= count; ++i) row += NumberField(DriverVars[i].Value);
+                lines.append(QString::fromStdString(row));
+            }
+            fex::CloseDriverFile();
+        } catch (const fex::Exception& error) {
+            fex::CloseDriverFile();
+            MoDrivers->setPlainText(lines.join(QLatin1Char('\n')));
+            MoDrivers->document()->setModified(false);
+            dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.Message()), Buttons::Ok);
+            return;
+        }
+    }
+    MoDrivers->setPlainText(lines.join(QLatin1Char('\n')));
+    MoDrivers->document()->setModified(false);
+}
+
+bool TFmNote::SaveAs() {
+    FileDialogRequest request;
+    request.title = QStringLiteral("Save Driver File as");
+    request.filter = QStringLiteral("Driver Files (*.drr)|*.drr|All Files (*.*)|*.*");
+    request.defaultExtension = QStringLiteral("drr");
+    request.initialFile = QString::fromStdString(DriverFileName);
+    const std::optional<QString> name = dialogs_.SaveFile(this, request);
+    if (!name) return false;
+
+    DriverFileName = name->toStdString();
+    try {
+        fex::WriteTextFileAtomically(DriverFileName, FileTextOf(MoDrivers->toPlainText()));
+    } catch (const fex::Exception& error) {
+        dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.Message()), Buttons::Ok);
+        return false;
+    }
+    NewDriverFile = false;
+    MoDrivers->document()->setModified(false);
+    savedThisShowing_ = true;
+    return true;
+}
+
+bool TFmNote::OfferToSave() {
+    if (!MoDrivers->document()->isModified()) return true;
+    const Answer answer =
+        dialogs_.Message(this, MessageKind::Warning, QString::fromUtf8(kLoseChanges), Buttons::YesNo);
+    if (answer != Answer::Yes) return true;
+    return SaveAs();
+}
+
+void TFmNote::BtnChooseFileClick() {
+    if (!OfferToSave()) return;
+    if (chooseDriver_) chooseDriver_();
+    BuildText();
+}
+
+void TFmNote::BtnSaveFileClick() {
+    if (SaveAs()) accept();
+}
+
+void TFmNote::BtnCloseClick() {
+    if (!OfferToSave()) return;
+    if (savedThisShowing_) {
+        accept();
+    } else {
+        QDialog::reject();
+    }
+}
+
+void TFmNote::reject() { BtnCloseClick(); }
+
+}  // namespace fex::ui

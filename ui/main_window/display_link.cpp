@@ -1,0 +1,43 @@
+#include "ui/main_window/display_link.h"
+
+#include "ui/app_windows.h"
+#include "ui/output_display/output_display.h"
+
+namespace fex::ui::display {
+
+bool Exists() { return Windows().FmDisplayData != nullptr; }
+
+void SetAutoChart(bool on) {
+    if (TFmDisplayData* d = Windows().FmDisplayData) d->AutoChart = on;
+}
+
+bool AutoChart() {
+    const TFmDisplayData* d = Windows().FmDisplayData;
+    return d && d->AutoChart;
+}
+
+void MarkStale() {
+    if (TFmDisplayData* d = Windows().FmDisplayData) d->DataStale = true;
+}
+
+void SetDataFileName(const QString& name) {
+    if (TFmDisplayData* d = Windows().FmDisplayData) d->DataFileName = name.toStdString();
+}
+
+void SetEnabled(bool enabled) {
+    if (TFmDisplayData* d = Windows().FmDisplayData) d->setEnabled(enabled);
+}
+
+bool IsVisible() {
+    const TFmDisplayData* d = Windows().FmDisplayData;
+    return d && d->isVisible();
+}
+
+void ShowModal(bool table) {
+    if (TFmDisplayData* d = Windows().FmDisplayData) {
+        d->ShowTable = table;
+        d->ShowModal();
+    }
+}
+
+}  // namespace fex::ui::display

@@ -1,0 +1,286 @@
+#include "ui/main_window/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+
+#include "equations/model_definitions.h"
+#include "model/stypes.h"
+#include "ui/main_window/main_window_widgets.h"
+
+namespace fex::ui {
+
+namespace {
+
+constexpr int LabelX = 16;
+constexpr int BoxX = 116;
+constexpr int RowHeight = 24;
+constexpr int ClientWidth = 470;
+constexpr int ClientHeight = 236;
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
+    return Named(menu->addAction(caption), name);
+}
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& caption) {
+    QMenu* menu = Named(bar->addMenu(caption), name);
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QMenu* AddSubmenu(QMenu* parent, const char* name, const QString& caption) {
+    QMenu* menu = Named(parent->addMenu(caption), name);
+    menu->menuAction()->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+}  // namespace
+
+TMainForm::TMainForm(UserDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      dialogs_(dialogs) {
+    setObjectName(QStringLiteral("MainForm"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSize(QApplication::font().pointSize() > 0 ? QApplication::font().pointSize() : 9);
+    setFont(font);
+    exits_ = new BoxExitWatcher(this);
+    BuildControls();
+    BuildMenus();
+    BuildFileDialogs();
+    FormCreate();
+    SetDriverFileNotifier(this);
+}
+
+TMainForm::~TMainForm() { SetDriverFileNotifier(nullptr); }
+
+void TMainForm::BuildControls() {
+    DummyChart = Named(new GradientBackground(this), "DummyChart");
+    setCentralWidget(DummyChart);
+
+    auto fileRow = [this](ClickLabel*& label, QLineEdit*& box, const char* labelName, const char* boxName,
+                          const QString& caption, int y) {
+        label = Named(new ClickLabel(caption, DummyChart), labelName);
+        label->setGeometry(LabelX, y, BoxX - LabelX - 6, RowHeight);
+        label->setCursor(Qt::PointingHandCursor);
+        box = Named(new QLineEdit(DummyChart), boxName);
+        box->setGeometry(BoxX, y, ClientWidth - BoxX - 20, RowHeight);
+        label->setBuddy(box);
+    };
+    fileRow(ParamLabel, ParamBox, "ParamLabel", "ParamBox", QStringLiteral("&Parameter File"), 18);
+    fileRow(DriverLabel, DriverBox, "DriverLabel", "DriverBox", QStringLiteral("&Driver File"), 52);
+    fileRow(OutputLabel, OutputBox, "OutputLabel", "OutputBox", QStringLiteral("O&utput File"), 86);
+
+    auto timeRow = [this](QLabel*& label, QLineEdit*& box, const char* labelName, const char* boxName,
+                          const QString& caption, const QString& text, int y) {
+        label = Named(new QLabel(caption, DummyChart), labelName);
+        label->setGeometry(LabelX, y, BoxX - LabelX - 6, RowHeight);
+        box = Named(new QLineEdit(text, DummyChart), boxName);
+        box->setGeometry(BoxX, y, 90, RowHeight);
+        label->setBuddy(box);
+    };
+    timeRow(StartLabel, MEStartTime, "StartLabel", "MEStartTime", QStringLiteral("&Start Time"), QStringLiteral("1"), 132);
+    timeRow(StopLabel, MEStopTime, "StopLabel", "MEStopTime", QStringLiteral("S&top Time"), QStringLiteral("2"), 166);
+    timeRow(PresentLabel, PresentBox, "PresentLabel", "PresentBox", QStringLiteral("Present Time"), QStringLiteral("0"), 200);
+    MEStartTime->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")), MEStartTime));
+    MEStartTime->setMaxLength(5);
+    MEStopTime->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,7}")), MEStopTime));
+    MEStopTime->setMaxLength(7);
+    PresentBox->setReadOnly(true);
+    PresentBox->setFocusPolicy(Qt::NoFocus);
+
+    BtnRun = Named(new QPushButton(QStringLiteral("&Run"), DummyChart), "BtnRun");
+    BtnRun->setGeometry(ClientWidth - 140, 130, 120, 30);
+    BtnRun->setEnabled(false);
+    BtnReload = Named(new QPushButton(QStringLiteral("Re&load"), DummyChart), "BtnReload");
+    BtnReload->setGeometry(ClientWidth - 140, 178, 120, 30);
+
+    connect(ParamLabel, &ClickLabel::clicked, this, [this] { ChooseParamFile(ParamLabel); });
+    connect(DriverLabel, &ClickLabel::clicked, this, [this] { ChooseDriver(DriverLabel); });
+    connect(OutputLabel, &ClickLabel::clicked, this, [this] { ChooseOutputFile(OutputLabel); });
+    exits_->Watch(ParamBox, [this] { ChooseParamFile(ParamBox); });
+    exits_->Watch(DriverBox, [this] { ChooseDriver(DriverBox); });
+    exits_->Watch(OutputBox, [this] { ChooseOutputFile(OutputBox); });
+    exits_->Watch(MEStartTime, [this] { MeStartTimeExit(); });
+    exits_->Watch(MEStopTime, [this] { MeStopTimeExit(); });
+    connect(BtnRun, &QPushButton::clicked, this, &TMainForm::BtnRunClick);
+    connect(BtnReload, &QPushButton::clicked, this, &TMainForm::BtnReloadClick);
+}
+
+void TMainForm::BuildMenus() {
+    QMenuBar* bar = menuBar();
+
+    MIFiles = AddMenu(bar, "MIFiles", QStringLiteral("&Files"));
+    MIParamFile = AddSubmenu(MIFiles, "MIParamFile", QStringLiteral("&Parameter File"));
+    MIChooseParam = AddItem(MIParamFile, "MIChooseParam", QStringLiteral("&Open..."));
+    MISaveParam = AddItem(MIParamFile, "MISaveParam", QStringLiteral("&Save..."));
+    MISaveParam->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    MISaveParam->setEnabled(false);
+    MISaveAsParam = AddItem(MIParamFile, "MISaveAsParam", QStringLiteral("Save &As"));
+    MIDriverFile = AddSubmenu(MIFiles, "MIDriverFile", QStringLiteral("&Driver File"));
+    MIChooseDrv = AddItem(MIDriverFile, "MIChooseDrv", QStringLiteral("&Open..."));
+    MIEditDrv = AddItem(MIDriverFile, "MIEditDrv", QStringLiteral("&Edit..."));
+    MIOutputFile = AddItem(MIFiles, "MIOutputFile", QStringLiteral("&Output File..."));
+    MIFiles->addSeparator();
+    MIExit = AddItem(MIFiles, "MIExit", QStringLiteral("E&xit"));
+
+    MIEdit = AddMenu(bar, "MIEdit", QStringLiteral("&Edit"));
+    MIEditParam = AddItem(MIEdit, "MIEditParam", QStringLiteral("&Parameters..."));
+    MIEditStates = AddItem(MIEdit, "MIEditStates", QStringLiteral("&State Variables..."));
+    MIEditDrv2 = AddItem(MIEdit, "MIEditDrv2", QStringLiteral("&Drivers..."));
+
+    MICalculate = AddMenu(bar, "MICalculate", QStringLiteral("&Calculate"));
+    MICalTime = AddItem(MICalculate, "MICalTime", QStringLiteral("&At Time..."));
+    MICalcSS = AddItem(MICalculate, "MICalcSS", QStringLiteral("&Steady State..."));
+    MICalculate->menuAction()->setEnabled(false);
+
+    Run1 = AddMenu(bar, "Run1", QStringLiteral("O&ptions"));
+    MITimeSteps = AddItem(Run1, "MITimeSteps", QStringLiteral("&Time Steps"));
+    MITimeSteps->setCheckable(true);
+    Run1->addSeparator();
+    MINormalRun = AddItem(Run1, "MINormalRun", QStringLiteral("&Normal Run"));
+    MISpecialRun = AddItem(Run1, "MISpecialRun", QStringLiteral("&Special Run ..."));
+    auto* runKind = new QActionGroup(this);
+    runKind->setExclusive(true);
+    for (QAction* item : {MINormalRun, MISpecialRun}) {
+        item->setCheckable(true);
+        runKind->addAction(item);
+    }
+    MINormalRun->setChecked(true);
+    Run1->addSeparator();
+    MIOutOptions = AddItem(Run1, "MIOutOptions", QStringLiteral("&Output Options ..."));
+    MIOutOptions->setCheckable(true);
+
+    MIView = AddMenu(bar, "MIView", QStringLiteral("&Output"));
+    MIChart = AddItem(MIView, "MIChart", QStringLiteral("C&hart"));
+    MIChart->setEnabled(false);
+    MITable = AddItem(MIView, "MITable", QStringLiteral("Ta&ble"));
+    MITable->setEnabled(false);
+    MIViewOutFile = AddItem(MIView, "MIViewOutFile", QStringLiteral("From &File..."));
+    MIView->addSeparator();
+    MIAutoChart = AddItem(MIView, "MIAutoChart", QStringLiteral("&AutoChart"));
+    MIAutoChart->setCheckable(true);
+    const QString hint = QStringLiteral("Check this to automatically show the chart after a run");
+    MIAutoChart->setToolTip(hint);
+    MIAutoChart->setStatusTip(hint);
+    MIView->setToolTipsVisible(true);
+
+    Help1 = AddMenu(bar, "Help1", QStringLiteral("&Help"));
+    MIAbout = AddItem(Help1, "MIAbout", QStringLiteral("&About"));
+
+    connect(MIChooseParam, &QAction::triggered, this, [this] { ChooseParamFile(MIChooseParam); });
+    connect(MISaveParam, &QAction::triggered, this, &TMainForm::MISaveParamClick);
+    connect(MISaveAsParam, &QAction::triggered, this, &TMainForm::MISaveAsParamClick);
+    connect(MIChooseDrv, &QAction::triggered, this, [this] { ChooseDriver(MIChooseDrv); });
+    connect(MIEditDrv, &QAction::triggered, this, &TMainForm::MIEditDrvClick);
+    connect(MIOutputFile, &QAction::triggered, this, [this] { ChooseOutputFile(MIOutputFile); });
+    connect(MIExit, &QAction::triggered, this, &TMainForm::MIExitClick);
+    connect(MIEditParam, &QAction::triggered, this, &TMainForm::MIEditParamClick);
+    connect(MIEditStates, &QAction::triggered, this, &TMainForm::MIEditStatesClick);
+    connect(MIEditDrv2, &QAction::triggered, this, &TMainForm::MIEditDrvClick);
+    // The check marks of the two option items follow the options, not the clicks, so a
+    // click's own toggle is undone before the dialog sets them.
+    connect(MITimeSteps, &QAction::triggered, this, [this](bool checked) {
+        MITimeSteps->setChecked(!checked);
+        MIOpenOptionsClick(MITimeSteps);
+    });
+    connect(MISpecialRun, &QAction::triggered, this, [this] { MIOpenOptionsClick(MISpecialRun); });
+    connect(MIOutOptions, &QAction::triggered, this, [this](bool checked) {
+        MIOutOptions->setChecked(!checked);
+        MIOpenOptionsClick(MIOutOptions);
+    });
+    connect(MINormalRun, &QAction::triggered, this, &TMainForm::MINormalRunClick);
+    connect(MIChart, &QAction::triggered, this, [this] { DisplayOutput(MIChart); });
+    connect(MITable, &QAction::triggered, this, [this] { DisplayOutput(MITable); });
+    connect(MIViewOutFile, &QAction::triggered, this, &TMainForm::MIViewOutFileClick);
+    connect(MIAutoChart, &QAction::triggered, this, &TMainForm::MIAutoChartClick);
+    connect(MIAbout, &QAction::triggered, this, &TMainForm::MIAboutClick);
+
+    setFixedSize(ClientWidth, ClientHeight + bar->sizeHint().height());
+}
+
+void TMainForm::BuildFileDialogs() {
+    DlgOpenParam = {QStringLiteral("Choose Parameter File"), QStringLiteral("Parameter FIles (*.par)|*.par|All Files|*.*"),
+                    QStringLiteral("par"), {}, {}};
+    DlgSaveParam = {QStringLiteral("Save Parameter File"), QStringLiteral("Parameter Files (*.par)|*.par|All Files|*.*"),
+                    QStringLiteral("par"), {}, {}};
+    DlgOpenDriver = {QStringLiteral("Open Driver File"), QStringLiteral("Driver files (*.drr)|*.drr|All files|*.*"),
+                     QStringLiteral("drr"), {}, {}};
+    DlgSaveDriver = {QStringLiteral("Save Driver File as"),
+                     QStringLiteral("Driver Files (*.drr)|*.drr|All Files (*.*)|*.*"), QStringLiteral("drr"), {}, {}};
+    DlgSaveOutput = {QStringLiteral("Save Output File as"),
+                     QStringLiteral("Output Files (*.out)|*.out|All Files (*.*)|*.*"), QStringLiteral("out"), {}, {}};
+    DlgOpenOutput = {QStringLiteral("Open Output File"),
+                     QStringLiteral("Output Files (*.out)|*.out|All Files (*.*)|*.*"), QStringLiteral("out"), {}, {},
+                     true};
+}
+
+void TMainForm::FormCreate() {
+    StartTime = MEStartTime->text().toDouble();
+    StopTime = MEStopTime->text().toDouble();
+    SteadyStateTime = StartTime;
+    ModelDefinitions();
+    const QString title = QString::fromStdString(ModelDef.ModelName);
+    QCoreApplication::setApplicationName(title);
+    DriverPrevRow = DriverVars;
+    DriverNextRow = DriverVars;
+    setWindowTitle(title);
+    const QString lower = title.toLower();
+    interactive_ = lower != QLatin1String("autorunner") && lower != QLatin1String("sensitivity") &&
+                   lower != QLatin1String("montecarlo");
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (centred_) return;
+    centred_ = true;
+    if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - frameGeometry().center() + pos());
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    if (!ParamsChanged) {
+        event->accept();
+        return;
+    }
+    const Answer answer = dialogs_.Message(this, MessageKind::Confirmation,
+                                           QStringLiteral("Save parameter file before exiting?"), Buttons::YesNoCancel);
+    if (answer == Answer::No) {
+        event->accept();
+        return;
+    }
+    if (answer == Answer::Yes) {
+        FileDialogRequest request = DlgSaveParam;
+        request.initialFile = QString::fromStdString(ParamFileName);
+        if (auto name = dialogs_.SaveFile(this, request)) {
+            const std::string old = ParamFileName;
+            ParamFileName = name->toStdString();
+            if (WriteParamFileReporting()) {
+                event->accept();
+                return;
+            }
+            ParamFileName = old;
+        }
+    }
+    event->ignore();
+}
+
+void TMainForm::MIExitClick() { close(); }
+
+}  // namespace fex::ui

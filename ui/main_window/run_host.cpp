@@ -1,0 +1,73 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+#include "engine/run_controller.h"
+#include "fileio/number_format.h"
+#include "model/stypes.h"
+#include "ui/progress_window.h"
+#include "ui/error_window.h"
+#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/display_link.h"
+#include "ui/main_window/main_window_widgets.h"
+
+namespace fex::ui {
+
+void TMainForm::BtnRunClick() {
+    if (running_) return;
+    running_ = true;
+    exits_->SetSuspended(true);
+    try {
+        PerformRun(*this);
+    } catch (const std::exception& e) {
+        // An interactive run reports its own errors; this only catches what escaped.
+        setEnabled(true);
+        ShowRunError(e.what());
+    }
+    exits_->SetSuspended(false);
+    running_ = false;
+}
+
+void TMainForm::ShowRunProgress() {
+    TFmProgress* progress = Windows().FmProgress;
+    if (!progress) return;
+    progress->SetCancelCallback([] {
+        CancelRun();
+        display::SetAutoChart(false);
+    });
+    progress->ShowRun(QString::fromStdString(ModelDef.ModelName) + QStringLiteral(" run progress"),
+                      QString::fromStdString(FormatGeneral(StartTime, 15)),
+                      QString::fromStdString(FormatGeneral(StopTime, 15)), this);
+}
+
+void TMainForm::RunStarting() {
+    ShowRunProgress();
+    setEnabled(false);
+    display::SetEnabled(false);
+    display::MarkStale();
+    if (MIAutoChart->isChecked()) display::SetAutoChart(true);
+}
+
+void TMainForm::SetProgress(int position) {
+    if (TFmProgress* progress = Windows().FmProgress) progress->SetPosition(position);
+}
+
+void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TMainForm::RunFinished() {
+    display::SetDataFileName(QString::fromStdString(OutputFileName));
+    UpdateMainForm();
+    setEnabled(true);
+    display::SetEnabled(true);
+    PresentBox->setText(QString::fromStdString(FormatGeneral(PresentTime, 5)));
+    if (TFmProgress* progress = Windows().FmProgress) progress->hide();
+    if (display::AutoChart() && !display::IsVisible()) DisplayOutput(MIChart);
+}
+
+void TMainForm::ShowRunError(const std::string& message) {
+    if (TFmTrouble* trouble = Windows().FmTrouble) trouble->ShowError(QString::fromStdString(message));
+    else ShowError(QString::fromStdString(message));
+}
+
+}  // namespace fex::ui

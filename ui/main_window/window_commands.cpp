@@ -1,0 +1,72 @@
+#include <QAction>
+#include <QDialog>
+
+#include "model/stypes.h"
+#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/display_link.h"
+#include "ui/reload_dialog.h"
+#include "ui/state_process_window.h"
+#include "ui/driver_editor.h"
+#include "ui/parameter_editor.h"
+
+namespace fex::ui {
+
+void TMainForm::MIEditParamClick() {
+    TFmParameter* editor = Windows().FmParameter;
+    if (!editor) return;
+    if (editor->exec() == QDialog::Accepted) {
+        OutputAvailable = false;
+        UpdateMainForm();
+    }
+}
+
+void TMainForm::ShowStates() {
+    if (TDataForm* states = Windows().DataForm) states->ShowStates();
+}
+
+void TMainForm::MIEditStatesClick() {
+    ShowStates();
+    UpdateMainForm();
+}
+
+void TMainForm::MIEditDrvClick() {
+    TFmNote* editor = Windows().FmNote;
+    if (!editor) return;
+    if (editor->exec() == QDialog::Accepted) {
+        OutputAvailable = false;
+        RunReady = false;
+        UpdateMainForm();
+    }
+}
+
+void TMainForm::BtnReloadClick() {
+    if (ParamFileName.empty()) {
+        dialogs_.Message(this, MessageKind::Warning, QStringLiteral("Invalid parameter file. No values reloaded."),
+                         Buttons::Ok);
+        return;
+    }
+    TDlgReload* reload = Windows().DlgReload;
+    if (reload && reload->exec() == QDialog::Accepted) {
+        OutputAvailable = false;
+        UpdateMainForm();
+    }
+}
+
+void TMainForm::DisplayOutput(QObject* sender) {
+    display::ShowModal(sender == MITable);
+}
+
+void TMainForm::MIViewOutFileClick() {
+    FileDialogRequest request = DlgOpenOutput;
+    const auto name = dialogs_.OpenFile(this, request);
+    if (!name) return;
+    if (!name->isEmpty()) display::SetDataFileName(*name);
+    display::MarkStale();
+    OutputAvailable = true;
+    UpdateMainForm();
+}
+
+void TMainForm::MIAutoChartClick() { display::SetAutoChart(MIAutoChart->isChecked()); }
+
+}  // namespace fex::ui

@@ -1,0 +1,296 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "engine/run_option_checks.h"
+#include "engine/text_numbers.h"
+#include "fileio/number_format.h"
+#include "model/stypes.h"
+#include "ui/options_dialog.h"
+#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
+#include "ui/user_dialogs.h"
+
+namespace fex::ui {
+
+namespace {
+
+QString General(double value) { return QString::fromStdString(FormatGeneral(value, 15)); }
+
+}  // namespace
+
+void TFmOptions::Warn(const std::string& text) {
+    dialogs_.Message(this, MessageKind::Warning, QString::fromStdString(text), Buttons::Ok);
+}
+
+void TFmOptions::ShowError(const QString& text) { dialogs_.Message(this, MessageKind::Error, text, Buttons::Ok); }
+
+void TFmOptions::RefreshMainWindow() {
+    if (TMainForm* main = Windows().MainForm) main->UpdateMainForm();
+}
+
+void TFmOptions::FormShow() {
+    const TMainForm* main = Windows().MainForm;
+    const QString item = main && main->OptionsMenuItem ? main->OptionsMenuItem->objectName() : QString();
+    if (item == QLatin1String("MITimeSteps")) PcOptions->setCurrentWidget(TsTimeSteps);
+    else if (item == QLatin1String("MISpecialRun")) PcOptions->setCurrentWidget(TsRunOptions);
+    else PcOptions->setCurrentWidget(TsOutputOptions);
+    UpdateFmRunOptions();
+    SavedRunOptions = RunOptions;
+    clearedMarks_.clear();
+}
+
+void TFmOptions::ClearResetMarks() {
+    for (int i = 1; i <= ModelDef.NumStates; ++i) {
+        if (!StateVars[i].Reset) continue;
+        StateVars[i].Reset = false;
+        if (isVisible()) clearedMarks_.push_back(i);
+    }
+}
+
+void TFmOptions::SetCheckedByCode(QCheckBox* box, bool checked, void (TFmOptions::*handler)()) {
+    if (box->isChecked() == checked) return;
+    box->setChecked(checked);
+    (this->*handler)();
+}
+
+void TFmOptions::UpdateFmRunOptions() {
+    // Unchecking a box below runs its handler, which comes back here; the outer call
+    // finishes the refresh.
+    if (updating_) return;
+    updating_ = true;
+    TRunOptions& o = RunOptions;
+    const TRunOptions& d = DefaultRunOptions;
+    QWidget* const special[] = {CbRepeatDrivers, CbResetStates, CbHoldStatesConstant, CbRuntoSS,
+                                EdRepeatDriveTime, EdResetStateTime, BtnOpenStates, LblSSCriteria,
+                                EdSSCriteria, LblSSTime, EdSSTime};
+    if (o.NormalRun) {
+        RbNormalRun->setChecked(true);
+        SetCheckedByCode(CbRepeatDrivers, false, &TFmOptions::CbRepeatDriversClick);
+        SetCheckedByCode(CbResetStates, false, &TFmOptions::CbResetStatesClick);
+        SetCheckedByCode(CbHoldStatesConstant, false, &TFmOptions::CbHoldStatesConstantClick);
+        SetCheckedByCode(CbRuntoSS, false, &TFmOptions::CbRuntoSSClick);
+        // A normal run carries no special option, whatever the boxes showed before.
+        o.RepeatDrivers = o.ResetStates = o.HoldStatesConstant = o.RunToSteadyState = false;
+        for (QWidget* control : special) control->setEnabled(false);
+        EdRepeatDriveTime->setText(QString::number(o.RepeatDriversEvery));
+        EdResetStateTime->setText(QString::number(o.ResetStatesEvery));
+        EdSSCriteria->setText(General(o.SSCriteria * 100));
+        EdSSTime->setText(QString::number(o.SSCheckTime));
+    } else {
+        RbSpecialRun->setChecked(true);
+        for (QWidget* control : special) control->setEnabled(true);
+        CbRepeatDrivers->setChecked(o.RepeatDrivers);
+        EdRepeatDriveTime->setText(QString::number(o.RepeatDrivers ? o.RepeatDriversEvery : d.RepeatDriversEvery));
+        CbResetStates->setChecked(o.ResetStates);
+        EdResetStateTime->setText(QString::number(o.ResetStates ? o.ResetStatesEvery : d.ResetStatesEvery));
+        CbHoldStatesConstant->setChecked(o.HoldStatesConstant);
+        CbRuntoSS->setChecked(o.RunToSteadyState);
+        EdSSCriteria->setText(General((o.RunToSteadyState ? o.SSCriteria : d.SSCriteria) * 100));
+        EdSSTime->setText(QString::number(o.RunToSteadyState ? o.SSCheckTime : d.SSCheckTime));
+    }
+
+    bool outputMarked;
+    if (o.OutputEndOnly) {
+        RbOutEndofRunOnly->setChecked(true);
+        EdOutputTimeStep->setEnabled(false);
+        EdOutputOffset->setEnabled(false);
+        outputMarked = true;
+    } else {
+        RbOutputIntervals->setChecked(true);
+        EdOutputTimeStep->setText(General(o.OutputStep));
+        EdOutputOffset->setText(General(o.OutputOffset));
+        EdOutputTimeStep->setEnabled(true);
+        EdOutputOffset->setEnabled(true);
+        outputMarked = o.OutputStep != d.OutputStep || o.OutputOffset != d.OutputOffset;
+    }
+    CbAppendOutput->setChecked(o.AppendOutput);
+    if (o.AppendOutput) outputMarked = true;
+
+    METimeStep->setText(General(o.TimeStep));
+    MEDiscreteStep->setText(General(o.DiscreteStep));
+    const bool stepsMarked = o.TimeStep != d.TimeStep || o.DiscreteStep != d.DiscreteStep;
+    MeErrorMult->setText(QString::number(o.ErrorMult));
+
+    if (TMainForm* main = Windows().MainForm) {
+        main->MIOutOptions->setChecked(outputMarked);
+        main->MITimeSteps->setChecked(stepsMarked);
+    }
+    updating_ = false;
+}
+
+void TFmOptions::SelectNormalRun() {
+    RbNormalRun->setChecked(true);
+    RbNormalRunClick();
+}
+
+void TFmOptions::RbNormalRunClick() {
+    RunOptions.NormalRun = RbNormalRun->isChecked();
+    UpdateFmRunOptions();
+}
+
+void TFmOptions::CbRepeatDriversClick() {
+    RunOptions.RepeatDrivers = CbRepeatDrivers->isChecked();
+    UpdateFmRunOptions();
+    if (RunOptions.RepeatDrivers) EdRepeatDriveTime->setFocus();
+}
+
+void TFmOptions::CbResetStatesClick() {
+    RunOptions.ResetStates = CbResetStates->isChecked();
+    if (!RunOptions.ResetStates) ClearResetMarks();
+    UpdateFmRunOptions();
+    if (RunOptions.ResetStates) EdResetStateTime->setFocus();
+}
+
+void TFmOptions::CbHoldStatesConstantClick() {
+    RunOptions.HoldStatesConstant = CbHoldStatesConstant->isChecked();
+    UpdateFmRunOptions();
+}
+
+void TFmOptions::CbRuntoSSClick() {
+    RunOptions.RunToSteadyState = CbRuntoSS->isChecked();
+    UpdateFmRunOptions();
+}
+
+void TFmOptions::PeriodExit(QLineEdit* box, const char* warning,
+                            const std::function<void(const std::string&)>& apply) {
+    const std::string text = box->text().toStdString();
+    if (text != "0") {
+        try {
+            apply(text);
+        } catch (const Exception&) {
+            Warn(warning);
+            RunOptions.NormalRun = true;
+        }
+    }
+    UpdateFmRunOptions();
+}
+
+void TFmOptions::EdRepeatDriveTimeExit() {
+    PeriodExit(EdRepeatDriveTime, "Invalid driver repeat time. Run set to Normal run.", [this](const std::string& text) {
+        RunOptions.RepeatDriversEvery = ParseIntegerText(text);
+        SetCheckedByCode(CbRepeatDrivers, true, &TFmOptions::CbRepeatDriversClick);
+    });
+}
+
+void TFmOptions::EdResetStateTimeExit() {
+    PeriodExit(EdResetStateTime, "Invalid state variable reset time. Run set to Normal run.",
+               [this](const std::string& text) {
+                   RunOptions.ResetStatesEvery = ParseIntegerText(text);
+                   SetCheckedByCode(CbResetStates, true, &TFmOptions::CbResetStatesClick);
+               });
+}
+
+void TFmOptions::EdSSCriteriaExit() {
+    PeriodExit(EdSSCriteria, "Invalid steady state criteria. Run set to Normal run.", [this](const std::string& text) {
+        RunOptions.SSCriteria = ParseFloatText(text) / 100;
+        SetCheckedByCode(CbRuntoSS, true, &TFmOptions::CbRuntoSSClick);
+    });
+    if (RunOptions.RunToSteadyState) EdSSTime->setFocus();
+}
+
+void TFmOptions::EdSSTimeExit() {
+    PeriodExit(EdSSTime, "Invalid steady state time. Run set to Normal run.", [this](const std::string& text) {
+        RunOptions.SSCheckTime = ParseIntegerText(text);
+        SetCheckedByCode(CbRuntoSS, true, &TFmOptions::CbRuntoSSClick);
+    });
+}
+
+void TFmOptions::BtnOpenStatesClick() {
+    if (TMainForm* main = Windows().MainForm) main->ShowStates();
+}
+
+void TFmOptions::RbOutputIntervalsClick() {
+    RunOptions.OutputEndOnly = RbOutEndofRunOnly->isChecked();
+    UpdateFmRunOptions();
+    if (!RunOptions.OutputEndOnly) EdOutputTimeStep->setFocus();
+}
+
+void TFmOptions::CbAppendOutputClick() {
+    RunOptions.AppendOutput = CbAppendOutput->isChecked();
+    UpdateFmRunOptions();
+}
+
+void TFmOptions::EdOutputTimeStepExit() {
+    try {
+        if (!EdOutputTimeStep->text().isEmpty())
+            if (auto warning = ApplyOutputStepText(EdOutputTimeStep->text().toStdString())) Warn(*warning);
+    } catch (const Exception& e) {
+        ShowError(QString::fromStdString(e.Message()));
+    }
+    UpdateFmRunOptions();
+    if (!RunOptions.OutputEndOnly) EdOutputOffset->setFocus();
+}
+
+void TFmOptions::EdOutputOffsetExit() {
+    try {
+        if (!EdOutputOffset->text().isEmpty())
+            if (auto warning = ApplyOutputOffsetText(EdOutputOffset->text().toStdString())) Warn(*warning);
+    } catch (const Exception& e) {
+        ShowError(QString::fromStdString(e.Message()));
+    }
+    UpdateFmRunOptions();
+}
+
+void TFmOptions::METimeStepExit() {
+    if (!METimeStep->text().isEmpty() && METimeStep->isModified()) {
+        try {
+            if (auto warning = ApplyTimeStepText(METimeStep->text().toStdString())) Warn(*warning);
+        } catch (const Exception& e) {
+            ShowError(QString::fromStdString(e.Message()));
+        }
+        RefreshMainWindow();
+    }
+    UpdateFmRunOptions();
+}
+
+void TFmOptions::MEDiscreteStepExit() {
+    if (!MEDiscreteStep->text().isEmpty() && MEDiscreteStep->isModified()) {
+        try {
+            if (auto warning = ApplyDiscreteStepText(MEDiscreteStep->text().toStdString())) Warn(*warning);
+        } catch (const Exception& e) {
+            ShowError(QString::fromStdString(e.Message()));
+        }
+        RefreshMainWindow();
+    }
+    UpdateFmRunOptions();
+}
+
+void TFmOptions::MeErrorMultExit() {
+    try {
+        if (auto warning = ApplyErrorMultText(MeErrorMult->text().toStdString())) Warn(*warning);
+    } catch (const Exception& e) {
+        ShowError(QString::fromStdString(e.Message()));
+    }
+    UpdateFmRunOptions();
+}
+
+void TFmOptions::BtnDefaultsClick() {
+    if (dialogs_.Message(this, MessageKind::Warning,
+                         QStringLiteral("Reset ALL options (Run, Output and Time step options) to the default values?"),
+                         Buttons::YesNo) == Answer::Yes)
+        RunOptions = DefaultRunOptions;
+    UpdateFmRunOptions();
+}
+
+void TFmOptions::BtnOKClick() {
+    accept();
+    RefreshMainWindow();
+}
+
+// Cancel also gives back the Reset marks that switching the reset off cleared while the
+// dialog was open; without them the restored reset option would reset nothing.
+void TFmOptions::BtnCancelClick() {
+    for (int i : clearedMarks_) StateVars[i].Reset = true;
+    clearedMarks_.clear();
+    RunOptions = SavedRunOptions;
+    UpdateFmRunOptions();
+    QDialog::reject();
+    RefreshMainWindow();
+}
+
+}  // namespace fex::ui

@@ -1,0 +1,166 @@
+#include "ui/output_display/calibration_panel.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "engine/text_numbers.h"
+#include "fileio/number_format.h"
+#include "model/calculate.h"
+#include "model/exceptions.h"
+#include "model/stypes.h"
+#include "ui/parameter_picker.h"
+#include "ui/reload_dialog.h"
+#include "ui/app_windows.h"
+#include "ui/output_display/output_display.h"
+
+namespace fex::ui {
+namespace {
+
+// The parameter a slot's caption names, 0 when it names none.
+int ParamIndexOf(const QString& caption) {
+    try {
+        return FindSymbolIndex(skParam, caption.toStdString());
+    } catch (const Exception&) {
+        return 0;
+    }
+}
+
+bool CaptionIsUnassigned(const QString& caption) { return caption.contains(QLatin1String("Parameter")); }
+
+}  // namespace
+
+TCalibrationPanel::TCalibrationPanel(UserDialogs& dialogs, TFmDisplayData& display, QWidget* parent)
+    : QFrame(parent), dialogs_(dialogs), display_(display) {
+    setObjectName(QStringLiteral("PnCalibrate"));
+    setFrameShape(QFrame::StyledPanel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(3);
+    for (int k = 1; k <= SlotCount; ++k) {
+        auto* label = new QLabel(QStringLiteral("Parameter %1").arg(k), this);
+        label->setObjectName(QStringLiteral("lblPar%1").arg(k));
+        label->setProperty("tag", k);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+        auto* field = new QLineEdit(this);
+        field->setObjectName(QStringLiteral("mePar%1").arg(k));
+        field->setProperty("tag", k);
+        field->setEnabled(false);
+        field->setFixedWidth(110);
+        field->installEventFilter(this);
+        layout->addWidget(label);
+        layout->addWidget(field);
+        labels_[static_cast<std::size_t>(k - 1)] = label;
+        fields_[static_cast<std::size_t>(k - 1)] = field;
+    }
+    BtnRunCalibrate = new QPushButton(QStringLiteral("Run"), this);
+    BtnRunCalibrate->setObjectName(QStringLiteral("BtnRunCalibrate"));
+    BtnRunCalibrate->setAutoDefault(false);
+    cbParams = new QCheckBox(QStringLiteral("Parameters"), this);
+    cbParams->setObjectName(QStringLiteral("cbParams"));
+    cbState = new QCheckBox(QStringLiteral("States"), this);
+    cbState->setObjectName(QStringLiteral("cbState"));
+    layout->addSpacing(6);
+    layout->addWidget(BtnRunCalibrate);
+    layout->addWidget(cbParams);
+    layout->addWidget(cbState);
+
+    ReloadChoice& choice = SharedReloadChoice();
+    const auto showChoice = [this, &choice] {
+        const QSignalBlocker blockParams(cbParams);
+        const QSignalBlocker blockStates(cbState);
+        cbParams->setChecked(choice.Params());
+        cbState->setChecked(choice.States());
+    };
+    showChoice();
+    connect(&choice, &ReloadChoice::Changed, this, showChoice);
+    connect(cbParams, &QCheckBox::toggled, &choice, &ReloadChoice::SetParams);
+    connect(cbState, &QCheckBox::toggled, &choice, &ReloadChoice::SetStates);
+    connect(BtnRunCalibrate, &QPushButton::clicked, this, &TCalibrationPanel::Rerun);
+}
+
+bool TCalibrationPanel::eventFilter(QObject* watched, QEvent* event) {
+    const int k = watched->property("tag").toInt();
+    if (k >= 1 && k <= SlotCount) {
+        if (watched == labels_[static_cast<std::size_t>(k - 1)] && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            ChooseParameter(k);
+            return true;
+        }
+        if (watched == fields_[static_cast<std::size_t>(k - 1)] && event->type() == QEvent::FocusOut) {
+            TakeTypedValue(k);
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void TCalibrationPanel::ChooseParameter(int k) {
+    TFmParamList* picker = Windows().FmParamList;
+    if (picker == nullptr) return;
+    picker->TargetSlot = k;
+    if (SlotAssigned(k)) {
+        if (const int i = ParamIndexOf(SlotLabel(k)->text()); i > 0) picker->SelectParameter(i);
+    }
+    picker->exec();
+}
+
+void TCalibrationPanel::ShowFieldValue(int k, int paramIndex) {
+    SlotField(k)->setText(QString::fromStdString(FormatGeneral(ParamVars[paramIndex].Value, 15)));
+}
+
+void TCalibrationPanel::AssignSlot(int k, int paramIndex) {
+    SlotLabel(k)->setText(QString::fromStdString(ParamVars[paramIndex].Symbol));
+    ShowFieldValue(k, paramIndex);
+    SlotField(k)->setEnabled(true);
+    assigned_[static_cast<std::size_t>(k - 1)] = true;
+}
+
+void TCalibrationPanel::TakeTypedValue(int k) {
+    // The warning takes the focus from the field, which must not read the text twice.
+    if (takingValue_) return;
+    takingValue_ = true;
+    QLineEdit* field = SlotField(k);
+    const int i = ParamIndexOf(SlotLabel(k)->text());
+    if (i > 0 && field->isModified()) {
+        try {
+            ParamVars[i].Value = ParseFloatText(field->text().toStdString());
+        } catch (const EConvertError&) {
+            dialogs_.Message(this, MessageKind::Warning, QStringLiteral("Please choose a number"), Buttons::Ok);
+            field->setFocus();
+        }
+    }
+    refreshMeParCalibrate();
+    takingValue_ = false;
+}
+
+void TCalibrationPanel::refreshMeParCalibrate() {
+    for (int k = 1; k <= SlotCount; ++k) {
+        const QString caption = SlotLabel(k)->text();
+        if (CaptionIsUnassigned(caption)) continue;
+        if (const int i = ParamIndexOf(caption); i > 0) ShowFieldValue(k, i);
+    }
+}
+
+void TCalibrationPanel::Rerun() {
+    if (dialogs_.Message(this, MessageKind::Confirmation, QStringLiteral("Rerun model using current run options?"),
+                         Buttons::YesNo) != Answer::Yes) {
+        return;
+    }
+    try {
+        ReloadFromParamFile();
+    } catch (const std::exception& error) {
+        dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.what()), Buttons::Ok);
+        return;
+    }
+    emit display_.RunModelRequested();
+    display_.LoadOutputFile();
+}
+
+}  // namespace fex::ui

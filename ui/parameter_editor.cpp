@@ -1,0 +1,243 @@
+#include "ui/parameter_editor.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "engine/calculate_processes.h"
+#include "engine/text_numbers.h"
+#include "equations/model_definitions.h"
+#include "fileio/number_format.h"
+#include "model/stypes.h"
+#include "ui/colour_tabs/hue_page_control.h"
+#include "ui/colour_tabs/hue_page_grid.h"
+#include "ui/app_windows.h"
+#include "ui/state_process_window.h"
+#include "ui/user_dialogs.h"
+
+namespace fex::ui {
+
+namespace {
+
+constexpr int kSymbolColumn = 0;
+constexpr int kNameColumn = 1;
+constexpr int kValueColumn = 2;
+constexpr int kUnitsColumn = 3;
+
+struct TabColours {
+    QColor tab;
+    QColor text;
+};
+
+TabColours ColoursOfGroup(int group) {
+    switch (group) {
+        case 0: return {QColor(0, 128, 0), Qt::white};
+        case 1: return {QColor(0, 128, 128), Qt::white};
+        case 2: return {QColor(128, 0, 0), Qt::white};
+        case 3: return {QColor(0, 0, 128), Qt::white};
+        default: return {QColor(192, 192, 192), Qt::black};
+    }
+}
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+QString General(double value, int digits) { return QString::fromStdString(fex::FormatGeneral(value, digits)); }
+
+}  // namespace
+
+TFmParameter::TFmParameter(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("FmParameter"));
+    setWindowTitle(QStringLiteral("Parameters"));
+    QFont windowFont = font();
+    windowFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    setFont(windowFont);
+    resize(900, 560);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pageControl_ = new THuePageControl(this);
+    pageControl_->setObjectName(QStringLiteral("PageControl"));
+    pageControl_->SetMultiLine(true);
+    const double fontSize = windowFont.pointSizeF() > 0 ? windowFont.pointSizeF() : windowFont.pixelSize();
+    pageControl_->SetTabWidth(static_cast<int>(std::lround(17.5 * fontSize)));
+    layout->addWidget(pageControl_, 1);
+
+    PlBottom = new QWidget(this);
+    PlBottom->setObjectName(QStringLiteral("PlBottom"));
+    auto* buttons = new QHBoxLayout(PlBottom);
+    const auto makeButton = [this, buttons](const char* name, const char* caption) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), PlBottom);
+        button->setObjectName(QString::fromUtf8(name));
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    BtnUpdateProc = makeButton("BtnUpdateProc", "&Update processes");
+    BtnShowAllProcess = makeButton("BtnShowAllProcess", "&Show all processes");
+    buttons->addStretch(1);
+    BtnOK = makeButton("BtnOK", "&OK");
+    BtnOK->setDefault(true);
+    BtnClose = makeButton("BtnClose", "&Cancel");
+    layout->addWidget(PlBottom);
+
+    connect(BtnUpdateProc, &QPushButton::clicked, this, [this] { BtnUpdateProcClick(); });
+    connect(BtnShowAllProcess, &QPushButton::clicked, this, [this] { BtnShowAllProcessClick(); });
+    connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
+    connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
+
+    // One page per process that owns parameters, in process order.
+    for (int p = ModelDef.NumStates + 1; p <= ModelDef.NumProcesses; ++p) {
+        const Tprocessvariable& process = ProcessVars[p];
+        if (process.ParCount == 0) continue;
+        auto* sheet = new THueTabSheet();
+        sheet->setObjectName(QStringLiteral("Ts%1").arg(p - ModelDef.NumStates));
+        sheet->SetPageControl(pageControl_);
+        sheet->SetCaption(Text(process.Name));
+        const TabColours colours = ColoursOfGroup(process.DisplayGroup);
+        sheet->SetTabColor(colours.tab);
+        sheet->SetTabFontColor(colours.text);
+        sheet->LeftLabel()->setText(Text(process.Symbol));
+        sheet->RightLabel()->setText(Text(process.Units));
+
+        StringGridModel* grid = sheet->GridModel();
+        grid->SetRowCount(process.ParCount);
+        grid->SetEditableColumn(kValueColumn, true);
+        for (int k = 1; k <= process.ParCount; ++k) {
+            const Tparamvariable& param = ParamVars[ParamOffset(p) + k];
+            grid->SetCell(k - 1, kSymbolColumn, Text(param.Symbol));
+            grid->SetCell(k - 1, kNameColumn, Text(param.Name));
+            grid->SetCell(k - 1, kValueColumn, General(param.Value, 15));
+            grid->SetCell(k - 1, kUnitsColumn, Text(param.Units));
+        }
+        sheet->Grid()->SetAlwaysShowEditor(true);
+        sheet->Grid()->setCurrentIndex(grid->index(0, kValueColumn));
+        pageProcesses_.append(p);
+    }
+}
+
+TFmParameter::~TFmParameter() = default;
+
+int TFmParameter::PageCount() const { return pageControl_->PageCount(); }
+
+THueTabSheet* TFmParameter::Page(int k) const { return pageControl_->Page(k); }
+
+int TFmParameter::PageProcess(int k) const {
+    return k >= 0 && k < pageProcesses_.size() ? pageProcesses_[k] : 0;
+}
+
+void TFmParameter::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormShow(this);
+}
+
+void TFmParameter::CalculateProcesses() { fex::CalculateProcesses(); }
+
+void TFmParameter::FormShow(QObject* sender) {
+    if (sender != BtnUpdateProc) {
+        confirmed_ = false;
+        BtnClose->setText(QStringLiteral("&Cancel"));
+    }
+    setWindowTitle(QStringLiteral("Parameters - File: ") + Text(ParamFileName));
+
+    if (DriverFileName.empty()) {
+        dialogs_.Message(this, MessageKind::Warning,
+                         QStringLiteral("No Driver File. Process values will not be calculated."), Buttons::Ok);
+    } else if (!NewParamFile && !NewDriverFile) {
+        try {
+            CalculateProcesses();
+        } catch (const std::exception&) {
+            dialogs_.Message(this, MessageKind::Warning,
+                             QStringLiteral("Invalid Parameter. Process values will not be calculated."), Buttons::Ok);
+        }
+    }
+
+    for (int k = 0; k < PageCount(); ++k) {
+        const int p = pageProcesses_[k];
+        THueTabSheet* sheet = Page(k);
+        sheet->MiddleLabel()->setText(General(ProcessVars[p].Value, 5));
+        for (int row = 0; row < ProcessVars[p].ParCount; ++row)
+            sheet->GridModel()->SetCell(row, kValueColumn, General(ParamVars[ParamOffset(p) + row + 1].Value, 15));
+    }
+}
+
+bool TFmParameter::updateparams() {
+    struct Entry {
+        int index;
+        double value;
+    };
+    std::vector<Entry> entries;
+    for (int k = 0; k < PageCount(); ++k) {
+        const int p = pageProcesses_[k];
+        THueTabSheet* sheet = Page(k);
+        sheet->Grid()->CommitEditor();
+        for (int row = 0; row < ProcessVars[p].ParCount; ++row) {
+            const QString text = sheet->GridModel()->Cell(row, kValueColumn);
+            try {
+                entries.push_back({ParamOffset(p) + row + 1, fex::ParseFloatText(text.toStdString())});
+            } catch (const fex::Exception& error) {
+                dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.Message()), Buttons::Ok);
+                FocusValueCell(k, row);
+                return false;
+            }
+        }
+    }
+    for (const Entry& entry : entries) ParamVars[entry.index].Value = entry.value;
+    ParamsChanged = true;
+    return true;
+}
+
+void TFmParameter::FocusValueCell(int page, int row) {
+    THueTabSheet* sheet = Page(page);
+    pageControl_->SetActivePage(sheet);
+    sheet->Grid()->setFocus(Qt::OtherFocusReason);
+    sheet->Grid()->GoToCell(row, kValueColumn);
+}
+
+bool TFmParameter::UpdateProcesses() {
+    if (!confirmed_) {
+        const Answer answer =
+            dialogs_.Message(this, MessageKind::Warning,
+                             QStringLiteral("Previous parameter values will be lost if you proceed. Continue?"),
+                             Buttons::OkCancel);
+        if (answer != Answer::Ok) return false;
+        BtnClose->setText(QStringLiteral("&Close"));
+        confirmed_ = true;
+    }
+    if (!updateparams()) return false;
+    FormShow(BtnUpdateProc);
+    if (TDataForm* data = Windows().DataForm; data && data->ShowsProcesses()) data->UpdateProcess();
+    return true;
+}
+
+void TFmParameter::BtnUpdateProcClick() { UpdateProcesses(); }
+
+void TFmParameter::BtnShowAllProcessClick() {
+    if (!UpdateProcesses()) return;
+    if (TDataForm* data = Windows().DataForm) data->ShowProcess();
+}
+
+void TFmParameter::HideDataForm() {
+    if (TDataForm* data = Windows().DataForm; data && data->isVisible()) data->hide();
+}
+
+void TFmParameter::BtnOKClick() {
+    if (!updateparams()) return;
+    HideDataForm();
+    accept();
+}
+
+void TFmParameter::BtnCloseClick() {
+    HideDataForm();
+    QDialog::reject();
+}
+
+void TFmParameter::reject() { BtnCloseClick(); }
+
+}  // namespace fex::ui

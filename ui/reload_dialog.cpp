@@ -1,0 +1,112 @@
+#include "ui/reload_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <exception>
+#include <memory>
+
+#include "fileio/param_file.h"
+#include "model/stypes.h"
+
+namespace fex::ui {
+
+void ReloadChoice::SetParams(bool on) {
+    if (params_ == on) return;
+    params_ = on;
+    emit Changed();
+}
+
+void ReloadChoice::SetStates(bool on) {
+    if (states_ == on) return;
+    states_ = on;
+    emit Changed();
+}
+
+ReloadChoice& SharedReloadChoice() {
+    // Never deleted: the windows that watch it may outlive any static's destruction order.
+    static auto* choice = new ReloadChoice;
+    return *choice;
+}
+
+void ReloadFromParamFile() {
+    auto params = std::make_unique<TParamArray>(ParamVars);
+    auto states = std::make_unique<TStateArray>(StateVars);
+    ReadParamFile(ParamFileName, ModelDef.NumParams, *params, TotalResidual, *states, ModelDef.NumStates);
+    const ReloadChoice& choice = SharedReloadChoice();
+    if (choice.Params() && choice.States()) {
+        ParamVars = *params;
+        StateVars = *states;
+        ParamsChanged = false;
+    } else if (choice.Params()) {
+        ParamVars = *params;
+    } else if (choice.States()) {
+        StateVars = *states;
+    }
+}
+
+TDlgReload::TDlgReload(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("DlgReload"));
+    setWindowTitle(QStringLiteral("Dialog"));
+    auto* layout = new QVBoxLayout(this);
+
+    MoDirections = new QPlainTextEdit(this);
+    MoDirections->setObjectName(QStringLiteral("MoDirections"));
+    MoDirections->setReadOnly(true);
+    MoDirections->setFrameShape(QFrame::NoFrame);
+    MoDirections->setFocusPolicy(Qt::NoFocus);
+    MoDirections->setPlainText(QStringLiteral("Choose which items to reload from the \n"
+                                              "parameter file.  \n"
+                                              "Changes to parameters or state variables \n"
+                                              "which \n"
+                                              "haven't been saved will be lost when you \n"
+                                              "reload."));
+    QPalette grey = MoDirections->palette();
+    grey.setColor(QPalette::Base, palette().color(QPalette::Window));
+    MoDirections->setPalette(grey);
+    MoDirections->setFixedHeight(MoDirections->fontMetrics().lineSpacing() * 7);
+    layout->addWidget(MoDirections);
+
+    CbParams = new QCheckBox(QStringLiteral("Parameters"), this);
+    CbParams->setObjectName(QStringLiteral("CbParams"));
+    CbState = new QCheckBox(QStringLiteral("State Variables"), this);
+    CbState->setObjectName(QStringLiteral("CbState"));
+    layout->addWidget(CbParams);
+    layout->addWidget(CbState);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("BtnOK"));
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("BtnCancel"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TDlgReload::OkAction);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    ReloadChoice& choice = SharedReloadChoice();
+    const auto showChoice = [this, &choice] {
+        const QSignalBlocker blockParams(CbParams);
+        const QSignalBlocker blockStates(CbState);
+        CbParams->setChecked(choice.Params());
+        CbState->setChecked(choice.States());
+    };
+    showChoice();
+    connect(&choice, &ReloadChoice::Changed, this, showChoice);
+    connect(CbParams, &QCheckBox::toggled, &choice, &ReloadChoice::SetParams);
+    connect(CbState, &QCheckBox::toggled, &choice, &ReloadChoice::SetStates);
+}
+
+void TDlgReload::OkAction() {
+    try {
+        ReloadFromParamFile();
+    } catch (const std::exception& error) {
+        dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.what()), Buttons::Ok);
+    }
+    accept();
+}
+
+}  // namespace fex::ui
