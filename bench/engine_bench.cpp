@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_model/desktop_model.h"
+#include "app/fexrun/runner.h"
 #include "engine/integrator.h"
 #include "engine/run_controller.h"
-#include "engine/runner.h"
 #include "engine/state_derivatives.h"
 #include "equations/model_definitions.h"
 #include "equations/process_equations.h"
@@ -91,13 +92,63 @@ private:
 };
 
 void LoadExample() {
-    ResetModelData();
-    ModelDefinitions();
-    DriverPrevRow = DriverVars;
-    DriverNextRow = DriverVars;
+    StartUp();
     SetBuildVariant(BuildVariant::Full);
     ReadParamFile(ExamplePar, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
     DriverFileName = ExampleDrivers;
+}
+
+// The integrator's system with a count of its calls: the benchmarks' own measure of how
+// many evaluations a run makes.
+class CountingDerivatives {
+public:
+    CountingDerivatives(ModelDerivatives& inner, std::uint64_t& count) : inner_(inner), count_(count) {}
+    void operator()(double t, const StateVector& y, StateVector& dydx) {
+        ++count_;
+        inner_(t, y, dydx);
+    }
+
+private:
+    ModelDerivatives& inner_;
+    std::uint64_t& count_;
+};
+
+// The evaluations of the example's ten-year run with the annual reset: its days taken one
+// by one as the run takes them (one integrator call and one evaluation of the records per
+// day, after the first evaluation), with the integrator's system counted.
+std::uint64_t CountExampleEvaluations() {
+    LoadExample();
+    StopTime = RunDays;
+    const double tolerance = 1e-8;
+    std::uint64_t count = 1;
+    OpenDriverFile(ExampleDrivers, ModelDef.NumDrivers, DriverVars, false);
+    RewindDriverReader();
+    SavedStates = StateVars;
+    GetDriverValues(DriverVars, StartTime);
+    ProcessEquations(DriverVars, ParamVars, StateVars, StartTime, StartTime, ProcessVars, false);
+    double h = 1.0;
+    for (double t = StartTime; StopTime + 1.0 > t; t += 1.0) {
+        StateVector y{};
+        for (int i = 1; i <= ModelDef.NumStates; ++i) y[i] = StateVars[i].Value;
+        ModelDerivatives derivatives(Model, BuildVariant::Full, DriverVars, ParamVars);
+        CountingDerivatives counted(derivatives, count);
+        int nok = 0, nbad = 0;
+        ODEIntegrator(y, ModelDef.NumStates, h, t, t + 1.0, tolerance, 1e-6, 1.0, nok, nbad, counted, [&] {
+            GetDriverValues(DriverVars, t);
+            derivatives.LoadDrivers();
+        });
+        for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Value = y[i];
+        ++count;
+        ProcessEquations(DriverVars, ParamVars, StateVars, t, t, ProcessVars, true);
+        if (static_cast<std::int64_t>(t) % YearDays == 0) ResetSelectedStates();
+    }
+    CloseDriverFile();
+    return count;
+}
+
+std::uint64_t ExampleEvaluations() {
+    static const std::uint64_t count = CountExampleEvaluations();
+    return count;
 }
 
 const Samples& ExampleSamples() {
@@ -127,7 +178,7 @@ double TimeBareEvaluations(std::uint64_t count) {
     const double start = CpuSeconds();
     for (std::uint64_t k = 0; k < count; ++k) {
         const std::size_t j = k % n;
-        EvaluateModelActive(drivers[j].data(), s.params, states[j].data(), s.hold, s.times[j], processes, false,
+        EvaluateModelActive(BuildVariant::Full, drivers[j].data(), s.params, states[j].data(), s.hold, s.times[j], processes, false,
                             s.settings);
         benchmark::DoNotOptimize(processes);
     }
@@ -142,7 +193,7 @@ void BM_BareEvaluation(benchmark::State& state) {
     double processes[MaxProcesses + 1] = {};
     std::size_t j = 0;
     for (auto _ : state) {
-        EvaluateModelActive(drivers[j].data(), s.params, states[j].data(), s.hold, s.times[j], processes, false,
+        EvaluateModelActive(BuildVariant::Full, drivers[j].data(), s.params, states[j].data(), s.hold, s.times[j], processes, false,
                             s.settings);
         benchmark::DoNotOptimize(processes);
         benchmark::ClobberMemory();
@@ -156,7 +207,7 @@ BENCHMARK(BM_BareEvaluation)->Name("Engine/BareEvaluation");
 void BM_StateDerivatives(benchmark::State& state) {
     if (!ExamplesPresent(state)) return;
     const Samples& s = ExampleSamples();
-    ModelDerivatives derivatives(DriverVars, ParamVars);
+    ModelDerivatives derivatives(Model, BuildVariant::Full, DriverVars, ParamVars);
     StateVector dydx{};
     std::vector<StateVector> ys;
     for (const auto& v : s.states) {
@@ -193,11 +244,14 @@ void BM_IntegratorDay(benchmark::State& state) {
         for (int i = 1; i <= ModelDef.NumStates; ++i) y[i] = s.states[j][i];
         double h = 1.0;
         int nok = 0, nbad = 0;
-        const std::uint64_t before = EngineEvaluationCount;
+        ModelDerivatives derivatives(Model, BuildVariant::Full, DriverVars, ParamVars);
+        CountingDerivatives counted(derivatives, evaluations);
         state.ResumeTiming();
-        ODEIntegrator(y, ModelDef.NumStates, h, t, t + 1.0, t, 1e-8, 1e-6, nok, nbad, DriverVars, ParamVars);
+        ODEIntegrator(y, ModelDef.NumStates, h, t, t + 1.0, 1e-8, 1e-6, 1.0, nok, nbad, counted, [&] {
+            GetDriverValues(DriverVars, t);
+            derivatives.LoadDrivers();
+        });
         benchmark::DoNotOptimize(y);
-        evaluations += EngineEvaluationCount - before;
         ++days;
         if (++j == s.states.size()) j = 0;
     }
@@ -210,14 +264,12 @@ void BM_TenYearRun(benchmark::State& state) {
     if (!ExamplesPresent(state)) return;
     const bool endOnly = state.range(0) == 0;
     const std::string output = OutputFile("fex-engine-bench-run.out");
-    std::uint64_t evaluations = 0;
+    const std::uint64_t evaluations = ExampleEvaluations();
     for (auto _ : state) {
-        const std::uint64_t before = EngineEvaluationCount;
         if (RunExample(endOnly, output) != ExitCompleted) {
             state.SkipWithError("the example run failed");
             return;
         }
-        evaluations = EngineEvaluationCount - before;
     }
     fs::remove(output);
     state.SetLabel(endOnly ? "one row at the end" : "daily rows");
@@ -234,13 +286,11 @@ void BM_RunCostBreakdown(benchmark::State& state) {
     if (!ExamplesPresent(state)) return;
     const std::string output = OutputFile("fex-engine-bench-breakdown.out");
     double runWithoutRows = 1e30, runWithRows = 1e30, bare = 1e30;
-    std::uint64_t evaluations = 0;
+    const std::uint64_t evaluations = ExampleEvaluations();
     for (auto _ : state) {
-        const std::uint64_t before = EngineEvaluationCount;
         double start = CpuSeconds();
         RunExample(true, output);
         runWithoutRows = std::min(runWithoutRows, CpuSeconds() - start);
-        evaluations = EngineEvaluationCount - before;
 
         start = CpuSeconds();
         RunExample(false, output);

@@ -2,9 +2,11 @@
 
 namespace fex {
 
-// The process values of the current states and parameters under the drivers of
-// SteadyStateTime, for the parameter editor. Sets the driver and process values only;
+struct Simulation;
+
+// The process values of the simulation's current states and parameters under the drivers
+// of its SteadyStateTime, for the parameter editor. Sets the driver and process values only;
 // every error reaches the caller.
-void CalculateProcesses();
+void CalculateProcesses(Simulation& sim);
 
 }  // namespace fex

@@ -223,10 +223,12 @@ void ODEIntegrator(StateVector& ystart, int n, double& h, double x1, double x2, 
     throw ETooManySteps("Too many steps in routine ODEIntegrator");
 }
 
-// The run controller's call: integrates the model's states with the drivers looked up at
-// tdrv (GetDriverValues into `drivers` before every step) and the error multiplier of
-// RunOptions.
-void ODEIntegrator(StateVector& ystart, int n, double& h, double x1, double x2, double tdrv, double eps,
-                   double hmin, int& nok, int& nbad, TDriverArray& drivers, const TParamArray& params);
+struct Simulation;
+
+// The run controller's call: integrates the states of `sim`'s model with the drivers looked
+// up at tdrv (GetDriverValues of its driver reader into `drivers` before every step) and the
+// error multiplier of its RunOptions.
+void ODEIntegrator(Simulation& sim, StateVector& ystart, int n, double& h, double x1, double x2, double tdrv,
+                   double eps, double hmin, int& nok, int& nbad, TDriverArray& drivers, const TParamArray& params);
 
 }  // namespace fex

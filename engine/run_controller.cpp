@@ -5,12 +5,13 @@
 #include <exception>
 
 #include "engine/integrator.h"
+#include "engine/row_destination.h"
 #include "engine/run_rules.h"
 #include "engine/run_validation.h"
+#include "engine/simulation.h"
 #include "engine/state_derivatives.h"
 #include "equations/process_equations.h"
 #include "fileio/driver_file.h"
-#include "fileio/output_file.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
 
@@ -23,6 +24,11 @@ constexpr double MinStepFraction = 1e-6;
 
 // Working values of one run.
 struct Run {
+    Run(Simulation& s, RowDestination& r) : sim(s), m(s.model), rows(r) {}
+    Simulation& sim;
+    ModelData& m;
+    RowDestination& rows;
+    EquationSettings settings;
     std::int64_t stepsPerUnit = 1;
     std::int64_t outputEveryN = 1;
     double h = 1.0;
@@ -34,121 +40,129 @@ struct Run {
 };
 
 void KeepStateValues(Run& run) {
-    for (int i = 1; i <= ModelDef.NumStates; ++i) run.oldValues[i] = StateVars[i].Value;
+    for (int i = 1; i <= run.m.ModelDef.NumStates; ++i) run.oldValues[i] = run.m.StateVars[i].Value;
+}
+
+void Evaluate(Run& run, bool discrete) {
+    ModelData& m = run.m;
+    ProcessEquations(m.DriverVars, m.ParamVars, m.StateVars, m.PresentTime, run.driverTime, m.ProcessVars, discrete,
+                     run.settings, run.sim.variant);
 }
 
 void Prepare(Run& run) {
-    const TRunOptions& o = RunOptions;
+    ModelData& m = run.m;
+    const TRunOptions& o = m.RunOptions;
+    run.settings = SettingsOf(o);
     run.rewindNext = false;
     run.stepsPerUnit = run_rules::RoundToInt64(1.0 / o.TimeStep);
-    SavedStates = StateVars;
-    RewindDriverReader();
-    OpenDriverFile(DriverFileName, ModelDef.NumDrivers, DriverVars, false);
-    OpenOutputFile(OutputFileName, ModelDef.NumStates, StateVars, true, ProcessVars, ModelDef.NumProcesses);
+    m.SavedStates = m.StateVars;
+    CheckEquationSymbols(m);
+    RewindDriverReader(run.sim.driver);
+    OpenDriverFile(run.sim.driver, m.ModelDef, m.DriverFileName, m.ModelDef.NumDrivers, m.DriverVars, false);
+    run.rows.Open(m);
     run.outputOpened = true;
     run.h = o.TimeStep;
-    PresentTime = StartTime;
+    m.PresentTime = m.StartTime;
     if (o.RepeatDrivers) {
         const double n = o.RepeatDriversEvery;
-        run.driverTime = StartTime - run_rules::Int(StartTime / n) * n;
+        run.driverTime = m.StartTime - run_rules::Int(m.StartTime / n) * n;
     } else {
-        run.driverTime = StartTime;
+        run.driverTime = m.StartTime;
     }
     run.steadyStateReached = false;
     run.outputEveryN = run_rules::RoundToInt64(o.OutputStep / o.TimeStep);
-    GetDriverValues(DriverVars, run.driverTime);
-    ++EngineEvaluationCount;
-    ProcessEquations(DriverVars, ParamVars, StateVars, PresentTime, run.driverTime, ProcessVars, false);
-    if (!o.AppendOutput && !o.OutputEndOnly && o.OutputOffset == DefaultRunOptions.OutputOffset) {
-        WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 0.0);
+    GetDriverValues(run.sim.driver, m.ModelDef.NumDrivers, m.DriverVars, run.driverTime);
+    Evaluate(run, false);
+    if (!o.AppendOutput && !o.OutputEndOnly && o.OutputOffset == m.DefaultRunOptions.OutputOffset) {
+        run.rows.Write(m, 0.0);
     }
     KeepStateValues(run);
 }
 
-void WriteRow(double time) {
-    WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, time);
-}
-
-void Output(const Run& run) {
-    TRunOptions& o = RunOptions;
+void Output(Run& run) {
+    ModelData& m = run.m;
+    TRunOptions& o = m.RunOptions;
     if (o.OutputEndOnly) {
-        if (PresentTime >= StopTime) WriteRow(PresentTime);
+        if (m.PresentTime >= m.StopTime) run.rows.Write(m, m.PresentTime);
         return;
     }
-    if (PresentTime < o.OutputOffset) {
-        o.OutputCounter = DefaultRunOptions.OutputCounter;
-    } else if (PresentTime == o.OutputOffset || o.OutputCounter == run.outputEveryN) {
-        WriteRow(run_rules::OutputRowTime(PresentTime, run.stepsPerUnit, o.TimeStep, o.OutputStep));
-        o.OutputCounter = DefaultRunOptions.OutputCounter;
+    if (m.PresentTime < o.OutputOffset) {
+        o.OutputCounter = m.DefaultRunOptions.OutputCounter;
+    } else if (m.PresentTime == o.OutputOffset || o.OutputCounter == run.outputEveryN) {
+        run.rows.Write(m, run_rules::OutputRowTime(m.PresentTime, run.stepsPerUnit, o.TimeStep, o.OutputStep));
+        o.OutputCounter = m.DefaultRunOptions.OutputCounter;
     }
 }
 
 void CheckSteadyState(Run& run) {
-    const TRunOptions& o = RunOptions;
-    if (!run_rules::SteadyStateCheckDue(PresentTime, o.SSCheckTime, o.TimeStep)) return;
+    ModelData& m = run.m;
+    const TRunOptions& o = m.RunOptions;
+    if (!run_rules::SteadyStateCheckDue(m.PresentTime, o.SSCheckTime, o.TimeStep)) return;
     run.steadyStateReached = true;
-    for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        const double v = StateVars[i].Value;
+    for (int i = 1; i <= m.ModelDef.NumStates; ++i) {
+        const double v = m.StateVars[i].Value;
         const double change = v > 0.0 ? std::fabs(run.oldValues[i] - v) / v : 0.0;
         if (change > o.SSCriteria) run.steadyStateReached = false;
     }
     KeepStateValues(run);
     if (run.steadyStateReached && o.OutputEndOnly) {
         run.steadyStateReached = false;
-        StopTime = PresentTime + o.TimeStep;
+        m.StopTime = m.PresentTime + o.TimeStep;
     }
 }
 
 void Step(Run& run, RunHost& host) {
-    TRunOptions& o = RunOptions;
-    const int numStates = ModelDef.NumStates;
+    ModelData& m = run.m;
+    TRunOptions& o = m.RunOptions;
+    const int numStates = m.ModelDef.NumStates;
     StateVector y{};
-    for (int i = 1; i <= numStates; ++i) y[i] = StateVars[i].Value;
+    for (int i = 1; i <= numStates; ++i) y[i] = m.StateVars[i].Value;
     int good = 0;
     int bad = 0;
-    ODEIntegrator(y, numStates, run.h, PresentTime, PresentTime + o.TimeStep, run.driverTime, IntegratorTolerance,
-                  MinStepFraction * o.TimeStep, good, bad, DriverVars, ParamVars);
-    for (int i = 1; i <= numStates; ++i) StateVars[i].Value = y[i];
+    ODEIntegrator(run.sim, y, numStates, run.h, m.PresentTime, m.PresentTime + o.TimeStep, run.driverTime,
+                  IntegratorTolerance, MinStepFraction * o.TimeStep, good, bad, m.DriverVars, m.ParamVars);
+    for (int i = 1; i <= numStates; ++i) m.StateVars[i].Value = y[i];
 
-    const bool discrete = run_rules::EndsDiscreteStep(PresentTime, o.TimeStep, o.DiscreteStep);
-    ++EngineEvaluationCount;
-    ProcessEquations(DriverVars, ParamVars, StateVars, PresentTime, run.driverTime, ProcessVars, discrete);
+    const bool discrete = run_rules::EndsDiscreteStep(m.PresentTime, o.TimeStep, o.DiscreteStep);
+    Evaluate(run, discrete);
 
     ++o.OutputCounter;
     Output(run);
-    host.SetProgress(run_rules::ProgressPosition(PresentTime, StartTime, StopTime));
-    if (o.ResetStates && run_rules::ResetDue(PresentTime, o.ResetStatesEvery, o.TimeStep)) ResetSelectedStates();
+    host.SetProgress(run_rules::ProgressPosition(m.PresentTime, m.StartTime, m.StopTime));
+    if (o.ResetStates && run_rules::ResetDue(m.PresentTime, o.ResetStatesEvery, o.TimeStep)) ResetSelectedStates(m);
     if (o.RunToSteadyState) CheckSteadyState(run);
 
-    PresentTime = static_cast<double>(o.StepCounter) * o.TimeStep + StartTime;
+    m.PresentTime = static_cast<double>(o.StepCounter) * o.TimeStep + m.StartTime;
     ++o.StepCounter;
     if (run.rewindNext) {
-        RewindDriverReader();
+        RewindDriverReader(run.sim.driver);
         run.rewindNext = false;
     }
-    run.driverTime = o.RepeatDrivers ? run_rules::RepeatedDriverTime(PresentTime, o.RepeatDriversEvery, run.rewindNext)
-                                     : PresentTime;
+    run.driverTime = o.RepeatDrivers
+                         ? run_rules::RepeatedDriverTime(m.PresentTime, o.RepeatDriversEvery, run.rewindNext)
+                         : m.PresentTime;
 }
 
 // Closing cannot be skipped for an earlier error; an error of its own is kept only when
 // nothing went wrong before.
 void Finish(const Run& run, RunHost& host, std::exception_ptr& error) {
-    StopRun = false;
+    ModelData& m = run.m;
+    m.StopRun = false;
     try {
-        CloseDriverFile();
+        CloseDriverFile(run.sim.driver);
     } catch (...) {
         if (!error) error = std::current_exception();
     }
     try {
-        CloseOutputFile();
+        run.rows.Close();
     } catch (...) {
         if (!error) error = std::current_exception();
     }
     // A run that failed before its output file was opened leaves nothing to show.
-    if (run.outputOpened) OutputAvailable = true;
-    RunOptions.StepCounter = DefaultRunOptions.StepCounter;
-    RunOptions.OutputCounter = DefaultRunOptions.OutputCounter;
-    ResetSelectedStates();
+    if (run.outputOpened && run.rows.WritesFile()) m.OutputAvailable = true;
+    m.RunOptions.StepCounter = m.DefaultRunOptions.StepCounter;
+    m.RunOptions.OutputCounter = m.DefaultRunOptions.OutputCounter;
+    ResetSelectedStates(m);
     if (host.Interactive()) host.RunFinished();
 }
 
@@ -164,21 +178,23 @@ std::string MessageOf(const std::exception_ptr& error) {
 
 }  // namespace
 
-void PerformRun(RunHost& host) {
-    if (const auto problem = RunOptionsProblem()) {
+void PerformRun(Simulation& sim, RunHost& host) {
+    if (const auto problem = RunOptionsProblem(sim.model.RunOptions)) {
         if (!host.Interactive()) throw ERunTimeError(*problem);
         host.ShowRunError(*problem);
         return;
     }
     if (host.Interactive()) host.RunStarting();
-    Run run;
+    FileRows fileRows(sim.outputFile);
+    Run run(sim, sim.rows != nullptr ? *sim.rows : static_cast<RowDestination&>(fileRows));
+    ModelData& m = sim.model;
     std::exception_ptr error;
     try {
         Prepare(run);
-        while (StopTime + 1.0 > PresentTime && !run.steadyStateReached) {
+        while (m.StopTime + 1.0 > m.PresentTime && !run.steadyStateReached) {
             Step(run, host);
             host.ProcessMessages();
-            if (StopRun) break;
+            if (m.StopRun || host.StopRequested()) break;
         }
     } catch (...) {
         error = std::current_exception();
@@ -189,12 +205,12 @@ void PerformRun(RunHost& host) {
     host.ShowRunError(MessageOf(error));
 }
 
-void ResetSelectedStates() {
-    for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        if (StateVars[i].Reset) StateVars[i].Value = SavedStates[i].Value;
+void ResetSelectedStates(ModelData& model) {
+    for (int i = 1; i <= model.ModelDef.NumStates; ++i) {
+        if (model.StateVars[i].Reset) model.StateVars[i].Value = model.SavedStates[i].Value;
     }
 }
 
-void CancelRun() { StopRun = true; }
+void CancelRun(ModelData& model) { model.StopRun = true; }
 
 }  // namespace fex

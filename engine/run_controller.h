@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "model/stypes.h"
+
 namespace fex {
 
 // What a run needs from the program around it. The main window implements it; a
@@ -21,6 +23,9 @@ public:
     // One turn of the message loop at the end of every step, for every host (repaint, the
     // progress window's Cancel); StopRun is read right after it.
     virtual void ProcessMessages() {}
+    // Read after every step with StopRun: true ends the run there, as Cancel does. A host
+    // on another thread than the run's asks for the end through this.
+    virtual bool StopRequested() const { return false; }
     // After the files are closed: refresh and enable the windows, show the present time,
     // hide the progress window, open the chart when AutoChart asks for it.
     virtual void RunFinished() {}
@@ -28,17 +33,20 @@ public:
     virtual void ShowRunError(const std::string& /*message*/) {}
 };
 
-// One run from StartTime to StopTime with the current RunOptions (the Run button). Options
-// that do not allow a run (see RunOptionsProblem) are reported without starting it. An
-// error of the run, also one raised while the files are opened and the first row
-// written, ends it: the files are closed, the states marked Reset restored, and then the
-// message goes to ShowRunError, or for a non-interactive host the error is rethrown.
-void PerformRun(RunHost& host);
+struct Simulation;
+
+// One run of `sim` from its StartTime to StopTime with its RunOptions (the Run button).
+// Options that do not allow a run (see RunOptionsProblem) are reported without starting
+// it. An error of the run, also one raised while the files are opened and the first row
+// written, ends it: the driver file and the row destination are closed, the states marked
+// Reset restored, and then the message goes to ShowRunError, or for a non-interactive
+// host the error is rethrown.
+void PerformRun(Simulation& sim, RunHost& host);
 
 // States marked Reset take the values they had when the run started.
-void ResetSelectedStates();
+void ResetSelectedStates(ModelData& model);
 
 // The progress window's abort: sets StopRun (the window also clears the display's AutoChart).
-void CancelRun();
+void CancelRun(ModelData& model);
 
 }  // namespace fex

@@ -30,14 +30,14 @@ constexpr StepMessages DiscreteStepMessages{
     "integrator time step. ",
 };
 
-void CheckStep(double& step, const StepMessages& messages) {
-    const double timeStep = RunOptions.TimeStep;
+void CheckStep(const ModelData& model, double& step, const StepMessages& messages) {
+    const double timeStep = model.RunOptions.TimeStep;
     if (step < timeStep) {
         step = timeStep;
         throw EStepTooSmall(messages.tooSmall);
     }
-    if (StopTime - StartTime < step) {
-        step = StopTime - StartTime;
+    if (model.StopTime - model.StartTime < step) {
+        step = model.StopTime - model.StartTime;
         throw EStepTooLarge(messages.tooLarge);
     }
     // nearbyint rounds halves to even under the default rounding mode.
@@ -52,77 +52,77 @@ bool IsPositive(double value) { return value > 0.0; }  // false for NaN as well
 
 }  // namespace
 
-void CheckOutputStep(double& step) { CheckStep(step, OutputStepMessages); }
+void CheckOutputStep(const ModelData& model, double& step) { CheckStep(model, step, OutputStepMessages); }
 
-void CheckDiscreteStep(double& step) { CheckStep(step, DiscreteStepMessages); }
+void CheckDiscreteStep(const ModelData& model, double& step) { CheckStep(model, step, DiscreteStepMessages); }
 
-void CheckOutputOffset(double offset) {
-    if (offset > StopTime) throw Exception("Output offset is greater than simulation length. ");
+void CheckOutputOffset(const ModelData& model, double offset) {
+    if (offset > model.StopTime) throw Exception("Output offset is greater than simulation length. ");
 }
 
-std::optional<std::string> ApplyOutputStepText(std::string_view text) {
+std::optional<std::string> ApplyOutputStepText(ModelData& model, std::string_view text) {
     if (text.empty()) return std::nullopt;
-    double step = RunOptions.OutputStep;
+    double step = model.RunOptions.OutputStep;
     try {
         step = ParseFloatText(text);
-        CheckOutputStep(step);
-        RunOptions.OutputStep = step;
+        CheckOutputStep(model, step);
+        model.RunOptions.OutputStep = step;
     } catch (const Exception& error) {
-        RunOptions.OutputStep = step;
+        model.RunOptions.OutputStep = step;
         return "Invalid output time step. " + error.Message();
     }
     return std::nullopt;
 }
 
-std::optional<std::string> ApplyOutputOffsetText(std::string_view text) {
+std::optional<std::string> ApplyOutputOffsetText(ModelData& model, std::string_view text) {
     if (text.empty()) return std::nullopt;
     try {
         const double offset = ParseIntegerText(text);
-        CheckOutputOffset(offset);
-        RunOptions.OutputOffset = offset;
+        CheckOutputOffset(model, offset);
+        model.RunOptions.OutputOffset = offset;
     } catch (const Exception& error) {
-        RunOptions.OutputOffset = RunOptions.TimeStep;
+        model.RunOptions.OutputOffset = model.RunOptions.TimeStep;
         return "Invalid output offset. " + error.Message() + "Output offset reset to simulation time step. ";
     }
     return std::nullopt;
 }
 
-std::optional<std::string> ApplyTimeStepText(std::string_view text) {
+std::optional<std::string> ApplyTimeStepText(ModelData& model, std::string_view text) {
     if (text.empty()) return std::nullopt;
     const double value = ParseFloatText(text);
     if (!IsPositive(value)) return std::string(MsgTimeStepNotPositive);
-    RunOptions.TimeStep = value;
-    RunReady = false;
-    OutputAvailable = false;
+    model.RunOptions.TimeStep = value;
+    model.RunReady = false;
+    model.OutputAvailable = false;
     try {
-        CheckOutputStep(RunOptions.OutputStep);
+        CheckOutputStep(model, model.RunOptions.OutputStep);
     } catch (const EStepError& error) {
-        RunOptions.OutputStep = RunOptions.TimeStep;
+        model.RunOptions.OutputStep = model.RunOptions.TimeStep;
         return error.Message();
     }
     return std::nullopt;
 }
 
-std::optional<std::string> ApplyDiscreteStepText(std::string_view text) {
+std::optional<std::string> ApplyDiscreteStepText(ModelData& model, std::string_view text) {
     if (text.empty()) return std::nullopt;
     const double value = ParseFloatText(text);
     if (!IsPositive(value)) return std::string(MsgDiscreteStepNotPositive);
-    RunOptions.DiscreteStep = value;
-    RunReady = false;
-    OutputAvailable = false;
+    model.RunOptions.DiscreteStep = value;
+    model.RunReady = false;
+    model.OutputAvailable = false;
     try {
-        CheckDiscreteStep(RunOptions.DiscreteStep);
+        CheckDiscreteStep(model, model.RunOptions.DiscreteStep);
     } catch (const EStepError& error) {
-        RunOptions.DiscreteStep = RunOptions.TimeStep;
+        model.RunOptions.DiscreteStep = model.RunOptions.TimeStep;
         return error.Message();
     }
     return std::nullopt;
 }
 
-std::optional<std::string> ApplyErrorMultText(std::string_view text) {
+std::optional<std::string> ApplyErrorMultText(ModelData& model, std::string_view text) {
     const int value = ParseIntegerText(text);
     if (value <= 0) return std::string(MsgErrorMultNotPositive);
-    RunOptions.ErrorMult = value;
+    model.RunOptions.ErrorMult = value;
     return std::nullopt;
 }
 

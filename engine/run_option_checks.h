@@ -4,16 +4,18 @@
 #include <string>
 #include <string_view>
 
+#include "model/stypes.h"
+
 namespace fex {
 
 // The step checks of the run options. Each corrects `step` in place and raises
 // EStepTooSmall, EStepTooLarge or EStepNotMultiple (the first failing test wins), judged
-// against RunOptions.TimeStep and the run length StopTime - StartTime.
-void CheckOutputStep(double& step);
-void CheckDiscreteStep(double& step);
+// against the model's RunOptions.TimeStep and run length StopTime - StartTime.
+void CheckOutputStep(const ModelData& model, double& step);
+void CheckDiscreteStep(const ModelData& model, double& step);
 
 // Raises the base Exception when the offset lies beyond StopTime.
-void CheckOutputOffset(double offset);
+void CheckOutputOffset(const ModelData& model, double offset);
 
 // What the options dialog does when the user leaves one of its number boxes (or presses
 // Enter in it), shared with the command-line runner. Each applies the text to RunOptions
@@ -21,25 +23,25 @@ void CheckOutputOffset(double offset);
 // empty text changes nothing. The caller refreshes its controls afterwards.
 
 // Output time step box. A text that is not a number keeps the previous output step.
-std::optional<std::string> ApplyOutputStepText(std::string_view text);
+std::optional<std::string> ApplyOutputStepText(ModelData& model, std::string_view text);
 
 // Output offset box (a whole number). A failed conversion or check sets the offset to
 // the time step.
-std::optional<std::string> ApplyOutputOffsetText(std::string_view text);
+std::optional<std::string> ApplyOutputOffsetText(ModelData& model, std::string_view text);
 
 // Integrator time step box, when the user has modified it. A text that is not a number
 // raises EConvertError and changes nothing; a value that is not positive is refused with
 // a warning. Otherwise sets TimeStep, clears RunReady and OutputAvailable (the caller
 // refreshes the main window) and re-checks the output step.
-std::optional<std::string> ApplyTimeStepText(std::string_view text);
+std::optional<std::string> ApplyTimeStepText(ModelData& model, std::string_view text);
 
 // Discrete time step box, when the user has modified it; as the time step box, with the
 // discrete step checked instead of the output step.
-std::optional<std::string> ApplyDiscreteStepText(std::string_view text);
+std::optional<std::string> ApplyDiscreteStepText(ModelData& model, std::string_view text);
 
 // Error multiplier box: a whole number; a text that is not one raises EConvertError and
 // changes nothing, a value that is not positive is refused with a warning.
-std::optional<std::string> ApplyErrorMultText(std::string_view text);
+std::optional<std::string> ApplyErrorMultText(ModelData& model, std::string_view text);
 
 // The refusals of the three boxes above.
 inline constexpr const char* MsgTimeStepNotPositive =

@@ -4,8 +4,7 @@
 
 namespace fex {
 
-std::optional<std::string> RunOptionsProblem() {
-    const TRunOptions& o = RunOptions;
+std::optional<std::string> RunOptionsProblem(const TRunOptions& o) {
     // Written as "not greater than zero" so that a NaN is refused as well.
     if (!(o.TimeStep > 0.0)) return "Integrator time step must be greater than zero. Run not started.";
     if (!(o.DiscreteStep > 0.0)) return "Discrete time step must be greater than zero. Run not started.";

@@ -1,19 +1,13 @@
 #pragma once
 
-#include <cstdint>
-
 #include "engine/integrator.h"
 #include "equations/process_equations.h"
 #include "model/stypes.h"
 
 namespace fex {
 
-// Evaluations of the equations made by the integrator and the run loop since the program
-// started; the benchmarks relate a run's cost to it.
-extern std::uint64_t EngineEvaluationCount;
-
-// The model as a system for the integrator. It evaluates the equations on scratch copies
-// (state values, hold flags, processes) of fixed size, so the global StateVars and
+// A model as a system for the integrator. It evaluates the equations on scratch copies
+// (state values, hold flags, processes) of fixed size, so the model's StateVars and
 // ProcessVars stay untouched and nothing is allocated per evaluation. The parameters,
 // hold flags and equation settings are taken once, when it is made for one interval.
 // The driver values are taken from `drivers` when it is made and by LoadDrivers, and
@@ -21,7 +15,8 @@ extern std::uint64_t EngineEvaluationCount;
 // lands there as it would in ProcessEquations.
 class ModelDerivatives {
 public:
-    ModelDerivatives(TDriverArray& drivers, const TParamArray& params);
+    // The counts, hold flags and equation settings come from `model`.
+    ModelDerivatives(const ModelData& model, BuildVariant variant, TDriverArray& drivers, const TParamArray& params);
 
     // After the driver lookup has changed `drivers`.
     void LoadDrivers();
@@ -30,6 +25,7 @@ public:
 
 private:
     TDriverArray& drivers_;
+    BuildVariant variant_;
     int numDrivers_;
     int numStates_;
     EquationSettings settings_;
@@ -43,7 +39,7 @@ private:
 // The derivatives of the states at the trial vector y and time t (tdrv is passed through
 // to the equations, which do not use it). Faults of the evaluation are left in the IEEE
 // flags.
-void StateDerivatives(TDriverArray& drivers, const TParamArray& params, const StateVector& y, double t,
-                      double tdrv, StateVector& dydx);
+void StateDerivatives(const ModelData& model, BuildVariant variant, TDriverArray& drivers, const TParamArray& params,
+                      const StateVector& y, double t, double tdrv, StateVector& dydx);
 
 }  // namespace fex

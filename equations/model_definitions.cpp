@@ -1,18 +1,22 @@
 #include "equations/model_definitions.h"
 
 #include "equations/model_tables.h"
-#include "equations/symbol_indices.h"
 #include "model/stypes.h"
 
 namespace fex {
 
-int ParamOffset(int p) {
+int ParamOffset(const ModelData& model, int p) {
     int offset = 0;
-    for (int i = ModelDef.NumStates + 1; i <= p - 1; ++i) offset += ProcessVars[i].ParCount;
+    for (int i = model.ModelDef.NumStates + 1; i <= p - 1; ++i) offset += model.ProcessVars[i].ParCount;
     return offset;
 }
 
-void ModelDefinitions() {
+void ModelDefinitions(ModelData& model) {
+    TModelDef& ModelDef = model.ModelDef;
+    TStateArray& StateVars = model.StateVars;
+    TDriverArray& DriverVars = model.DriverVars;
+    TParamArray& ParamVars = model.ParamVars;
+    TProcessArray& ProcessVars = model.ProcessVars;
     ModelDef.ModelName = "TRQ FEX";
     ModelDef.ModelVersion = "6.4.4.5";
     ModelDef.TimeUnit = "days";
@@ -38,7 +42,7 @@ void ModelDefinitions() {
         ProcessVars[p].Symbol = t.symbol;
         ProcessVars[p].ParCount = t.parCount;
         ProcessVars[p].DisplayGroup = static_cast<std::uint8_t>(t.displayGroup);
-        const int offset = ParamOffset(p);
+        const int offset = ParamOffset(model, p);
         for (int k = 1; k <= t.parCount; ++k) {
             const auto& pt = tables::kParams[nextParam++];
             ParamVars[offset + k].Name = pt.name;
@@ -69,8 +73,6 @@ void ModelDefinitions() {
 
     ModelDef.NumParams = 0;
     for (int p = 1; p <= ModelDef.NumProcesses; ++p) ModelDef.NumParams += ProcessVars[p].ParCount;
-
-    ResolveSymbolIndices();
 }
 
 }  // namespace fex

@@ -7,8 +7,6 @@
 
 #include "equations/equation_indices.h"
 #include "equations/process_equations.h"
-#include "equations/symbol_indices.h"
-#include "model/calculate.h"
 
 namespace fex {
 
@@ -19,12 +17,6 @@ constexpr double twoPi = 2.0 * std::numbers::pi;
 // Earth's axial tilt, 23.454 degrees, in radians at full double precision.
 constexpr double tiltRadians = 23.454 * std::numbers::pi / 180.0;
 constexpr double maxWholeExponent = 2147483647.0;
-
-// The index resolved when the model definitions were made; a failed lookup is repeated
-// here so that it raises the lookup's own error.
-int Located(int resolved, TSymbolKind kind, const char* symbol) {
-    return resolved != 0 ? resolved : FindSymbolIndex(kind, symbol);
-}
 
 double Min(double a, double b) { return a < b ? a : b; }
 
@@ -199,7 +191,7 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
         } else {
             DNH4 = 0.00315068493150685;
         }
-        drivers[Located(ResolvedSymbols.DNH4, skDriver, "DNH4")] = DNH4;
+        drivers[dv::DNH4] = DNH4;
     }
     const double Dn = DNH4 + DNO3;
     const double Qn = QNH4 + QNO3;
@@ -454,12 +446,9 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
 
         // The senescence days are bookkeeping of the season, written whatever the hold flags.
         if (Jstep + incJday >= JlambdaStart) {
-            const int iJdfs = Located(ResolvedSymbols.Jdfs, skState, "Jdfs");
-            if (Jdfs == 999.0 && Ta <= TacrF) states[iJdfs] = std::nearbyint(Jstep + incJday);
-            const int iJdws = Located(ResolvedSymbols.Jdws, skState, "Jdws");
-            if (Jdws == 999.0 && Ta <= TacrW) states[iJdws] = std::nearbyint(Jstep + incJday);
-            const int iJdrs = Located(ResolvedSymbols.Jdrs, skState, "Jdrs");
-            if (Jdrs == 999.0 && Ta <= TacrR) states[iJdrs] = std::nearbyint(Jstep + incJday);
+            if (Jdfs == 999.0 && Ta <= TacrF) states[st::Jdfs] = std::nearbyint(Jstep + incJday);
+            if (Jdws == 999.0 && Ta <= TacrW) states[st::Jdws] = std::nearbyint(Jstep + incJday);
+            if (Jdrs == 999.0 && Ta <= TacrR) states[st::Jdrs] = std::nearbyint(Jstep + incJday);
         }
 
         const double incDnT = Dn * dtDisc;
@@ -497,20 +486,19 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
         const double incQwT = incPptIT;
 
         // Here the hold flag alone decides; the hold-states-constant switch is not consulted.
-        auto apply = [&](int resolved, const char* symbol, double value) {
-            const int i = Located(resolved, skState, symbol);
+        auto apply = [&](int i, double value) {
             if (!hold[i]) states[i] = value;
         };
-        apply(ResolvedSymbols.Wr, "Wr", Wr + incWr);
-        apply(ResolvedSymbols.Ws, "Ws", Ws + incWs);
-        apply(ResolvedSymbols.Laieos, "Laieos", LaieosNew);
-        apply(ResolvedSymbols.Jday, "Jday", Jday + incJday);
-        apply(ResolvedSymbols.DDa, "DDa", DDa + incDDa);
-        apply(ResolvedSymbols.DDs, "DDs", DDs + incDDs);
-        apply(ResolvedSymbols.PptT, "PptT", PptT + incPptT);
-        apply(ResolvedSymbols.PptIT, "PptIT", PptIT + incPptIT);
-        apply(ResolvedSymbols.QwT, "QwT", QwT + incQwT);
-        apply(ResolvedSymbols.DnT, "DnT", DnT + incDnT);
+        apply(st::Wr, Wr + incWr);
+        apply(st::Ws, Ws + incWs);
+        apply(st::Laieos, LaieosNew);
+        apply(st::Jday, Jday + incJday);
+        apply(st::DDa, DDa + incDDa);
+        apply(st::DDs, DDs + incDDs);
+        apply(st::PptT, PptT + incPptT);
+        apply(st::PptIT, PptIT + incPptIT);
+        apply(st::QwT, QwT + incQwT);
+        apply(st::DnT, DnT + incDnT);
     }
 
     // Derivatives.

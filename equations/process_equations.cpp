@@ -1,23 +1,24 @@
 #include "equations/process_equations.h"
 
+#include <string>
+
 #include "equations/equation_indices.h"
+#include "model/calculate.h"
 #include "model/fpfault.h"
 
 namespace fex {
 
-namespace {
+EquationSettings SettingsOf(const TRunOptions& options) {
+    EquationSettings settings;
+    settings.TimeStep = options.TimeStep;
+    settings.DiscreteStep = options.DiscreteStep;
+    settings.HoldStatesConstant = options.HoldStatesConstant;
+    return settings;
+}
 
-BuildVariant activeVariant = BuildVariant::Full;
-
-}  // namespace
-
-void SetBuildVariant(BuildVariant variant) { activeVariant = variant; }
-
-BuildVariant CurrentBuildVariant() { return activeVariant; }
-
-void EvaluateModelActive(double* drivers, const double* params, double* states, const bool* hold, double time,
-                         double* processes, bool discrete, const EquationSettings& settings) {
-    if (activeVariant == BuildVariant::Full) {
+void EvaluateModelActive(BuildVariant variant, double* drivers, const double* params, double* states, const bool* hold,
+                         double time, double* processes, bool discrete, const EquationSettings& settings) {
+    if (variant == BuildVariant::Full) {
         EvaluateModel<true>(drivers, params, states, hold, time, processes, discrete, settings);
     } else {
         EvaluateModel<false>(drivers, params, states, hold, time, processes, discrete, settings);
@@ -25,7 +26,8 @@ void EvaluateModelActive(double* drivers, const double* params, double* states, 
 }
 
 void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateArray& states, double time,
-                      double /*time2*/, TProcessArray& processes, bool discrete) {
+                      double /*time2*/, TProcessArray& processes, bool discrete, const EquationSettings& settings,
+                      BuildVariant variant) {
     constexpr int numDrivers = ix::dv::Count;
     constexpr int numStates = ix::st::Count;
     constexpr int numParams = ix::pa::Count;
@@ -44,13 +46,8 @@ void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateAr
     // Every caller passes ParamVars, so reading the argument reads ParamVars.
     for (int i = 1; i <= numParams; ++i) paramValues[i] = params[i].Value;
 
-    EquationSettings settings;
-    settings.TimeStep = RunOptions.TimeStep;
-    settings.DiscreteStep = RunOptions.DiscreteStep;
-    settings.HoldStatesConstant = RunOptions.HoldStatesConstant;
-
     ClearFloatingPointFaults();
-    EvaluateModelActive(driverValues, paramValues, stateValues, hold, time, processValues, discrete, settings);
+    EvaluateModelActive(variant, driverValues, paramValues, stateValues, hold, time, processValues, discrete, settings);
 
     // The whole evaluation runs to its end under IEEE arithmetic, so the arrays are
     // written back before a fault is raised: the caller finds them consistent with the
@@ -60,6 +57,26 @@ void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateAr
     for (int i = 1; i <= numProcesses; ++i) processes[i].Value = processValues[i];
 
     RaiseFloatingPointFaults();
+}
+
+void CheckEquationSymbols(const ModelData& model) {
+    struct Written {
+        TSymbolKind kind;
+        const char* symbol;
+        int index;
+    };
+    static constexpr Written written[] = {
+        {skDriver, "DNH4", ix::dv::DNH4}, {skState, "Jdfs", ix::st::Jdfs},     {skState, "Jdws", ix::st::Jdws},
+        {skState, "Jdrs", ix::st::Jdrs},  {skState, "Wr", ix::st::Wr},         {skState, "Ws", ix::st::Ws},
+        {skState, "Laieos", ix::st::Laieos}, {skState, "Jday", ix::st::Jday}, {skState, "DDa", ix::st::DDa},
+        {skState, "DDs", ix::st::DDs},    {skState, "PptT", ix::st::PptT},     {skState, "PptIT", ix::st::PptIT},
+        {skState, "QwT", ix::st::QwT},    {skState, "DnT", ix::st::DnT},
+    };
+    for (const Written& w : written) {
+        if (FindSymbolIndex(model, w.kind, w.symbol) != w.index) {
+            throw Exception("Symbol, " + std::string(w.symbol) + " is not where the model's equations expect it.");
+        }
+    }
 }
 
 }  // namespace fex

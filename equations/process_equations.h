@@ -6,9 +6,8 @@ namespace fex {
 
 // The two programs differ only in this switch: the full build multiplies daily
 // photosynthesis by a temperature factor, the second build leaves it out.
+// Each simulation carries its own.
 enum class BuildVariant { Full, WithoutPsTemperatureFactor };
-void SetBuildVariant(BuildVariant variant);
-BuildVariant CurrentBuildVariant();
 
 // The settings of the run options that an evaluation reads.
 struct EquationSettings {
@@ -16,6 +15,9 @@ struct EquationSettings {
     double DiscreteStep = 1.0;
     bool HoldStatesConstant = false;
 };
+
+// The one place where run options become equation settings.
+EquationSettings SettingsOf(const TRunOptions& options);
 
 // One evaluation over plain value arrays (all 1-based, slot 0 unused): the hot path of
 // the integrator, which works on scratch copies without names. `drivers` may have its
@@ -26,16 +28,24 @@ template <bool PsTemperatureFactor>
 void EvaluateModel(double* drivers, const double* params, double* states, const bool* hold,
                    double time, double* processes, bool discrete, const EquationSettings& settings);
 
-// The same for the build variant in force.
-void EvaluateModelActive(double* drivers, const double* params, double* states, const bool* hold,
+// The same for a build variant chosen at run time.
+void EvaluateModelActive(BuildVariant variant, double* drivers, const double* params, double* states, const bool* hold,
                          double time, double* processes, bool discrete, const EquationSettings& settings);
 
 // The model's contract on the records: reads the values of the arrays, evaluates with
-// the settings of RunOptions and writes back driver, state and process values. Raises
+// `settings` and the build `variant` and writes back driver, state and process values. Raises
 // EZeroDivide, EInvalidOp or EOverflow when the evaluation faulted; the values are
 // written back first, so the arrays hold what the faulting evaluation computed.
 void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateArray& states, double time,
-                      double time2, TProcessArray& processes, bool discrete);
+                      double time2, TProcessArray& processes, bool discrete, const EquationSettings& settings,
+                      BuildVariant variant);
+
+// The equations write to a few variables at fixed positions (the deposition driver, the
+// discrete states). Raises the symbol lookup's own error when one of their symbols is
+// missing from `model`'s definitions, and an error when the last entry carrying it is not
+// at the position the equations write to. Runs check this once, before their first
+// evaluation.
+void CheckEquationSymbols(const ModelData& model);
 
 // Helpers of the formulas, exactly as the model defines them.
 double Power(double b, double e);

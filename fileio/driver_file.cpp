@@ -14,35 +14,17 @@
 
 namespace fex {
 
-double DriverPrevTime = 0.0;
-double DriverNextTime = 0.0;
-TDriverArray DriverPrevRow;
-TDriverArray DriverNextRow;
-
 namespace {
 
 constexpr double EndOfData = std::numeric_limits<double>::infinity();
 constexpr const char* MsgDriverFileMissing = "Cannot read driver file. File does not exist.";
 
-class StandardErrorNotifier : public DriverFileNotifier {
-public:
-    void DriverFileMissing(const std::string& message) override { std::fprintf(stderr, "%s\n", message.c_str()); }
-};
-
-StandardErrorNotifier defaultNotifier;
-DriverFileNotifier* notifier = &defaultNotifier;
-
-struct DriverFile {
-    std::string fileName;  // kept so that a new pass can reopen the file at its start
-    std::unique_ptr<TextReader> reader;
-    bool dataEnded = false;  // an all-zero row was read: the rest of the file is not data
-    std::FILE* writer = nullptr;
-    std::string line;
-};
-
-DriverFile& Driver() {
-    static DriverFile file;
-    return file;
+void NotifyMissing(const DriverReader& file) {
+    if (file.Notifier != nullptr) {
+        file.Notifier->DriverFileMissing(MsgDriverFileMissing);
+    } else {
+        std::fprintf(stderr, "%s\n", MsgDriverFileMissing);
+    }
 }
 
 int ClampCount(int count) { return std::clamp(count, 0, MaxDrivers); }
@@ -51,45 +33,45 @@ void CopyValues(const TDriverArray& from, TDriverArray& to, int count) {
     for (int i = 1; i <= count; ++i) to[i].Value = from[i].Value;
 }
 
-void CloseWriter() {
-    if (Driver().writer != nullptr) std::fclose(Driver().writer);
-    Driver().writer = nullptr;
+void CloseWriter(DriverReader& file) {
+    if (file.writer != nullptr) std::fclose(file.writer);
+    file.writer = nullptr;
 }
 
-void OpenReader(DriverFile& file) {
+void OpenReader(DriverReader& file) {
     file.reader.reset();
-    CloseWriter();
+    CloseWriter(file);
     file.dataEnded = false;
     file.reader = std::make_unique<TextReader>(file.fileName);
     file.reader->SkipLine();
     file.reader->SkipLine();
 }
 
-void WriteLine(const std::string& line) {
-    std::FILE* out = Driver().writer;
+void WriteLine(DriverReader& file, const std::string& line) {
+    std::FILE* out = file.writer;
     if (std::fwrite(line.data(), 1, line.size(), out) != line.size() || std::fflush(out) != 0) RaiseWriteError(errno);
 }
 
 }  // namespace
 
-void SetDriverFileNotifier(DriverFileNotifier* newNotifier) {
-    notifier = newNotifier != nullptr ? newNotifier : &defaultNotifier;
+DriverReader::DriverReader() = default;
+
+DriverReader::~DriverReader() { CloseDriverFile(*this); }
+
+void RewindDriverReader(DriverReader& file) {
+    file.PrevTime = 0.0;
+    file.NextTime = 0.0;
 }
 
-void RewindDriverReader() {
-    DriverPrevTime = 0.0;
-    DriverNextTime = 0.0;
-}
-
-void OpenDriverFile(const std::string& fileName, int driverCount, TDriverArray& drivers, bool writeMode) {
-    CloseDriverFile();
-    DriverFile& file = Driver();
+void OpenDriverFile(DriverReader& file, const TModelDef& def, const std::string& fileName, int driverCount,
+                    TDriverArray& drivers, bool writeMode) {
+    CloseDriverFile(file);
     file.fileName = fileName;
     const int count = ClampCount(driverCount);
     if (!writeMode) {
         std::error_code ec;
         if (!std::filesystem::exists(fileName, ec)) {
-            notifier->DriverFileMissing(MsgDriverFileMissing);
+            NotifyMissing(file);
             return;
         }
         OpenReader(file);
@@ -106,45 +88,44 @@ void OpenDriverFile(const std::string& fileName, int driverCount, TDriverArray& 
         line += ' ';
     }
     line += "\r\n";
-    AppendText(line, ModelDef.TimeUnit, 25, Align::Left);
+    AppendText(line, def.TimeUnit, 25, Align::Left);
     line += ' ';
     for (int i = 1; i <= count; ++i) {
         AppendText(line, drivers[i].Units, 25, Align::Left);
         line += ' ';
     }
     line += "\r\n";
-    WriteLine(line);
+    WriteLine(file, line);
 }
 
-void GetDriverValues(TDriverArray& drivers, double t) {
-    const int count = ClampCount(ModelDef.NumDrivers);
-    if (DriverPrevTime == 0.0 && DriverNextTime == 0.0) {
-        OpenReader(Driver());
-        ReadDriverRow(DriverNextTime, count, DriverNextRow);
-        DriverPrevTime = DriverNextTime;
-        CopyValues(DriverNextRow, DriverPrevRow, count);
-        CopyValues(DriverNextRow, drivers, count);
+void GetDriverValues(DriverReader& file, int driverCount, TDriverArray& drivers, double t) {
+    const int count = ClampCount(driverCount);
+    if (file.PrevTime == 0.0 && file.NextTime == 0.0) {
+        OpenReader(file);
+        ReadDriverRow(file, file.NextTime, count, file.NextRow);
+        file.PrevTime = file.NextTime;
+        CopyValues(file.NextRow, file.PrevRow, count);
+        CopyValues(file.NextRow, drivers, count);
     }
     // The end-of-data mark is passed by no time, not even an infinite one.
-    while (std::fabs(DriverNextTime) <= t && DriverNextTime != EndOfData) {
-        DriverPrevTime = DriverNextTime;
-        CopyValues(DriverNextRow, drivers, count);
-        CopyValues(DriverNextRow, DriverPrevRow, count);
-        if (!ReadDriverRow(DriverNextTime, count, DriverNextRow)) DriverNextTime = EndOfData;
+    while (std::fabs(file.NextTime) <= t && file.NextTime != EndOfData) {
+        file.PrevTime = file.NextTime;
+        CopyValues(file.NextRow, drivers, count);
+        CopyValues(file.NextRow, file.PrevRow, count);
+        if (!ReadDriverRow(file, file.NextTime, count, file.NextRow)) file.NextTime = EndOfData;
     }
-    const double prev = std::fabs(DriverPrevTime);
-    const double next = std::fabs(DriverNextTime);
-    if (DriverNextTime < 0.0 && next != prev) {
+    const double prev = std::fabs(file.PrevTime);
+    const double next = std::fabs(file.NextTime);
+    if (file.NextTime < 0.0 && next != prev) {
         const double f = (t - prev) / (next - prev);
         for (int i = 1; i <= count; ++i) {
-            const double from = DriverPrevRow[i].Value;
-            drivers[i].Value = from + (DriverNextRow[i].Value - from) * f;
+            const double from = file.PrevRow[i].Value;
+            drivers[i].Value = from + (file.NextRow[i].Value - from) * f;
         }
     }
 }
 
-bool ReadDriverRow(double& time, int driverCount, TDriverArray& row) {
-    DriverFile& file = Driver();
+bool ReadDriverRow(DriverReader& file, double& time, int driverCount, TDriverArray& row) {
     if (!file.reader) RaiseInOutError(MsgFileNotOpen);
     if (file.dataEnded || file.reader->OnlyBlanksRemain()) return false;
     const int count = ClampCount(driverCount);
@@ -164,8 +145,7 @@ bool ReadDriverRow(double& time, int driverCount, TDriverArray& row) {
     return true;
 }
 
-bool WriteDriverRow(double time, int driverCount, const TDriverArray& drivers) {
-    DriverFile& file = Driver();
+bool WriteDriverRow(DriverReader& file, double time, int driverCount, const TDriverArray& drivers) {
     if (file.writer == nullptr) RaiseInOutError(MsgFileNotOpen);
     const int count = ClampCount(driverCount);
     std::string& line = file.line;
@@ -177,14 +157,14 @@ bool WriteDriverRow(double time, int driverCount, const TDriverArray& drivers) {
         line += ' ';
     }
     line += "\r\n";
-    WriteLine(line);
+    WriteLine(file, line);
     return true;
 }
 
-void CloseDriverFile() {
-    Driver().reader.reset();
-    Driver().dataEnded = false;
-    CloseWriter();
+void CloseDriverFile(DriverReader& file) {
+    file.reader.reset();
+    file.dataEnded = false;
+    CloseWriter(file);
 }
 
 }  // namespace fex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "model/stypes.h"
@@ -14,22 +16,38 @@ public:
     virtual void DriverFileMissing(const std::string& message) = 0;
 };
 
-// nullptr restores the default, which prints to standard error.
-void SetDriverFileNotifier(DriverFileNotifier* notifier);
+class TextReader;
 
-// Read-ahead state of the one open driver file. Both times 0 means the next lookup
-// starts again at the first data row.
-extern double DriverPrevTime;
-extern double DriverNextTime;
-extern TDriverArray DriverPrevRow;
-extern TDriverArray DriverNextRow;
+// One simulation's driver file: the open file and the read-ahead state of the lookup.
+// Both times 0 means the next lookup starts again at the first data row.
+struct DriverReader {
+    DriverReader();
+    ~DriverReader();
+    DriverReader(const DriverReader&) = delete;
+    DriverReader& operator=(const DriverReader&) = delete;
 
-void RewindDriverReader();  // DriverPrevTime = DriverNextTime = 0
+    double PrevTime = 0.0;
+    double NextTime = 0.0;
+    TDriverArray PrevRow;
+    TDriverArray NextRow;
+    // Told of a missing file; nullptr prints to standard error.
+    DriverFileNotifier* Notifier = nullptr;
 
-void OpenDriverFile(const std::string& fileName, int driverCount, TDriverArray& drivers, bool writeMode);
-void GetDriverValues(TDriverArray& drivers, double t);
-bool ReadDriverRow(double& time, int driverCount, TDriverArray& row);
-bool WriteDriverRow(double time, int driverCount, const TDriverArray& drivers);
-void CloseDriverFile();
+    std::string fileName;  // kept so that a new pass can reopen the file at its start
+    std::unique_ptr<TextReader> reader;
+    bool dataEnded = false;  // an all-zero row was read: the rest of the file is not data
+    std::FILE* writer = nullptr;
+    std::string line;
+};
+
+void RewindDriverReader(DriverReader& file);  // PrevTime = NextTime = 0
+
+// `def` gives the time unit of the header that write mode writes.
+void OpenDriverFile(DriverReader& file, const TModelDef& def, const std::string& fileName, int driverCount,
+                    TDriverArray& drivers, bool writeMode);
+void GetDriverValues(DriverReader& file, int driverCount, TDriverArray& drivers, double t);
+bool ReadDriverRow(DriverReader& file, double& time, int driverCount, TDriverArray& row);
+bool WriteDriverRow(DriverReader& file, double time, int driverCount, const TDriverArray& drivers);
+void CloseDriverFile(DriverReader& file);
 
 }  // namespace fex

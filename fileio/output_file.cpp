@@ -18,20 +18,6 @@ constexpr std::size_t FieldWidth = 25;
 constexpr int TimeDigits = 15;
 constexpr int ValueDigits = 13;
 
-struct OutputFile {
-    std::FILE* writer = nullptr;
-    std::unique_ptr<TextReader> reader;
-    // One row is formatted here and handed to the system in one write, so that a reader
-    // of the growing file sees whole rows; the buffer keeps its capacity between rows.
-    std::string row;
-    std::unique_ptr<char[]> writeBuffer;
-};
-
-OutputFile& Output() {
-    static OutputFile file;
-    return file;
-}
-
 // The column ranges of a row, held within the array capacities whatever the counts say.
 struct Columns {
     int drivers;
@@ -40,17 +26,17 @@ struct Columns {
     int lastProcess;
 };
 
-Columns ColumnsFor(int stateCount, int processCount) {
+Columns ColumnsFor(const TModelDef& def, int stateCount, int processCount) {
     Columns c;
-    c.drivers = std::clamp(ModelDef.NumDrivers, 0, MaxDrivers);
+    c.drivers = std::clamp(def.NumDrivers, 0, MaxDrivers);
     c.states = std::clamp(stateCount, 0, MaxStates);
-    c.firstProcess = std::clamp(ModelDef.NumStates, 0, MaxProcesses) + 1;
+    c.firstProcess = std::clamp(def.NumStates, 0, MaxProcesses) + 1;
     c.lastProcess = std::clamp(processCount, 0, MaxProcesses);
     return c;
 }
 
-void WriteRow(std::string_view text) {
-    std::FILE* out = Output().writer;
+void WriteRow(OutputFile& file, std::string_view text) {
+    std::FILE* out = file.writer;
     if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) RaiseWriteError(errno);
 }
 
@@ -59,35 +45,40 @@ void AppendHeaderField(std::string& line, const std::string& text) {
     line += ' ';
 }
 
-void WriteHeader(const Columns& c, const TStateArray& states, const TProcessArray& processes) {
-    std::string& line = Output().row;
+void WriteHeader(OutputFile& file, const ModelData& model, const Columns& c, const TStateArray& states,
+                 const TProcessArray& processes) {
+    const TDriverArray& DriverVars = model.DriverVars;
+    std::string& line = file.row;
     line.clear();
     AppendHeaderField(line, "Time");
     for (int i = 1; i <= c.drivers; ++i) AppendHeaderField(line, DriverVars[i].Name);
     for (int i = 1; i <= c.states; ++i) AppendHeaderField(line, states[i].Name);
     for (int i = c.firstProcess; i <= c.lastProcess; ++i) AppendHeaderField(line, processes[i].Name);
     line += "\r\n";
-    AppendHeaderField(line, ModelDef.TimeUnit);
+    AppendHeaderField(line, model.ModelDef.TimeUnit);
     for (int i = 1; i <= c.drivers; ++i) AppendHeaderField(line, DriverVars[i].Units);
     for (int i = 1; i <= c.states; ++i) AppendHeaderField(line, states[i].Units);
     for (int i = c.firstProcess; i <= c.lastProcess; ++i) AppendHeaderField(line, processes[i].Units);
     line += "\r\n";
-    WriteRow(line);
+    WriteRow(file, line);
 }
 
 }  // namespace
 
-void OpenOutputFile(const std::string& fileName, int stateCount, const TStateArray& states, bool writeMode,
-                    const TProcessArray& processes, int processCount) {
-    CloseOutputFile();
-    OutputFile& file = Output();
+OutputFile::OutputFile() = default;
+
+OutputFile::~OutputFile() { CloseOutputFile(*this); }
+
+void OpenOutputFile(OutputFile& file, const ModelData& model, const std::string& fileName, int stateCount,
+                    const TStateArray& states, bool writeMode, const TProcessArray& processes, int processCount) {
+    CloseOutputFile(file);
     if (!writeMode) {
         file.reader = std::make_unique<TextReader>(fileName);
         file.reader->SkipLine();
         file.reader->SkipLine();
         return;
     }
-    const bool append = RunOptions.AppendOutput;
+    const bool append = model.RunOptions.AppendOutput;
     std::error_code ec;
     if (append && !std::filesystem::exists(fileName, ec)) RaiseInOutError(MsgFileNotFound);
     file.writer = std::fopen(fileName.c_str(), append ? "ab" : "wb");
@@ -102,19 +93,19 @@ void OpenOutputFile(const std::string& fileName, int stateCount, const TStateArr
     std::setvbuf(file.writer, file.writeBuffer.get(), _IOFBF, WriteBufferSize);
     if (!append) {
         try {
-            WriteHeader(ColumnsFor(stateCount, processCount), states, processes);
+            WriteHeader(file, model, ColumnsFor(model.ModelDef, stateCount, processCount), states, processes);
         } catch (...) {
-            CloseOutputFile();
+            CloseOutputFile(file);
             throw;
         }
     }
 }
 
-bool WriteOutputRow(int stateCount, const TStateArray& states, int processCount, const TProcessArray& processes,
-                    double time) {
-    OutputFile& file = Output();
+bool WriteOutputRow(OutputFile& file, const ModelData& model, int stateCount, const TStateArray& states,
+                    int processCount, const TProcessArray& processes, double time) {
     if (file.writer == nullptr) RaiseInOutError(MsgFileNotOpen);
-    const Columns c = ColumnsFor(stateCount, processCount);
+    const TDriverArray& DriverVars = model.DriverVars;
+    const Columns c = ColumnsFor(model.ModelDef, stateCount, processCount);
     const int processColumns = std::max(0, c.lastProcess - c.firstProcess + 1);
     const std::size_t fields = 1 + static_cast<std::size_t>(c.drivers + c.states + processColumns);
     const std::size_t room = fields * (MaxNumberChars + 1) + 2;
@@ -137,17 +128,16 @@ bool WriteOutputRow(int stateCount, const TStateArray& states, int processCount,
     }
     *out++ = '\r';
     *out++ = '\n';
-    WriteRow(std::string_view(row.data(), static_cast<std::size_t>(out - row.data())));
+    WriteRow(file, std::string_view(row.data(), static_cast<std::size_t>(out - row.data())));
     return true;
 }
 
-bool ReadOutputRow(double& time, TDriverArray& drivers, TProcessArray& processes, int processCount,
-                   TStateArray& states, int stateCount) {
-    OutputFile& file = Output();
+bool ReadOutputRow(OutputFile& file, const TModelDef& def, double& time, TDriverArray& drivers,
+                   TProcessArray& processes, int processCount, TStateArray& states, int stateCount) {
     if (!file.reader) RaiseInOutError(MsgFileNotOpen);
     // Blank lines after the last row are no row of zeros.
     if (file.reader->OnlyBlanksRemain()) return false;
-    const Columns c = ColumnsFor(stateCount, processCount);
+    const Columns c = ColumnsFor(def, stateCount, processCount);
     const int processColumns = std::max(0, c.lastProcess - c.firstProcess + 1);
     const int total = 1 + c.drivers + c.states + processColumns;
     double numbers[1 + MaxDrivers + MaxStates + MaxProcesses] = {};
@@ -163,8 +153,7 @@ bool ReadOutputRow(double& time, TDriverArray& drivers, TProcessArray& processes
     return true;
 }
 
-void CloseOutputFile() {
-    OutputFile& file = Output();
+void CloseOutputFile(OutputFile& file) {
     file.reader.reset();
     if (file.writer != nullptr) std::fclose(file.writer);
     file.writer = nullptr;

@@ -1,19 +1,39 @@
 #pragma once
 
+#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "model/stypes.h"
 
 namespace fex {
 
-// Write mode rewrites the file with its two header lines, or appends without a header
-// when RunOptions.AppendOutput is set; read mode skips the two header lines.
-void OpenOutputFile(const std::string& fileName, int stateCount, const TStateArray& states, bool writeMode,
-                    const TProcessArray& processes, int processCount);
-bool WriteOutputRow(int stateCount, const TStateArray& states, int processCount, const TProcessArray& processes,
-                    double time);
-bool ReadOutputRow(double& time, TDriverArray& drivers, TProcessArray& processes, int processCount,
-                   TStateArray& states, int stateCount);
-void CloseOutputFile();
+class TextReader;
+
+// One simulation's output file, open for writing rows or for reading them back.
+struct OutputFile {
+    OutputFile();
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    std::FILE* writer = nullptr;
+    std::unique_ptr<TextReader> reader;
+    // One row is formatted here and handed to the system in one write, so that a reader
+    // of the growing file sees whole rows; the buffer keeps its capacity between rows.
+    std::string row;
+    std::unique_ptr<char[]> writeBuffer;
+};
+
+// The driver columns and the time unit come from `model`. Write mode rewrites the file
+// with its two header lines, or appends without a header when the model's
+// RunOptions.AppendOutput is set; read mode skips the two header lines.
+void OpenOutputFile(OutputFile& file, const ModelData& model, const std::string& fileName, int stateCount,
+                    const TStateArray& states, bool writeMode, const TProcessArray& processes, int processCount);
+bool WriteOutputRow(OutputFile& file, const ModelData& model, int stateCount, const TStateArray& states,
+                    int processCount, const TProcessArray& processes, double time);
+bool ReadOutputRow(OutputFile& file, const TModelDef& def, double& time, TDriverArray& drivers,
+                   TProcessArray& processes, int processCount, TStateArray& states, int stateCount);
+void CloseOutputFile(OutputFile& file);
 
 }  // namespace fex

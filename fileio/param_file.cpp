@@ -39,9 +39,9 @@ std::string WithoutBlanks(std::string_view text) {
 
 // The version written after the model name in the first line, or "Unknown" when the
 // line does not start with the model's name.
-std::string VersionInHeader(std::string_view line) {
+std::string VersionInHeader(const TModelDef& def, std::string_view line) {
     const std::string_view name = line.substr(0, std::min(line.size(), Field));
-    if (WithoutBlanks(TrimControl(name)) != WithoutBlanks(ModelDef.ModelName)) return "Unknown";
+    if (WithoutBlanks(TrimControl(name)) != WithoutBlanks(def.ModelName)) return "Unknown";
     std::string_view version = TrimControl(line.substr(name.size()));
     return std::string(version.substr(0, version.find(' ')));
 }
@@ -59,16 +59,16 @@ bool FlagOf(std::string_view field) {
 
 }  // namespace
 
-void ReadParamFile(const std::string& fileName, int paramCount, TParamArray& params, double& residual,
-                   TStateArray& states, int stateCount) {
+void ReadParamFile(const TModelDef& def, const std::string& fileName, int paramCount, TParamArray& params,
+                   double& residual, TStateArray& states, int stateCount) {
     paramCount = std::clamp(paramCount, 0, MaxParams);
     stateCount = std::clamp(stateCount, 0, MaxStates);
     TextReader reader(fileName);
     std::string line;
     reader.ReadLine(line, HeaderKeep);
-    const std::string version = VersionInHeader(line);
+    const std::string version = VersionInHeader(def, line);
     if (version == "Unknown") reader.Rewind();
-    if (version != ModelDef.ModelVersion) throw EInvalidParFile(MsgIncompatible);
+    if (version != def.ModelVersion) throw EInvalidParFile(MsgIncompatible);
 
     // Everything is read before anything is taken over, so a file that fails half way
     // leaves the caller's values as they were.
@@ -98,19 +98,18 @@ void ReadParamFile(const std::string& fileName, int paramCount, TParamArray& par
     }
     for (int j = 1; j <= paramCount; ++j) params[j].Value = paramValues[j];
     residual = newResidual == 0.0 ? MissingResidual : newResidual;
-    ParamsChanged = false;
 }
 
-void WriteParamFile(const std::string& fileName, int paramCount, const TParamArray& params, double residual,
-                    const TStateArray& states, int stateCount) {
+void WriteParamFile(const TModelDef& def, const std::string& fileName, int paramCount, const TParamArray& params,
+                    double residual, const TStateArray& states, int stateCount) {
     paramCount = std::clamp(paramCount, 0, MaxParams);
     stateCount = std::clamp(stateCount, 0, MaxStates);
     std::string text;
     text.reserve(131 * static_cast<std::size_t>(stateCount + 1) + 79 * static_cast<std::size_t>(paramCount) + 53);
     const auto field = [&text](std::string_view value) { AppendText(text, value, 25, Align::Left); };
-    field(ModelDef.ModelName);
+    field(def.ModelName);
     text += ' ';
-    field(ModelDef.ModelVersion);
+    field(def.ModelVersion);
     text += ' ';
     AppendText(text, UnitsHeading, 77, Align::Left, false);
     text += "\r\n";
@@ -139,7 +138,6 @@ void WriteParamFile(const std::string& fileName, int paramCount, const TParamArr
     AppendGeneral(text, residual, 15, 25, Align::Left);
     text += "\r\n";
     WriteTextFileAtomically(fileName, text);
-    ParamsChanged = false;
 }
 
 }  // namespace fex

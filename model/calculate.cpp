@@ -19,14 +19,15 @@ int LastMatch(const Array& entries, int first, int last, std::string_view symbol
 
 }  // namespace
 
-int FindSymbolIndex(TSymbolKind kind, std::string_view symbol) {
+int FindSymbolIndex(const ModelData& model, TSymbolKind kind, std::string_view symbol) {
+    const TModelDef& def = model.ModelDef;
     int found = 0;
     switch (kind) {
-        case skDriver: found = LastMatch(DriverVars, 1, ModelDef.NumDrivers, symbol); break;
-        case skState: found = LastMatch(StateVars, 1, ModelDef.NumStates, symbol); break;
-        case skParam: found = LastMatch(ParamVars, 1, ModelDef.NumParams, symbol); break;
+        case skDriver: found = LastMatch(model.DriverVars, 1, def.NumDrivers, symbol); break;
+        case skState: found = LastMatch(model.StateVars, 1, def.NumStates, symbol); break;
+        case skParam: found = LastMatch(model.ParamVars, 1, def.NumParams, symbol); break;
         case skProcess:
-            found = LastMatch(ProcessVars, ModelDef.NumStates + 1, ModelDef.NumProcesses, symbol);
+            found = LastMatch(model.ProcessVars, def.NumStates + 1, def.NumProcesses, symbol);
             break;
     }
     if (found == 0) {

@@ -95,9 +95,10 @@ struct TRunOptions {
     bool operator==(const TRunOptions&) const = default;
 };
 
-// The one in-memory model state of the program. Everything lives in this one record so
-// that tests can put the program back to its start-up state with ResetModelData().
-struct GlobalModelData {
+// One model instance's data: definitions, the four arrays, the run-state values and the
+// run options. A run owns one of these through its simulation; the desktop program keeps
+// one for its windows.
+struct ModelData {
     TModelDef ModelDef;
     TStateArray StateVars;
     TDriverArray DriverVars;
@@ -124,35 +125,5 @@ struct GlobalModelData {
     TRunOptions DefaultRunOptions;
     TRunOptions SavedRunOptions;
 };
-
-extern GlobalModelData Model;
-
-// Start-up state: empty texts, zero values, the initial values of the run-state globals.
-void ResetModelData();
-
-// The globals by the names the rest of the program uses.
-inline TModelDef& ModelDef = Model.ModelDef;
-inline TStateArray& StateVars = Model.StateVars;
-inline TDriverArray& DriverVars = Model.DriverVars;
-inline TParamArray& ParamVars = Model.ParamVars;
-inline TProcessArray& ProcessVars = Model.ProcessVars;
-inline double& StartTime = Model.StartTime;
-inline double& StopTime = Model.StopTime;
-inline double& PresentTime = Model.PresentTime;
-inline double& SteadyStateTime = Model.SteadyStateTime;
-inline std::string& ParamFileName = Model.ParamFileName;
-inline std::string& DriverFileName = Model.DriverFileName;
-inline std::string& OutputFileName = Model.OutputFileName;
-inline bool& ParamsChanged = Model.ParamsChanged;
-inline bool& RunReady = Model.RunReady;
-inline bool& OutputAvailable = Model.OutputAvailable;
-inline bool& StopRun = Model.StopRun;
-inline bool& NewParamFile = Model.NewParamFile;
-inline bool& NewDriverFile = Model.NewDriverFile;
-inline double& TotalResidual = Model.TotalResidual;
-inline TStateArray& SavedStates = Model.SavedStates;
-inline TRunOptions& RunOptions = Model.RunOptions;
-inline TRunOptions& DefaultRunOptions = Model.DefaultRunOptions;
-inline TRunOptions& SavedRunOptions = Model.SavedRunOptions;
 
 }  // namespace fex

@@ -15,8 +15,8 @@ mkdir -p "$out"
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 sources=(
-  model/stypes.cpp model/calculate.cpp
-  equations/model_definitions.cpp equations/model_tables.cpp equations/symbol_indices.cpp
+  model/calculate.cpp app/desktop_model/desktop_model.cpp
+  equations/model_definitions.cpp equations/model_tables.cpp
   fileio/number_format.cpp fileio/number_parse.cpp fileio/io_errors.cpp fileio/text_reader.cpp
   fileio/atomic_file.cpp fileio/param_file.cpp fileio/driver_file.cpp fileio/output_file.cpp
 )

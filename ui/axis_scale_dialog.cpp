@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "app/desktop_model/desktop_model.h"
 #include "engine/text_numbers.h"
 #include "fileio/number_format.h"
 #include "model/exceptions.h"

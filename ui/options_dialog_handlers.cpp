@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include "app/desktop_model/desktop_model.h"
 #include "engine/run_option_checks.h"
 #include "engine/text_numbers.h"
 #include "fileio/number_format.h"

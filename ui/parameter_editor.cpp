@@ -10,6 +10,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/desktop_model/desktop_model.h"
 #include "engine/calculate_processes.h"
 #include "engine/text_numbers.h"
 #include "equations/model_definitions.h"

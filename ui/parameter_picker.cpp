@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "app/desktop_model/desktop_model.h"
 #include "model/calculate.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"

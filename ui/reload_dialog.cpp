@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/desktop_model/desktop_model.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
 

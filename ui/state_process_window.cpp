@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <vector>
 
+#include "app/desktop_model/desktop_model.h"
 #include "engine/text_numbers.h"
 #include "fileio/number_format.h"
 #include "ui/colour_tabs/hue_page_grid.h"

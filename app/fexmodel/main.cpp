@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFont>
 
+#include "app/desktop_model/desktop_model.h"
 #include "equations/process_equations.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/runner.h"
+#include "app/fexrun/runner.h"
 
 int main(int argc, char** argv) {
     std::string program = argc > 0 ? argv[0] : "fexrun";

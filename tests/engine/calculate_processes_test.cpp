@@ -1,3 +1,4 @@
+#include "app/desktop_model/desktop_model.h"
 #include "engine/calculate_processes.h"
 
 #include <gtest/gtest.h>

@@ -25,6 +25,7 @@
 
 #include <unistd.h>
 
+#include "app/desktop_model/desktop_model.h"
 #include "engine/run_controller.h"
 #include "equations/model_definitions.h"
 #include "fileio/output_file.h"

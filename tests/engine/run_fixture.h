@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/desktop_model/desktop_model.h"
 #include "engine/run_controller.h"
 #include "equations/model_definitions.h"
 #include "equations/process_equations.h"
@@ -82,10 +83,7 @@ inline int DriverIndex(const char* symbol) { return FindSymbolIndex(skDriver, sy
 class RunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
-        DriverPrevRow = DriverVars;
-        DriverNextRow = DriverVars;
+        StartUp();
         LoadRealisticForest();
         SetBuildVariant(BuildVariant::Full);
         SetDriverFileNotifier(&notifier);

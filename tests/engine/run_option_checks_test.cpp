@@ -1,3 +1,4 @@
+#include "app/desktop_model/desktop_model.h"
 #include "engine/run_option_checks.h"
 
 #include <gtest/gtest.h>

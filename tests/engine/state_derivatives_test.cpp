@@ -1,3 +1,4 @@
+#include "app/desktop_model/desktop_model.h"
 #include "engine/state_derivatives.h"
 
 #include <gtest/gtest.h>
@@ -58,16 +59,6 @@ TEST_F(StateDerivativesTest, MatchesTheEquationsOnTheRecordsWithoutTouchingTheGl
                 << "the computed deposition lands in the drivers passed";
         }
     }
-}
-
-TEST_F(StateDerivativesTest, CountsEveryEvaluation) {
-    TDriverArray drivers = DriverVars;
-    ModelDerivatives derivatives(drivers, ParamVars);
-    const StateVector y = CurrentStates();
-    StateVector dydx{};
-    const auto before = EngineEvaluationCount;
-    for (int k = 0; k < 5; ++k) derivatives(180.0, y, dydx);
-    EXPECT_EQ(EngineEvaluationCount - before, 5u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/desktop_model/desktop_model.h"
 #include "equations/process_equations.h"
 
 namespace fex {

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "equations/symbol_indices.h"
+#include "app/desktop_model/desktop_model.h"
 #include "model/exceptions.h"
 #include "tests/equations/equation_fixture.h"
 
@@ -42,7 +42,7 @@ TEST_P(ProcessEquationsTest, RecordsAndValueArraysGiveTheSameNumbers) {
     for (int i = 1; i <= 112; ++i) params[i] = ParamVars[i].Value;
     for (int i = 1; i <= 61; ++i) states[i] = StateVars[i].Value;
     const EquationSettings settings;
-    EvaluateModelActive(drivers, params, states, hold, 180.0, processes, true, settings);
+    EvaluateModelActive(CurrentBuildVariant(), drivers, params, states, hold, 180.0, processes, true, settings);
     Evaluate(180.0, true);
     for (int i = 1; i <= 208; ++i) EXPECT_EQ(ProcessVars[i].Value, processes[i]) << ProcessVars[i].Symbol;
     for (int i = 1; i <= 61; ++i) EXPECT_EQ(StateVars[i].Value, states[i]) << StateVars[i].Symbol;
@@ -91,17 +91,39 @@ TEST_P(ProcessEquationsTest, FlagsOfAnEarlierFaultDoNotLeakIntoTheNextEvaluation
     EXPECT_NO_THROW(Evaluate());
 }
 
-TEST_P(ProcessEquationsTest, FailedLookupRaisesTheLookupError) {
-    ResolvedSymbols.DNH4 = 0;
-    DriverVars[7].Symbol = "DNH4x";
-    Driver("DDNH4") = 0.0;
-    try {
-        Evaluate();
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Could not find symbol, DNH4 in array.");
+// The equations write to fixed positions; a definition that moved or lost one of their
+// symbols is refused before any evaluation, with the lookup's own error when it is missing.
+TEST(EquationSymbolsTest, MissingOrMovedSymbolsAreRefused) {
+    ResetModelData();
+    ModelDefinitions();
+    EXPECT_NO_THROW(CheckEquationSymbols(Model));
+
+    struct Case {
+        TSymbolKind kind;
+        int index;
+        const char* newSymbol;
+        const char* message;
+    };
+    const Case cases[] = {
+        {skDriver, 7, "DNH4x", "Could not find symbol, DNH4 in array."},
+        {skState, 59, "Jdfsx", "Could not find symbol, Jdfs in array."},
+        {skState, 19, "Wrx", "Could not find symbol, Wr in array."},
+        // A later entry carrying the symbol would win the lookup: not where the equations write.
+        {skState, 58, "Jday", "Symbol, Jday is not where the model's equations expect it."},
+    };
+    for (const Case& c : cases) {
+        ResetModelData();
+        ModelDefinitions();
+        std::string& symbol = c.kind == skDriver ? DriverVars[c.index].Symbol : StateVars[c.index].Symbol;
+        symbol = c.newSymbol;
+        try {
+            CheckEquationSymbols(Model);
+            ADD_FAILURE() << "no error for " << c.newSymbol;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
     }
-    ResolveSymbolIndices();
+    ResetModelData();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, ProcessEquationsTest,

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "app/desktop_model/desktop_model.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
 

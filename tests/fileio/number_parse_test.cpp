@@ -1,3 +1,4 @@
+#include "app/desktop_model/desktop_model.h"
 #include "fileio/number_parse.h"
 
 #include <gtest/gtest.h>

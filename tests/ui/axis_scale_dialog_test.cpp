@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "app/desktop_model/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
 #include "tests/ui/output_display/output_test_files.h"

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/desktop_model/desktop_model.h"
 #include "model/exceptions.h"
 
 class QLabel;

@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/desktop_model/desktop_model.h"
 #include "engine/text_numbers.h"
 #include "fileio/driver_file.h"
 #include "fileio/param_file.h"

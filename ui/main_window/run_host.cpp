@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
+#include "app/desktop_model/desktop_model.h"
 #include "engine/run_controller.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"

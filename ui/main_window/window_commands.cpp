@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDialog>
 
+#include "app/desktop_model/desktop_model.h"
 #include "model/stypes.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"

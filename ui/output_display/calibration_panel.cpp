@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/desktop_model/desktop_model.h"
 #include "engine/text_numbers.h"
 #include "fileio/number_format.h"
 #include "model/calculate.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop_model/desktop_model.h"
 #include "model/stypes.h"
 
 namespace fex::ui {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/desktop_model/desktop_model.h"
 #include "fileio/number_format.h"
 #include "fileio/output_file.h"
 #include "model/exceptions.h"

@@ -12,7 +12,8 @@
 #include <QWindow>
 #include <sstream>
 
-#include "engine/runner.h"
+#include "app/desktop_model/desktop_model.h"
+#include "app/fexrun/runner.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/options_dialog.h"

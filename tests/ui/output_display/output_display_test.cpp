@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "app/desktop_model/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "fileio/io_errors.h"
 #include "model/stypes.h"

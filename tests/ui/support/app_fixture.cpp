@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 
+#include "app/desktop_model/desktop_model.h"
 #include "fileio/driver_file.h"
 #include "model/stypes.h"
 #include "ui/app_windows.h"

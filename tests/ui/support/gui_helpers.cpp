@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/desktop_model/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
 

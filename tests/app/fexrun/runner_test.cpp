@@ -1,4 +1,4 @@
-#include "engine/runner.h"
+#include "app/fexrun/runner.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_model/desktop_model.h"
+#include "app/fexrun/runner_options.h"
 #include "engine/run_controller.h"
-#include "engine/runner_options.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
 #include "tests/engine/run_fixture.h"
@@ -25,7 +26,7 @@ class Runner : public RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
-        // The runner sets the globals from its arguments, so the test keeps its own names.
+        // The names the runner is given; some tests set the window's instance up again.
         parFile = ParamFileName;
         driverFile = DriverFileName;
         outputFile = OutputFileName;
@@ -126,10 +127,7 @@ TEST_F(Runner, WritesTheSameFileAsTheRunCommandQuietly) {
     const std::string fromRunner = ReadText(outputFile);
 
     // The same run set up as the window would: read the file, set the times and options.
-    ResetModelData();
-    ModelDefinitions();
-    DriverPrevRow = DriverVars;
-    DriverNextRow = DriverVars;
+    StartUp();
     ReadParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
     DriverFileName = driverFile;
     OutputFileName = outputFile;
@@ -176,6 +174,10 @@ TEST_F(Runner, SaveParWritesFinalStatesWithResetStatesAtTheirStart) {
 
     const Outcome o = Run({"--stop", "20", "--save-par", saved});
     ASSERT_EQ(o.status, 0) << o.err;
+    // The runner has a model of its own; the same run on the window's leaves the states it saved.
+    StopTime = 20;
+    RecordingHost host;
+    PerformRun(host);
     const TStateArray after = StateVars;
     EXPECT_EQ(after[jday].Value, startJday);
     EXPECT_NE(after[StateIndex("Cf")].Value, startCf);

@@ -1,14 +1,15 @@
-#include "engine/runner.h"
+#include "app/fexrun/runner.h"
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <ostream>
 
+#include "app/fexrun/runner_options.h"
 #include "engine/run_controller.h"
 #include "engine/run_option_checks.h"
-#include "engine/runner_options.h"
+#include "engine/simulation.h"
 #include "engine/text_numbers.h"
-#include "equations/model_definitions.h"
 #include "fileio/driver_file.h"
 #include "fileio/param_file.h"
 #include "model/exceptions.h"
@@ -57,51 +58,42 @@ private:
     std::string program_;
 };
 
-// As the window is at start-up, before any file is chosen.
-void StartUp() {
-    ResetModelData();
-    ModelDefinitions();
-    DriverPrevRow = DriverVars;
-    DriverNextRow = DriverVars;
-    SteadyStateTime = StartTime;
-    DefaultRunOptions = RunOptions;
-}
-
-void ApplyOptions(const RunnerOptions& o, std::ostream& err) {
+void ApplyOptions(ModelData& m, const RunnerOptions& o, std::ostream& err) {
+    TRunOptions& run = m.RunOptions;
     const auto warn = [&](const std::optional<std::string>& warning) {
         if (warning && !o.quiet) err << *warning << '\n';
     };
-    if (o.start) StartTime = ParseIntegerText(*o.start);
-    if (o.stop) StopTime = ParseIntegerText(*o.stop);
+    if (o.start) m.StartTime = ParseIntegerText(*o.start);
+    if (o.stop) m.StopTime = ParseIntegerText(*o.stop);
 
     const bool special = o.repeatDrivers || o.resetStates || o.holdStates || o.steadyState || o.checkTime;
-    if (special) RunOptions.NormalRun = false;
+    if (special) run.NormalRun = false;
     if (o.repeatDrivers) {
-        RunOptions.RepeatDrivers = true;
-        RunOptions.RepeatDriversEvery = ParseIntegerText(*o.repeatDrivers);
+        run.RepeatDrivers = true;
+        run.RepeatDriversEvery = ParseIntegerText(*o.repeatDrivers);
     }
     if (o.resetStates) {
-        RunOptions.ResetStates = true;
-        RunOptions.ResetStatesEvery = ParseIntegerText(*o.resetStates);
+        run.ResetStates = true;
+        run.ResetStatesEvery = ParseIntegerText(*o.resetStates);
     }
-    if (o.holdStates) RunOptions.HoldStatesConstant = true;
+    if (o.holdStates) run.HoldStatesConstant = true;
     if (o.steadyState) {
-        RunOptions.RunToSteadyState = true;
-        RunOptions.SSCriteria = ParseFloatText(*o.steadyState) / 100;
+        run.RunToSteadyState = true;
+        run.SSCriteria = ParseFloatText(*o.steadyState) / 100;
     }
     if (o.checkTime) {
-        RunOptions.RunToSteadyState = true;
-        RunOptions.SSCheckTime = ParseIntegerText(*o.checkTime);
+        run.RunToSteadyState = true;
+        run.SSCheckTime = ParseIntegerText(*o.checkTime);
     }
 
-    if (o.endOnly) RunOptions.OutputEndOnly = true;
-    if (o.append) RunOptions.AppendOutput = true;
+    if (o.endOnly) run.OutputEndOnly = true;
+    if (o.append) run.AppendOutput = true;
 
-    if (o.timeStep) warn(ApplyTimeStepText(*o.timeStep));
-    if (o.discreteStep) warn(ApplyDiscreteStepText(*o.discreteStep));
-    if (o.outputStep) warn(ApplyOutputStepText(*o.outputStep));
-    if (o.outputOffset) warn(ApplyOutputOffsetText(*o.outputOffset));
-    if (o.errorMult) warn(ApplyErrorMultText(*o.errorMult));
+    if (o.timeStep) warn(ApplyTimeStepText(m, *o.timeStep));
+    if (o.discreteStep) warn(ApplyDiscreteStepText(m, *o.discreteStep));
+    if (o.outputStep) warn(ApplyOutputStepText(m, *o.outputStep));
+    if (o.outputOffset) warn(ApplyOutputOffsetText(m, *o.outputOffset));
+    if (o.errorMult) warn(ApplyErrorMultText(m, *o.errorMult));
 }
 
 std::string MessageOf(const std::exception& error) { return error.what(); }
@@ -122,30 +114,31 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
         return ExitCompleted;
     }
 
-    SetBuildVariant(variant);
-    StartUp();
+    // Large (the model's arrays with their texts), so not on the stack.
+    auto sim = std::make_unique<Simulation>();
+    StartUp(*sim);
+    sim->variant = variant;
+    ModelData& m = sim->model;
     BatchDriverNotifier notifier(err, program);
-    SetDriverFileNotifier(&notifier);
-    struct NotifierReset {
-        ~NotifierReset() { SetDriverFileNotifier(nullptr); }
-    } notifierReset;
+    sim->driver.Notifier = &notifier;
 
-    ParamFileName = options.paramFile;
-    DriverFileName = options.driverFile;
-    OutputFileName = options.outputFile;
+    m.ParamFileName = options.paramFile;
+    m.DriverFileName = options.driverFile;
+    m.OutputFileName = options.outputFile;
     try {
-        ReadParamFile(ParamFileName, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+        ReadParamFile(m.ModelDef, m.ParamFileName, m.ModelDef.NumParams, m.ParamVars, m.TotalResidual, m.StateVars,
+                      m.ModelDef.NumStates);
     } catch (const std::exception& error) {
-        err << program << ": " << ParamFileName << ": " << MessageOf(error) << '\n';
+        err << program << ": " << m.ParamFileName << ": " << MessageOf(error) << '\n';
         return ExitFailed;
     }
 
-    ApplyOptions(options, err);
+    ApplyOptions(m, options, err);
 
     try {
         BatchHost host(err, errIsTerminal && !options.quiet);
         try {
-            PerformRun(host);
+            PerformRun(*sim, host);
         } catch (...) {
             host.EndProgress();
             throw;
@@ -157,8 +150,8 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
 
     if (!options.saveParamFile.empty()) {
         try {
-            WriteParamFile(options.saveParamFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars,
-                           ModelDef.NumStates);
+            WriteParamFile(m.ModelDef, options.saveParamFile, m.ModelDef.NumParams, m.ParamVars, m.TotalResidual,
+                           m.StateVars, m.ModelDef.NumStates);
         } catch (const std::exception& error) {
             err << program << ": " << options.saveParamFile << ": " << MessageOf(error) << '\n';
             return ExitFailed;

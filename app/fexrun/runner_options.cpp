@@ -1,4 +1,4 @@
-#include "engine/runner_options.h"
+#include "app/fexrun/runner_options.h"
 
 #include <cstddef>
 

@@ -1,0 +1,7 @@
+#include "app/desktop_model/desktop_model.h"
+
+namespace fex {
+
+Simulation DesktopSimulation;
+
+}  // namespace fex

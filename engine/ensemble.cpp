@@ -1,0 +1,112 @@
+#include "engine/ensemble.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/run_controller.h"
+#include "engine/simulation.h"
+#include "model/calculate.h"
+
+namespace fex {
+
+namespace {
+
+class MemberHost : public RunHost {
+public:
+    explicit MemberHost(std::stop_token stop) : stop_(std::move(stop)) {}
+    bool Interactive() const override { return false; }
+    bool StopRequested() const override { return stop_.stop_requested(); }
+
+private:
+    std::stop_token stop_;
+};
+
+// A missing driver file also fails the run, whose error is the member's message.
+class SilentDriverNotifier : public DriverFileNotifier {
+public:
+    void DriverFileMissing(const std::string&) override {}
+};
+
+std::size_t ExpectedRows(const ModelData& m) {
+    const TRunOptions& o = m.RunOptions;
+    if (o.OutputEndOnly) return 1;
+    const double rows = (m.StopTime - m.StartTime + 1.0) / o.OutputStep + 2.0;
+    return rows > 0.0 && rows < 1e7 ? static_cast<std::size_t>(rows) : 0;
+}
+
+void RunMember(const ModelData& base, BuildVariant variant, const EnsembleMember& member, const std::stop_token& stop,
+               MemberResult& result) {
+    auto sim = std::make_unique<Simulation>();
+    ModelData& m = sim->model;
+    m = base;
+    sim->variant = variant;
+    sim->driver.PrevRow = m.DriverVars;
+    sim->driver.NextRow = m.DriverVars;
+    SilentDriverNotifier notifier;
+    sim->driver.Notifier = &notifier;
+    sim->rows = &result.table;
+    MemberHost host(stop);
+    try {
+        for (const auto& [symbol, value] : member.params)
+            m.ParamVars[FindSymbolIndex(m, skParam, symbol)].Value = value;
+        for (const auto& [symbol, value] : member.states)
+            m.StateVars[FindSymbolIndex(m, skState, symbol)].Value = value;
+        if (!member.driverFile.empty()) m.DriverFileName = member.driverFile;
+        PerformRun(*sim, host);
+        result.status = stop.stop_requested() ? MemberStatus::Cancelled : MemberStatus::Completed;
+    } catch (const std::exception& e) {
+        result.status = MemberStatus::Failed;
+        result.error = e.what();
+    } catch (...) {
+        result.status = MemberStatus::Failed;
+        result.error = "Unknown error";
+    }
+    result.finalStates.assign(static_cast<std::size_t>(std::max(0, m.ModelDef.NumStates)) + 1, 0.0);
+    for (int i = 1; i <= m.ModelDef.NumStates; ++i)
+        result.finalStates[static_cast<std::size_t>(i)] = m.StateVars[i].Value;
+}
+
+}  // namespace
+
+std::vector<MemberResult> RunEnsemble(const ModelData& base, BuildVariant variant,
+                                      const std::vector<EnsembleMember>& members,
+                                      const std::vector<std::string>& columns, const EnsembleOptions& options) {
+    const std::size_t total = members.size();
+    std::vector<MemberResult> results;
+    results.reserve(total);
+    const std::size_t rows = ExpectedRows(base);
+    for (std::size_t k = 0; k < total; ++k)
+        results.push_back(MemberResult{MemberStatus::Cancelled, {}, MemoryTable(columns, rows), {}});
+    if (total == 0) return results;
+
+    unsigned threads = options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, total));
+
+    std::atomic<std::size_t> next{0};
+    std::size_t done = 0;
+    std::mutex progressMutex;
+    const auto work = [&] {
+        for (;;) {
+            if (options.stop.stop_requested()) return;
+            const std::size_t k = next.fetch_add(1);
+            if (k >= total) return;
+            RunMember(base, variant, members[k], options.stop, results[k]);
+            std::lock_guard lock(progressMutex);
+            ++done;
+            if (options.progress) options.progress(done, total);
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        pool.reserve(threads);
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    }
+    return results;
+}
+
+}  // namespace fex

@@ -1,0 +1,254 @@
+#include "engine/ensemble.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/desktop_model/desktop_model.h"
+#include "engine/row_destination.h"
+#include "engine/simulation.h"
+#include "tests/engine/run_fixture.h"
+
+namespace fex::testing {
+namespace {
+
+constexpr int Days = 40;
+
+class SimulationsTest : public RunTest {
+protected:
+    void SetUp() override {
+        RunTest::SetUp();
+        WriteDrivers(Days, [](int day) { return 18.0 + (day % 9); });
+        StopTime = Days;
+        RunOptions.NormalRun = false;
+        RunOptions.ResetStates = true;
+        RunOptions.ResetStatesEvery = 15;
+        StateVars[StateIndex("Jday")].Reset = true;
+    }
+
+    // A copy of the window's model with a latitude of its own, writing to its own file.
+    static std::unique_ptr<Simulation> Member(int k, const std::string& output) {
+        auto sim = std::make_unique<Simulation>();
+        sim->model = Model;
+        sim->driver.PrevRow = DriverVars;
+        sim->driver.NextRow = DriverVars;
+        sim->model.ParamVars[FindSymbolIndex(skParam, "Deltad")].Value = 30.0 + 3.0 * k;
+        sim->model.OutputFileName = output;
+        return sim;
+    }
+
+    static std::vector<EnsembleMember> Latitudes(int n) {
+        std::vector<EnsembleMember> members(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k) members[static_cast<std::size_t>(k)].params = {{"Deltad", 30.0 + 3.0 * k}};
+        return members;
+    }
+
+    static bool SameBits(const MemoryTable& a, const MemoryTable& b) {
+        if (a.RowCount() != b.RowCount() || a.ColumnCount() != b.ColumnCount()) return false;
+        for (std::size_t r = 0; r < a.RowCount(); ++r) {
+            const double ta = a.Time(r), tb = b.Time(r);
+            if (std::memcmp(&ta, &tb, sizeof ta) != 0) return false;
+            for (std::size_t c = 0; c < a.ColumnCount(); ++c) {
+                const double va = a.Value(r, c), vb = b.Value(r, c);
+                if (std::memcmp(&va, &vb, sizeof va) != 0) return false;
+            }
+        }
+        return true;
+    }
+
+    const std::vector<std::string> columns = {"Cf", "Laieos", "Tamax", "NPP", "ET"};
+};
+
+TEST_F(SimulationsTest, SideBySideOnThreadsTheyWriteWhatTheyWriteOneAfterAnother) {
+    for (const int n : {2, 8}) {
+        std::vector<std::string> alone, together;
+        for (int k = 0; k < n; ++k) {
+            auto sim = Member(k, folder.File("alone-" + std::to_string(k) + ".out"));
+            RecordingHost host;
+            PerformRun(*sim, host);
+            alone.push_back(ReadText(sim->model.OutputFileName));
+        }
+        std::vector<std::unique_ptr<Simulation>> sims;
+        for (int k = 0; k < n; ++k) sims.push_back(Member(k, folder.File("together-" + std::to_string(k) + ".out")));
+        std::vector<std::string> errors(static_cast<std::size_t>(n));
+        {
+            std::vector<std::jthread> threads;
+            for (int k = 0; k < n; ++k) {
+                threads.emplace_back([&, k] {
+                    try {
+                        RecordingHost host;
+                        PerformRun(*sims[static_cast<std::size_t>(k)], host);
+                    } catch (const std::exception& e) {
+                        errors[static_cast<std::size_t>(k)] = e.what();
+                    }
+                });
+            }
+        }
+        for (int k = 0; k < n; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            EXPECT_EQ(errors[i], "");
+            together.push_back(ReadText(sims[i]->model.OutputFileName));
+            EXPECT_GT(together[i].size(), 1000u);
+            EXPECT_TRUE(together[i] == alone[i]) << n << " simulations, member " << k;
+        }
+        EXPECT_NE(alone[0], alone[1]) << "the members differ";
+    }
+}
+
+TEST_F(SimulationsTest, EnsembleResultsDoNotDependOnTheThreadCount) {
+    const auto members = Latitudes(6);
+    std::vector<std::vector<MemberResult>> runs;
+    for (const unsigned threads : {1u, 2u, 8u}) {
+        EnsembleOptions options;
+        options.threads = threads;
+        runs.push_back(RunEnsemble(Model, BuildVariant::Full, members, columns, options));
+    }
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        ASSERT_EQ(runs[0][k].status, MemberStatus::Completed) << runs[0][k].error;
+        EXPECT_EQ(runs[0][k].table.RowCount(), static_cast<std::size_t>(Days + 1));
+        for (std::size_t t = 1; t < runs.size(); ++t) {
+            EXPECT_EQ(runs[t][k].status, MemberStatus::Completed);
+            EXPECT_TRUE(SameBits(runs[0][k].table, runs[t][k].table)) << "member " << k << ", run " << t;
+            EXPECT_EQ(runs[0][k].finalStates, runs[t][k].finalStates);
+        }
+    }
+    EXPECT_FALSE(SameBits(runs[0][0].table, runs[0][1].table));
+}
+
+// The file carries 13 significant digits of what the memory holds in full, row for row;
+// the memory run writes no file.
+TEST_F(SimulationsTest, MemoryHoldsTheFileNumbersAtTheSameTimes) {
+    for (const bool endOnly : {false, true}) {
+        RunOptions.TimeStep = 0.5;
+        RunOptions.OutputStep = endOnly ? 1.0 : 2.0;
+        RunOptions.OutputEndOnly = endOnly;
+        const TStateArray start = StateVars;
+        RecordingHost host;
+        PerformRun(host);
+        const auto rows = ReadRows(OutputFileName);
+
+        StateVars = start;
+        const std::string noFile = folder.File("not-written.out");
+        OutputFileName = noFile;
+        MemoryTable table(columns);
+        FinalStates final;
+        for (RowDestination* destination :
+             {static_cast<RowDestination*>(&table), static_cast<RowDestination*>(&final)}) {
+            StateVars = start;
+            DesktopSimulation.rows = destination;
+            PerformRun(host);
+        }
+        DesktopSimulation.rows = nullptr;
+        EXPECT_FALSE(std::filesystem::exists(noFile));
+
+        ASSERT_EQ(table.RowCount(), rows.size());
+        ASSERT_GT(rows.size(), 0u);
+        const std::size_t fileColumns[] = {
+            StateColumn("Cf"), StateColumn("Laieos"), DriverColumn("Tamax"),
+            static_cast<std::size_t>(ModelDef.NumDrivers + FindSymbolIndex(skProcess, "NPP")),
+            static_cast<std::size_t>(ModelDef.NumDrivers + FindSymbolIndex(skProcess, "ET"))};
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(table.Time(r), rows[r].at(0));
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                const double inFile = rows[r].at(fileColumns[c]);
+                EXPECT_NEAR(table.Value(r, c), inFile, 5e-13 * std::fabs(inFile)) << columns[c] << " row " << r;
+            }
+        }
+        ASSERT_TRUE(final.HasRow());
+        EXPECT_EQ(final.Time(), rows.back().at(0));
+        const double cf = final.State(StateIndex("Cf"));
+        EXPECT_NEAR(cf, rows.back().at(StateColumn("Cf")), 5e-13 * cf);
+        OutputFileName = folder.File("run.out");
+    }
+}
+
+TEST_F(SimulationsTest, UnknownColumnEndsTheRunWithTheLookupError) {
+    MemoryTable table({"Cf", "NoSuchThing"});
+    DesktopSimulation.rows = &table;
+    RecordingHost host;
+    try {
+        PerformRun(host);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Could not find symbol, NoSuchThing in array.");
+    }
+    DesktopSimulation.rows = nullptr;
+}
+
+// A fault on a worker thread is classified as on the calling thread, and ends its member only.
+TEST_F(SimulationsTest, AFailingMemberEndsAloneWithItsMessage) {
+    const std::string hotFile = folder.File("hot.drr");
+    const std::string mildFile = DriverFileName;
+    WriteDrivers(Days, [](int day) { return day == 5 ? 1e6 : 20.0; });
+    std::filesystem::rename(DriverFileName, hotFile);
+    WriteDrivers(Days, [](int day) { return 18.0 + (day % 9); });
+
+    std::string expected;
+    {
+        const TStateArray start = StateVars;
+        DriverFileName = hotFile;
+        RecordingHost host;
+        try {
+            PerformRun(host);
+        } catch (const std::exception& e) {
+            expected = e.what();
+        }
+        DriverFileName = mildFile;
+        StateVars = start;
+    }
+    ASSERT_NE(expected, "") << "the hot day must fault";
+
+    auto members = Latitudes(5);
+    members[1].driverFile = hotFile;
+    members[3].params.push_back({"NoSuchParam", 1.0});
+    EnsembleOptions options;
+    options.threads = 2;
+    const auto results = RunEnsemble(Model, BuildVariant::Full, members, columns, options);
+    const auto reference = RunEnsemble(Model, BuildVariant::Full, Latitudes(5), columns, {});
+
+    EXPECT_EQ(results[1].status, MemberStatus::Failed);
+    EXPECT_EQ(results[1].error, expected);
+    EXPECT_GT(results[1].table.RowCount(), 0u) << "the rows before the fault are kept";
+    EXPECT_EQ(results[3].status, MemberStatus::Failed);
+    EXPECT_EQ(results[3].error, "Could not find symbol, NoSuchParam in array.");
+    for (const std::size_t k : {0u, 2u, 4u}) {
+        EXPECT_EQ(results[k].status, MemberStatus::Completed) << results[k].error;
+        EXPECT_TRUE(SameBits(results[k].table, reference[k].table)) << "member " << k;
+    }
+}
+
+TEST_F(SimulationsTest, CancellingStopsTheEnsembleAndSaysSo) {
+    std::stop_source stop;
+    std::vector<std::size_t> progress;
+    EnsembleOptions options;
+    options.threads = 1;
+    options.stop = stop.get_token();
+    options.progress = [&](std::size_t done, std::size_t total) {
+        progress.push_back(done);
+        EXPECT_EQ(total, 4u);
+        if (done == 2) stop.request_stop();
+    };
+    const auto results = RunEnsemble(Model, BuildVariant::Full, Latitudes(4), columns, options);
+    EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(results[0].status, MemberStatus::Completed);
+    EXPECT_EQ(results[1].status, MemberStatus::Completed);
+    EXPECT_EQ(results[2].status, MemberStatus::Cancelled);
+    EXPECT_EQ(results[3].status, MemberStatus::Cancelled);
+
+    // A stop asked for before the start runs nothing.
+    std::stop_source early;
+    EnsembleOptions stopAtOnce;
+    stopAtOnce.threads = 1;
+    stopAtOnce.stop = early.get_token();
+    early.request_stop();
+    const auto none = RunEnsemble(Model, BuildVariant::Full, Latitudes(2), columns, stopAtOnce);
+    EXPECT_EQ(none[0].status, MemberStatus::Cancelled);
+    EXPECT_EQ(none[0].table.RowCount(), 0u);
+}
+
+}  // namespace
+}  // namespace fex::testing
