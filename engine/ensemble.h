@@ -36,7 +36,7 @@ struct EnsembleOptions {
     // Worker threads; 0 takes one per processor. Never more than there are members.
     unsigned threads = 0;
     // After each member has ended, with the number ended so far and the total. Called from
-    // the worker threads, one call at a time.
+    // the worker threads, one call at a time; it must not throw.
     std::function<void(std::size_t done, std::size_t total)> progress;
     // A stop request ends the running members after their current step and starts no more;
     // their results say Cancelled.
