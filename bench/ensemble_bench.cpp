@@ -104,27 +104,9 @@ double RunAll(benchmark::State& state, unsigned threads) {
     return seconds;
 }
 
-void BM_Ensemble(benchmark::State& state) {
-    if (!ExamplesPresent(state)) return;
-    const auto threads = static_cast<unsigned>(state.range(0));
-    double best = 1e30;
-    for (auto _ : state) {
-        const double seconds = RunAll(state, threads);
-        best = std::min(best, seconds);
-        state.SetIterationTime(seconds);
-    }
-    state.counters["members_per_s"] = Members / best;
-}
-BENCHMARK(BM_Ensemble)
-    ->Name("Ensemble/Members100")
-    ->Arg(1)
-    ->Arg(2)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-
-// The two thread counts take turns and the best of each counts, so that load from other
-// programs disturbs both alike.
+// Members per second on one thread and on two, and their ratio. With more iterations the
+// two thread counts take turns and the best of each counts, so that load from other
+// programs disturbs both alike; one ensemble of 100 ten-year runs takes a while.
 void BM_Scaling(benchmark::State& state) {
     if (!ExamplesPresent(state)) return;
     double one = 1e30, two = 1e30;
@@ -136,7 +118,7 @@ void BM_Scaling(benchmark::State& state) {
     state.counters["members_per_s_2_threads"] = Members / two;
     state.counters["scaling"] = one / two;
 }
-BENCHMARK(BM_Scaling)->Name("Ensemble/Scaling")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scaling)->Name("Ensemble/Scaling")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // --- one member into memory against its evaluations at their bare cost -----------------
 
