@@ -8,6 +8,7 @@
 #include "equations/model_definitions.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/reload_dialog.h"
@@ -27,8 +28,7 @@ constexpr double EditedState = 99;
 class ReloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
+        fex::testing::StartModel();
         ASSERT_TRUE(dir_.isValid());
         SharedReloadChoice().SetParams(true);
         SharedReloadChoice().SetStates(true);
