@@ -80,7 +80,7 @@ TEST_F(ReloadTest, OkTakesOverWhatTheBoxesChoose) {
         bool states;
     };
     for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
-        SCOPED_TRACE(testing::Message() << "params " << c.params << ", states " << c.states);
+        SCOPED_TRACE(::testing::Message() << "params " << c.params << ", states " << c.states);
         ParamVars[3].Value = EditedParam;
         StateVars[2].Value = EditedState;
         StateVars[2].Reset = false;

@@ -198,7 +198,7 @@ TEST_F(CalibrationTest, RunReloadsAsTheBoxesSayRunsTheModelAndReadsItsOutput) {
     };
     const Case cases[] = {{false, true, 0.5, 11}, {true, true, 0.25, 11}, {true, false, 0.25, 99}, {false, false, 0.5, 99}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "params " << c.params << ", states " << c.states);
+        SCOPED_TRACE(::testing::Message() << "params " << c.params << ", states " << c.states);
         Panel().ParamsBox()->setChecked(c.params);
         Panel().StatesBox()->setChecked(c.states);
         StateVars[1].Value = 99;
