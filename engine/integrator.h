@@ -3,8 +3,8 @@
 #include <array>
 #include <cmath>
 #include <concepts>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "model/exceptions.h"
 #include "model/fpfault.h"
