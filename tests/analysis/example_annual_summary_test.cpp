@@ -1,0 +1,126 @@
+// The annual summary of the example forest's ten-year run (examples/README.md), made as
+// the README makes it, with daily output and with output every fifth day.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "analysis/annual_summary.h"
+#include "engine/runner.h"
+#include "model/exceptions.h"
+#include "model/stypes.h"
+
+namespace fex {
+namespace {
+
+constexpr int kYears = 10;
+
+class ExampleAnnualSummary : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = std::filesystem::temp_directory_path() / ("fex-analysis-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        daily_ = std::make_unique<OutputTable>(Run("daily.out", "1"));
+        fifthDay_ = std::make_unique<OutputTable>(Run("fifth.out", "5"));
+    }
+    static void TearDownTestSuite() {
+        daily_.reset();
+        fifthDay_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    static OutputTable Run(const std::string& name, const std::string& outputStep) {
+        const std::string examples = std::string(FEX_SOURCE_DIR) + "/examples/";
+        const std::string output = (folder_ / name).string();
+        std::ostringstream out, err;
+        const int status = RunFromCommandLine(
+            "fexrun",
+            {"--par", examples + "temperate-deciduous.par", "--drivers", examples + "temperate-deciduous.drr", "--output",
+             output, "--start", "1", "--stop", "3650", "--reset-states", "365", "--output-step", outputStep, "--quiet"},
+            BuildVariant::Full, out, err, false);
+        EXPECT_EQ(status, ExitCompleted) << err.str();
+        const std::vector<std::string> keep = AnnualSummarySymbols();
+        return ReadOutputTable(output, ModelDef, DriverVars, StateVars, ProcessVars, keep);
+    }
+
+    static double Total(const AnnualRecord& r, std::string_view symbol) {
+        const auto totals = AnnualTotals();
+        for (std::size_t k = 0; k < totals.size(); ++k) {
+            if (totals[k].symbol == symbol) return r.totals[k];
+        }
+        ADD_FAILURE() << symbol;
+        return 0;
+    }
+
+    static double TenYearMean(const AnnualSummary& s, std::string_view symbol) {
+        double sum = 0;
+        for (const AnnualRecord& r : s.years) sum += Total(r, symbol);
+        return sum / static_cast<double>(s.years.size());
+    }
+
+    static inline std::filesystem::path folder_;
+    static inline std::unique_ptr<OutputTable> daily_;
+    static inline std::unique_ptr<OutputTable> fifthDay_;
+};
+
+TEST_F(ExampleAnnualSummary, TenYearsWhoseBalancesCloseWithinABillionth) {
+    ASSERT_EQ(daily_->RowCount(), static_cast<std::size_t>(kYears * 365 + 1));
+    const AnnualSummary s = SummariseYears(*daily_, {.yearLength = 365, .resetEvery = 365});
+    ASSERT_EQ(s.years.size(), static_cast<std::size_t>(kYears));
+    double worst = 0;
+    for (const AnnualRecord& r : s.years) {
+        EXPECT_TRUE(r.complete) << r.year;
+        EXPECT_EQ(r.startTime, 365.0 * (r.year - 1));
+        EXPECT_EQ(r.endTime, 365.0 * r.year);
+        for (const BalanceCheck* b : {&r.carbon, &r.nitrogen, &r.water}) {
+            EXPECT_GT(b->grossFlux, 0.5) << "year " << r.year;
+            EXPECT_LE(std::fabs(b->residual), 1e-9 * b->grossFlux) << "year " << r.year;
+            EXPECT_FALSE(b->flagged) << "year " << r.year;
+            worst = std::max(worst, std::fabs(b->residual) / b->grossFlux);
+        }
+        // Each year's total is what the cumulative state holds in the row before the reset,
+        // less its start value.
+        const auto psT = daily_->Values("PsT");
+        EXPECT_EQ(Total(r, "PsT"), psT[static_cast<std::size_t>(365 * r.year)] - psT[0]) << r.year;
+    }
+    std::printf("[ residuals ] largest yearly |residual| / gross flux: %.2e\n", worst);
+
+    // The figures of examples/README.md, to the digits it gives them.
+    EXPECT_NEAR(TenYearMean(s, "PsT"), 1551, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "NPPT"), 694, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "NepT"), 2, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "PptT"), 1226, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "EtT"), 498, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "QgT"), 665, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "UNT"), 11.4, 0.05);
+    EXPECT_NEAR(TenYearMean(s, "DnT"), 0.80, 0.005);
+    EXPECT_NEAR(TenYearMean(s, "UnfixT"), 0.04, 0.005);
+    EXPECT_NEAR(TenYearMean(s, "QnT"), 0.68, 0.005);
+}
+
+// Rows every fifth day still meet every reset (365 = 73 × 5), so the years come out the same.
+TEST_F(ExampleAnnualSummary, CoarserOutputGivesTheSameYears) {
+    ASSERT_EQ(fifthDay_->RowCount(), static_cast<std::size_t>(kYears * 73 + 1));
+    const AnnualSummary daily = SummariseYears(*daily_, {.yearLength = 365, .resetEvery = 365});
+    const AnnualSummary coarse = SummariseYears(*fifthDay_, {.yearLength = 365, .resetEvery = 365});
+    ASSERT_EQ(coarse.years.size(), daily.years.size());
+    for (std::size_t y = 0; y < daily.years.size(); ++y) {
+        EXPECT_EQ(coarse.years[y].totals, daily.years[y].totals) << "year " << y + 1;
+        EXPECT_EQ(coarse.years[y].carbon.residual, daily.years[y].carbon.residual) << "year " << y + 1;
+    }
+    // Resets the rows do not meet (every 364 days, rows every fifth day): the summary says
+    // so rather than guess.
+    EXPECT_THROW(SummariseYears(*fifthDay_, {.yearLength = 365, .resetEvery = 364}), Exception);
+}
+
+}  // namespace
+}  // namespace fex
