@@ -1,5 +1,6 @@
-// The annual summary of the example forest's ten-year run (examples/README.md), made as
-// the README makes it, with daily output and with output every fifth day.
+// The example forest's ten-year run (examples/README.md), made as the README makes it,
+// with daily output and with output every fifth day: its annual summary, and its fit to
+// the synthetic observations made from it (examples/observed.csv).
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@
 #include <vector>
 
 #include "analysis/annual_summary.h"
+#include "analysis/fit_statistics.h"
+#include "analysis/objectives.h"
 #include "engine/runner.h"
+#include "fileio/observation_file.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
 
@@ -23,7 +27,7 @@ namespace {
 
 constexpr int kYears = 10;
 
-class ExampleAnnualSummary : public ::testing::Test {
+class ExampleRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = std::filesystem::temp_directory_path() / ("fex-analysis-" + std::to_string(::getpid()));
@@ -48,7 +52,8 @@ protected:
              output, "--start", "1", "--stop", "3650", "--reset-states", "365", "--output-step", outputStep, "--quiet"},
             BuildVariant::Full, out, err, false);
         EXPECT_EQ(status, ExitCompleted) << err.str();
-        const std::vector<std::string> keep = AnnualSummarySymbols();
+        std::vector<std::string> keep = AnnualSummarySymbols();
+        keep.push_back("Cf");
         return ReadOutputTable(output, ModelDef, DriverVars, StateVars, ProcessVars, keep);
     }
 
@@ -72,7 +77,7 @@ protected:
     static inline std::unique_ptr<OutputTable> fifthDay_;
 };
 
-TEST_F(ExampleAnnualSummary, TenYearsWhoseBalancesCloseWithinABillionth) {
+TEST_F(ExampleRun, TenYearsWhoseBalancesCloseWithinABillionth) {
     ASSERT_EQ(daily_->RowCount(), static_cast<std::size_t>(kYears * 365 + 1));
     const AnnualSummary s = SummariseYears(*daily_, {.yearLength = 365, .resetEvery = 365});
     ASSERT_EQ(s.years.size(), static_cast<std::size_t>(kYears));
@@ -108,7 +113,7 @@ TEST_F(ExampleAnnualSummary, TenYearsWhoseBalancesCloseWithinABillionth) {
 }
 
 // Rows every fifth day still meet every reset (365 = 73 × 5), so the years come out the same.
-TEST_F(ExampleAnnualSummary, CoarserOutputGivesTheSameYears) {
+TEST_F(ExampleRun, CoarserOutputGivesTheSameYears) {
     ASSERT_EQ(fifthDay_->RowCount(), static_cast<std::size_t>(kYears * 73 + 1));
     const AnnualSummary daily = SummariseYears(*daily_, {.yearLength = 365, .resetEvery = 365});
     const AnnualSummary coarse = SummariseYears(*fifthDay_, {.yearLength = 365, .resetEvery = 365});
@@ -120,6 +125,28 @@ TEST_F(ExampleAnnualSummary, CoarserOutputGivesTheSameYears) {
     // Resets the rows do not meet (every 364 days, rows every fifth day): the summary says
     // so rather than guess.
     EXPECT_THROW(SummariseYears(*fifthDay_, {.yearLength = 365, .resetEvery = 364}), Exception);
+}
+
+// The observations are the run plus noise of the standard deviation they state, so the
+// weighted squares average about one per observation, and the run matches them well.
+TEST_F(ExampleRun, FitsTheObservationsMadeFromIt) {
+    const ObservationSet set = ReadObservationFile(std::string(FEX_SOURCE_DIR) + "/examples/observed.csv",
+                                                   OutputColumnsOf(ModelDef, DriverVars, StateVars, ProcessVars));
+    ASSERT_EQ(set.series.size(), 3u);
+    for (const char* symbol : {"Cf", "Wr", "NepT"}) {
+        const ObservedSeries* obs = set.Find(symbol);
+        ASSERT_NE(obs, nullptr) << symbol;
+        const FitPairs pairs = PairWithSimulation(daily_->Times(), daily_->Values(symbol), obs->times, obs->values, obs->sd);
+        const FitStatistics s = ComputeFitStatistics(pairs);
+        const double wss = *ObjectiveValue(ObjectiveKind::Wss, pairs);
+        std::printf("[ fit ] %-4s n %zu  bias %.3g  RMSE %.3g  NSE %.3f  R2 %.3f  KGE %.3f  wss/n %.3f\n", symbol, s.n,
+                    *s.bias, *s.rmse, *s.nse, *s.r2, *s.kge, wss / static_cast<double>(s.n));
+        EXPECT_EQ(s.n, obs->times.size()) << symbol;
+        EXPECT_GT(s.n, 400u) << symbol;
+        if (obs->HasSd()) {
+            EXPECT_NEAR(wss / static_cast<double>(s.n), 1.0, 0.2) << symbol;
+        }
+    }
 }
 
 }  // namespace
