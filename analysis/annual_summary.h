@@ -29,7 +29,10 @@ struct AnnualSummaryOptions {
     // The period of the run's reset of its marked states (its --reset-states), 0 for a run
     // without it. The cumulative states of the summary are taken to be among the reset
     // states, reset after the row of each multiple of the period to their values in the
-    // first row (their start values).
+    // first row (their start values). That is how a run with one integration step per
+    // time unit writes its rows; with several steps per unit and output once per unit the
+    // row of a multiple is written after the reset, and the totals of the years would be
+    // wrong by a step's worth.
     double resetEvery = 0;
 };
 

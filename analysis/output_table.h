@@ -35,9 +35,10 @@ private:
 };
 
 // Reads an output file written by a run of the model whose definitions are given (the
-// definitions in force, as for every reader of output files), keeping the columns named
-// in `keep`, or all of them when `keep` is empty. Raises Exception for a symbol of `keep`
-// that the output does not have, and the file layer's errors.
+// definitions in force: the file layer's one output reader lays the rows out by them),
+// keeping the columns named in `keep`, in that order, or all of them when `keep` is
+// empty. Raises Exception for a symbol of `keep` that the output does not have, and the
+// file layer's errors.
 OutputTable ReadOutputTable(const std::string& fileName, const TModelDef& definition, const TDriverArray& drivers,
                             const TStateArray& states, const TProcessArray& processes,
                             std::span<const std::string> keep = {});

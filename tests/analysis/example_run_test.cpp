@@ -127,6 +127,28 @@ TEST_F(ExampleRun, CoarserOutputGivesTheSameYears) {
     EXPECT_THROW(SummariseYears(*fifthDay_, {.yearLength = 365, .resetEvery = 364}), Exception);
 }
 
+// Kept columns come out in the order asked for, with the values of their own columns.
+TEST_F(ExampleRun, ReadsTheChosenColumnsOfTheOutputFile) {
+    const std::string file = (folder_ / "fifth.out").string();
+    const OutputTable all = ReadOutputTable(file, ModelDef, DriverVars, StateVars, ProcessVars);
+    ASSERT_EQ(all.Columns().size(), static_cast<std::size_t>(ModelDef.NumDrivers + ModelDef.NumProcesses));
+    const std::vector<std::string> keep{"NTE", "Ppt", "Cf"};
+    const OutputTable some = ReadOutputTable(file, ModelDef, DriverVars, StateVars, ProcessVars, keep);
+    ASSERT_EQ(some.Columns().size(), 3u);
+    EXPECT_EQ(some.Columns()[0].symbol, "NTE");
+    EXPECT_EQ(some.Columns()[0].units, "g N m-2 ground");
+    EXPECT_EQ(some.FindColumn("Ca"), nullptr);
+    EXPECT_EQ(some.RowCount(), all.RowCount());
+    for (const std::string& symbol : keep) {
+        const auto a = all.Values(symbol);
+        const auto b = some.Values(symbol);
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << symbol;
+    }
+    EXPECT_NE(all.Values("Cf")[100], all.Values("Ppt")[100]);
+    const std::vector<std::string> unknown{"Cf", "Height"};
+    EXPECT_THROW(ReadOutputTable(file, ModelDef, DriverVars, StateVars, ProcessVars, unknown), Exception);
+}
+
 // The observations are the run plus noise of the standard deviation they state, so the
 // weighted squares average about one per observation, and the run matches them well.
 TEST_F(ExampleRun, FitsTheObservationsMadeFromIt) {
