@@ -6,25 +6,22 @@
 #include <string>
 #include <vector>
 
-#include "file_test_support.h"
 #include "fileio/output_columns.h"
+#include "tests/support/model_test.h"
 
 namespace fex {
 namespace {
 
-using testing::TempDir;
-using testing::WriteAll;
-
-class ObservationFileTest : public ::testing::Test {
+class ObservationFileTest : public testing::ModelTest {
 protected:
     void SetUp() override {
-        testing::LoadBuiltInModel();
+        ModelTest::SetUp();
         columns = OutputColumnsOf(ModelDef, DriverVars, StateVars, ProcessVars);
     }
 
     ObservationSet Read(const std::string& text) {
-        const std::string name = dir.File("observed.csv");
-        WriteAll(name, text);
+        const std::string name = folder.File("observed.csv");
+        testing::WriteText(name, text);
         return ReadObservationFile(name, columns);
     }
 
@@ -39,7 +36,6 @@ protected:
         return {};
     }
 
-    TempDir dir;
     std::vector<OutputColumn> columns;
 };
 
@@ -129,7 +125,7 @@ TEST_F(ObservationFileTest, BadFilesAreRefusedNamingLineAndColumn) {
     };
     for (const Case& c : cases) {
         const std::string message = ErrorOf(c.text);
-        EXPECT_TRUE(message.starts_with(dir.File("observed.csv"))) << message;
+        EXPECT_TRUE(message.starts_with(folder.File("observed.csv"))) << message;
         for (const std::string& part : c.expected) {
             EXPECT_NE(message.find(part), std::string::npos) << "'" << part << "' not in: " << message;
         }
@@ -137,7 +133,7 @@ TEST_F(ObservationFileTest, BadFilesAreRefusedNamingLineAndColumn) {
 }
 
 TEST_F(ObservationFileTest, AMissingFileIsAnInputOutputError) {
-    EXPECT_THROW(ReadObservationFile(dir.File("absent.csv"), columns), EInOutError);
+    EXPECT_THROW(ReadObservationFile(folder.File("absent.csv"), columns), EInOutError);
 }
 
 }  // namespace
