@@ -81,6 +81,21 @@ inline std::size_t FilesIn(const std::filesystem::path& folder) {
     return count;
 }
 
+// A model of one driver, two states and one process behind the two derivative entries,
+// small enough to write an output file by hand.
+inline void DefineSmallOutputModel() {
+    ResetModelData();
+    ModelDef.TimeUnit = "days";
+    ModelDef.NumDrivers = 1;
+    ModelDef.NumStates = 2;
+    ModelDef.NumProcesses = 3;
+    DriverVars[1] = {"Tair", 1.0, "C", "Tair"};
+    StateVars[1] = {"C: foliar", -2.5e-3, "g C m-2", "Cf", false, false};
+    StateVars[2] = {"A name much longer than twenty-five", 0.0, "", "X", false, false};
+    ProcessVars[1] = {"dCfdt", 99.0, "", "", 0, 0};
+    ProcessVars[3] = {"Psn", 1.2345678901234e20, "g C m-2 d-1", "Psn", 0, 0};
+}
+
 // The start-up state of the program with the built-in model's definitions.
 inline void LoadBuiltInModel() {
     ResetModelData();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <gtest/gtest.h>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -13,6 +15,15 @@ class QLineEdit;
 class QWidget;
 
 namespace fex::ui::test {
+
+// The widget, action or menu of `window` with this object name, as the tests find the
+// parts of a window; fails the test when there is none of that type.
+template <typename T>
+T* Child(const QObject& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) ADD_FAILURE() << window.objectName().toStdString() << " has no " << name;
+    return child;
+}
 
 // The model data as at program start: empty, then the model definitions.
 void FreshModel();
