@@ -138,7 +138,7 @@ TEST_F(OptionsTest, EnterInABoxActsAsLeavingItAndDoesNotCloseTheDialog) {
 }
 
 TEST_F(OptionsTest, ChangingTheTimeStepRechecksTheOutputStepOnly) {
-    TFmOptions& o = Shown();
+    Shown();
     StopTime = 100;
     dialogs.ExpectMessage(MessageKind::Warning, QStringLiteral("Output time step is less than integrator time step. "
                                                                "Output time step increased to time step. "));
@@ -158,7 +158,7 @@ TEST_F(OptionsTest, ChangingTheTimeStepRechecksTheOutputStepOnly) {
 }
 
 TEST_F(OptionsTest, StepsAndErrorMultiplierThatWouldMakeARunImpossibleAreRefused) {
-    TFmOptions& o = Shown();
+    Shown();
     const struct {
         QLineEdit* box;
         const char* typed;
@@ -185,7 +185,7 @@ TEST_F(OptionsTest, StepsAndErrorMultiplierThatWouldMakeARunImpossibleAreRefused
 
 TEST_F(OptionsTest, AnOffsetBeyondTheStopTimeIsResetToTheTimeStep) {
     StopTime = 100;
-    TFmOptions& o = Shown();
+    Shown();
     dialogs.ExpectMessage(MessageKind::Warning,
                           QStringLiteral("Invalid output offset. Output offset is greater than simulation length. "
                                          "Output offset reset to simulation time step. "));
@@ -246,7 +246,7 @@ TEST_F(OptionsTest, PeriodBoxesSwitchTheirOptionOnOrFallBackToANormalRun) {
 }
 
 TEST_F(OptionsTest, SteadyStateCriterionIsTakenInPercent) {
-    TFmOptions& o = Shown();
+    Shown();
     Radio("RbSpecialRun")->click();
     Type(Box("EdSSCriteria"), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(RunOptions.SSCriteria, 0.01);
@@ -281,7 +281,7 @@ TEST_F(OptionsTest, NormalRunFromTheMenuClearsTheResetMarks) {
 }
 
 TEST_F(OptionsTest, CancelGivesBackTheResetMarksThatNormalRunCleared) {
-    TFmOptions& o = Shown();
+    Shown();
     Radio("RbSpecialRun")->click();
     Type(Box("EdResetStateTime"), QStringLiteral("365"));
     Button("BtnOK")->click();
@@ -377,7 +377,7 @@ TEST_F(OptionsTest, OptionsMenuMarksFollowTheOptions) {
 
 TEST_F(OptionsTest, DefaultsAsksFirst) {
     StopTime = 100;
-    TFmOptions& o = Shown();
+    Shown();
     Type(Box("EdOutputTimeStep"), QStringLiteral("4"));
     const QString question = QStringLiteral("Reset ALL options (Run, Output and Time step options) to the default values?");
     dialogs.ExpectMessage(MessageKind::Warning, question, Answer::No);
