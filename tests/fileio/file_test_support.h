@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string>
 
+#include "model/stypes.h"
 #include "tests/support/model_test.h"
 #include "tests/support/temp_folder.h"
 
