@@ -7,6 +7,7 @@
 #include <csignal>
 #include <string>
 
+#include "model/stypes.h"
 #include "tests/support/model_test.h"
 #include "tests/support/temp_folder.h"
 
@@ -44,6 +45,21 @@ inline std::size_t FilesIn(const std::filesystem::path& folder) {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
     return count;
+}
+
+// A model of one driver, two states and one process behind the two derivative entries,
+// small enough to write an output file by hand.
+inline void DefineSmallOutputModel() {
+    ResetModelData();
+    ModelDef.TimeUnit = "days";
+    ModelDef.NumDrivers = 1;
+    ModelDef.NumStates = 2;
+    ModelDef.NumProcesses = 3;
+    DriverVars[1] = {"Tair", 1.0, "C", "Tair"};
+    StateVars[1] = {"C: foliar", -2.5e-3, "g C m-2", "Cf", false, false};
+    StateVars[2] = {"A name much longer than twenty-five", 0.0, "", "X", false, false};
+    ProcessVars[1] = {"dCfdt", 99.0, "", "", 0, 0};
+    ProcessVars[3] = {"Psn", 1.2345678901234e20, "g C m-2 d-1", "Psn", 0, 0};
 }
 
 }  // namespace fex::testing

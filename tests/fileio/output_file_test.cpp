@@ -26,20 +26,10 @@ const std::string Row1 =
     "                        1       1.000000000000E+000      -2.500000000000E-003       0.000000000000E+000 "
     "      1.234567890123E+020 \r\n";
 
-// One driver, two states, one process behind the two derivative entries.
 class SmallOutputFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDef.TimeUnit = "days";
-        ModelDef.NumDrivers = 1;
-        ModelDef.NumStates = 2;
-        ModelDef.NumProcesses = 3;
-        DriverVars[1] = {"Tair", 1.0, "C", "Tair"};
-        StateVars[1] = {"C: foliar", -2.5e-3, "g C m-2", "Cf", false, false};
-        StateVars[2] = {"A name much longer than twenty-five", 0.0, "", "X", false, false};
-        ProcessVars[1] = {"dCfdt", 99.0, "", "", 0, 0};
-        ProcessVars[3] = {"Psn", 1.2345678901234e20, "g C m-2 d-1", "Psn", 0, 0};
+        testing::DefineSmallOutputModel();
         name = dir.File("run.out");
     }
     void TearDown() override { CloseOutputFile(); }

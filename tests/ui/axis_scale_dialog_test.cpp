@@ -43,7 +43,7 @@ protected:
         Windows().FmDisplayData = display_.get();
         Windows().DlgScale = scale_.get();
         Windows().FmSeries = series_.get();
-        display_->DataFileName = file;
+        display_->SetDataFileName(file);
         display_->LoadOutputFile();
         stateName_ = QString::fromStdString(StateVars[1].Name);
         Select(display_->SeriesList(), stateName_);
@@ -72,7 +72,7 @@ protected:
     }
 
     void OpenScale(bool xAxis) {
-        display_->XAxisSelected = xAxis;
+        display_->SetXAxisSelected(xAxis);
         scale_->show();
     }
 
@@ -164,7 +164,7 @@ TEST_F(AxisDialogsTest, AFieldThatIsNoNumberIsReportedAndTheScaleStays) {
 }
 
 TEST_F(AxisDialogsTest, TheXSeriesChoiceShowsAtTheNextUpdate) {
-    display_->XAxisSelected = true;
+    display_->SetXAxisSelected(true);
     series_->show();
     QListWidget* list = series_->SeriesList();
     EXPECT_EQ(QStringLiteral("Independent Axis - Choose one series."), series_->windowTitle());
@@ -183,7 +183,7 @@ TEST_F(AxisDialogsTest, TheXSeriesChoiceShowsAtTheNextUpdate) {
 }
 
 TEST_F(AxisDialogsTest, TheYSeriesChoiceMirrorsTheDisplaysListUntilOk) {
-    display_->XAxisSelected = false;
+    display_->SetXAxisSelected(false);
     series_->show();
     QListWidget* list = series_->SeriesList();
     EXPECT_EQ(QStringLiteral("Dependent Axis - Choose series."), series_->windowTitle());
@@ -208,7 +208,7 @@ TEST_F(AxisDialogsTest, TheYSeriesChoiceMirrorsTheDisplaysListUntilOk) {
         dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("Cannot display series. Maximum is 10 series."));
     }
     display_->UpdateChart();
-    EXPECT_EQ(10, display_->YSeriesCount);
+    EXPECT_EQ(10, display_->YSeriesCount());
 }
 
 TEST_F(AxisDialogsTest, TheChartMenuOpensTheDialogsOnTheirAxis) {
@@ -231,7 +231,7 @@ TEST_F(AxisDialogsTest, TheChartMenuOpensTheDialogsOnTheirAxis) {
     });
     display_->findChild<QAction*>(QStringLiteral("MIDefineX"))->trigger();
     EXPECT_EQ(QStringLiteral("Independent Axis - Choose one series."), seen);
-    EXPECT_TRUE(display_->XAxisSelected);
+    EXPECT_TRUE(display_->XAxisSelected());
 }
 
 }  // namespace

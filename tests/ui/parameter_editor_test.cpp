@@ -18,6 +18,7 @@
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/colour_tabs/hue_page_control.h"
 #include "ui/colour_tabs/hue_page_grid.h"
+#include "ui/parameter_table_model.h"
 #include "ui/app_windows.h"
 #include "ui/state_process_window.h"
 #include "ui/parameter_editor.h"

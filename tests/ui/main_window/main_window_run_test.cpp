@@ -44,7 +44,8 @@ protected:
     std::optional<QString> ErrorWindowDuring(const std::function<void()>& action) {
         auto text = std::make_shared<std::optional<QString>>();
         auto ran = WhenModalShown([text](QWidget* modal) {
-            if (auto* trouble = qobject_cast<TFmTrouble*>(modal)) *text = trouble->MmError->toPlainText();
+            if (auto* trouble = qobject_cast<TFmTrouble*>(modal))
+                *text = Child<QPlainTextEdit>(*trouble, "MmError")->toPlainText();
             modal->close();
         });
         action();
@@ -66,10 +67,10 @@ TEST_F(MainWindowRunTest, ARunWithTheDefaultsWritesRowsZeroOneTwoAndShowsThree) 
     EXPECT_TRUE(Main().isEnabled());
     TFmProgress* progress = Windows().FmProgress;
     EXPECT_FALSE(progress->isVisible());
-    EXPECT_EQ(progress->PbRunStatus->value(), 100);
+    EXPECT_EQ(Child<QProgressBar>(*progress, "PbRunStatus")->value(), 100);
     EXPECT_EQ(progress->windowTitle(), QStringLiteral("TRQ FEX run progress"));
-    EXPECT_EQ(progress->LblBegin->text(), QStringLiteral("1"));
-    EXPECT_EQ(progress->LblEnd->text(), QStringLiteral("2"));
+    EXPECT_EQ(Child<QLabel>(*progress, "LblBegin")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Child<QLabel>(*progress, "LblEnd")->text(), QStringLiteral("2"));
     EXPECT_EQ(RunOptions.StepCounter, 1);
 }
 
@@ -91,11 +92,11 @@ TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
     auto optionsShown = WhenModalShown([](QWidget* modal) {
         auto* options = qobject_cast<TFmOptions*>(modal);
         ASSERT_NE(options, nullptr);
-        EXPECT_EQ(options->PcOptions->currentWidget(), options->TsRunOptions);
-        options->RbSpecialRun->click();
-        TypeInto(options->EdResetStateTime, QStringLiteral("365"));
-        LeaveBox(options->EdResetStateTime);
-        options->BtnOK->click();
+        EXPECT_EQ(Child<QTabWidget>(*options, "PcOptions")->currentWidget(), Child<QWidget>(*options, "TsRunOptions"));
+        Child<QRadioButton>(*options, "RbSpecialRun")->click();
+        TypeInto(Child<QLineEdit>(*options, "EdResetStateTime"), QStringLiteral("365"));
+        LeaveBox(Child<QLineEdit>(*options, "EdResetStateTime"));
+        Child<QPushButton>(*options, "BtnOK")->click();
     });
     Item("MISpecialRun")->trigger();
     ASSERT_TRUE(*optionsShown);
@@ -107,7 +108,7 @@ TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
     std::vector<int> positions;
     auto* watcher = new QTimer(&Main());
     QObject::connect(watcher, &QTimer::timeout,
-                     [&] { positions.push_back(Windows().FmProgress->PbRunStatus->value()); });
+                     [&] { positions.push_back(Child<QProgressBar>(*Windows().FmProgress, "PbRunStatus")->value()); });
     watcher->start(0);
     RunButton()->click();
     watcher->stop();
@@ -143,14 +144,14 @@ TEST_F(MainWindowRunTest, TheWindowAndTheRunnerWriteTheSameOutputFile) {
         TFmOptions& options = *Windows().FmOptions;
         options.show();
         if (c.timeStep) {
-            TypeInto(options.METimeStep, QString::fromLatin1(c.timeStep));
-            LeaveBox(options.METimeStep);
+            TypeInto(Child<QLineEdit>(options, "METimeStep"), QString::fromLatin1(c.timeStep));
+            LeaveBox(Child<QLineEdit>(options, "METimeStep"));
         }
         if (c.outputStep) {
-            TypeInto(options.EdOutputTimeStep, QString::fromLatin1(c.outputStep));
-            LeaveBox(options.EdOutputTimeStep);
+            TypeInto(Child<QLineEdit>(options, "EdOutputTimeStep"), QString::fromLatin1(c.outputStep));
+            LeaveBox(Child<QLineEdit>(options, "EdOutputTimeStep"));
         }
-        options.BtnOK->click();
+        Child<QPushButton>(options, "BtnOK")->click();
         ASSERT_EQ(RunOptions.OutputStep, c.outputStep ? std::stod(c.outputStep) : 1.0);
         RunButton()->click();
 
@@ -177,7 +178,7 @@ TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesO
         if (positions.empty()) Main().windowHandle()->close();
         disabledThroughout = disabledThroughout && !Main().isEnabled();
         progressShown = progressShown && Windows().FmProgress->isVisible();
-        positions.push_back(Windows().FmProgress->PbRunStatus->value());
+        positions.push_back(Child<QProgressBar>(*Windows().FmProgress, "PbRunStatus")->value());
     });
     watcher->start(0);
     RunButton()->click();
@@ -255,7 +256,7 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
     Item("MIAutoChart")->trigger();
     ASSERT_TRUE(display::AutoChart());
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::Yes);
-    QTimer::singleShot(0, Windows().FmProgress->BtnCancel, &QPushButton::click);
+    QTimer::singleShot(0, Child<QPushButton>(*Windows().FmProgress, "BtnCancel"), &QPushButton::click);
     auto chartOpened = WhenModalShown([](QWidget* modal) { modal->close(); });
     RunButton()->click();
     QApplication::processEvents();
@@ -277,13 +278,13 @@ TEST_F(MainWindowRunTest, AutoChartOpensTheChartOfTheRunJustMade) {
     Item("MIAutoChart")->trigger();
     TFmDisplayData* display = Windows().FmDisplayData;
     ASSERT_NE(display, nullptr);
-    EXPECT_TRUE(display->AutoChart);
+    EXPECT_TRUE(display->AutoChart());
     QString shownFile;
     bool table = true;
     auto opened = WhenModalShown([&](QWidget* modal) {
         EXPECT_EQ(modal, display);
-        shownFile = QString::fromStdString(display->DataFileName);
-        table = display->ShowTable;
+        shownFile = QString::fromStdString(display->DataFileName());
+        table = display->ShowsTable();
         EXPECT_TRUE(display->isEnabled());
         modal->close();
     });
@@ -294,14 +295,14 @@ TEST_F(MainWindowRunTest, AutoChartOpensTheChartOfTheRunJustMade) {
 
     // Without AutoChart the run leaves the display closed; Table opens it in table mode.
     Item("MIAutoChart")->trigger();
-    EXPECT_FALSE(display->AutoChart);
+    EXPECT_FALSE(display->AutoChart());
     auto reopened = WhenModalShown([](QWidget* modal) { modal->close(); });
     RunButton()->click();
     QApplication::processEvents();
     EXPECT_FALSE(*reopened);
     StopWatchingModals();
     auto tableShown = WhenModalShown([&](QWidget* modal) {
-        table = display->ShowTable;
+        table = display->ShowsTable();
         modal->close();
     });
     Item("MITable")->trigger();
@@ -313,7 +314,7 @@ TEST_F(MainWindowRunTest, CancelAnsweredNoLetsTheRunGoOn) {
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     SetStopTime("20");
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::No);
-    QTimer::singleShot(0, Windows().FmProgress->BtnCancel, &QPushButton::click);
+    QTimer::singleShot(0, Child<QPushButton>(*Windows().FmProgress, "BtnCancel"), &QPushButton::click);
     RunButton()->click();
     EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))).size(), 21u);
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("21"));

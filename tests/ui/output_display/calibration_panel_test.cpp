@@ -110,7 +110,7 @@ TEST_F(CalibrationTest, PickingAParameterShowsItsSymbolAndValueInTheSlot) {
     EXPECT_TRUE(Panel().SlotField(2)->isEnabled());
     EXPECT_TRUE(Panel().SlotAssigned(2));
     EXPECT_FALSE(Panel().SlotAssigned(1));
-    EXPECT_EQ(2, picker_->TargetSlot);
+    EXPECT_EQ(2, picker_->TargetSlot());
 }
 
 TEST_F(CalibrationTest, APickByNameAssignsThatParametersSymbol) {
@@ -177,7 +177,7 @@ TEST_F(CalibrationTest, RunReloadsAsTheBoxesSayRunsTheModelAndReadsItsOutput) {
     StateVars[1].Value = 11;
     WriteParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
     ParamFileName = parFile;
-    display_->DataFileName = outFile;
+    display_->SetDataFileName(outFile);
     Pick(1, 5);
 
     double paramAtRun = 0;

@@ -71,7 +71,7 @@ protected:
     }
 
     void Load(const std::string& file) {
-        Display().DataFileName = file;
+        Display().SetDataFileName(file);
         Display().LoadOutputFile();
     }
 
@@ -149,7 +149,7 @@ TEST_F(DisplayTest, HeadersOnlyFileGivesNoRowsAndAnEmptyChartWithoutMessage) {
     Display().SetPlotAs(ValueType::RelativeChange);
     Display().UpdateChart();
     EXPECT_TRUE(dialogs_.Messages().empty());
-    EXPECT_EQ(1, Display().YSeriesCount);
+    EXPECT_EQ(1, Display().YSeriesCount());
     EXPECT_TRUE(Display().Chart().Series(1)->visible());
     EXPECT_TRUE(Display().Chart().Series(1)->data()->isEmpty());
 }
@@ -201,7 +201,7 @@ TEST_F(DisplayTest, ABadRowEndsTheLoadOnceKeepingTheWholeRowsBeforeIt) {
         dialogs_.ExpectAllUsed();
         ASSERT_EQ(2, Display().Table().DataRowCount());
         EXPECT_EQ(2.0, Display().Table().Value(1, StateColumn(1)));
-        EXPECT_TRUE(Display().DataStale);
+        EXPECT_TRUE(Display().DataStale());
     }
     // The file was closed: the next load reads a good file from its start.
     Load(SeriesFile({5, 6, 7}));
@@ -217,22 +217,22 @@ TEST_F(DisplayTest, AMissingFileLeavesAnEmptyTableAndSaysSo) {
 
 TEST_F(DisplayTest, TheFileIsReadAgainOnOpeningUnlessLastClosedByTheWindow) {
     const std::string file = SeriesFile({1, 2, 3});
-    Display().DataFileName = file;
-    EXPECT_TRUE(Display().DataStale);
+    Display().SetDataFileName(file);
+    EXPECT_TRUE(Display().DataStale());
     Display().show();
     EXPECT_EQ(3, Display().Table().DataRowCount());
-    EXPECT_TRUE(Display().DataStale) << "a load leaves the data stale";
+    EXPECT_TRUE(Display().DataStale()) << "a load leaves the data stale";
 
     Display().findChild<QPushButton*>(QStringLiteral("BtnCloseDisplay"))->click();
     EXPECT_FALSE(Display().isVisible());
-    EXPECT_FALSE(Display().DataStale);
+    EXPECT_FALSE(Display().DataStale());
 
     SeriesFile({1, 2, 3, 4, 5});
     Display().show();
     EXPECT_EQ(3, Display().Table().DataRowCount()) << "closed by the window: not read again";
     Display().hide();
 
-    Display().DataStale = true;
+    Display().SetDataStale(true);
     Display().show();
     EXPECT_EQ(5, Display().Table().DataRowCount());
     Display().hide();
@@ -247,8 +247,8 @@ TEST_F(DisplayTest, NewFileTakesTheMainWindowsChoiceReadsItAndUpdatesTheChart) {
         return static_cast<double>(r);
     });
     QObject::connect(&Display(), &TFmDisplayData::FromFileRequested, [&] {
-        Display().DataFileName = other;
-        Display().DataStale = true;
+        Display().SetDataFileName(other);
+        Display().SetDataStale(true);
     });
     Display().findChild<QAction*>(QStringLiteral("MINewFile"))->trigger();
     EXPECT_EQ(4, Display().Table().DataRowCount());
@@ -257,7 +257,7 @@ TEST_F(DisplayTest, NewFileTakesTheMainWindowsChoiceReadsItAndUpdatesTheChart) {
 }
 
 TEST_F(DisplayTest, TableAndChartModesShowTheirOwnControlsAndProportions) {
-    Display().DataFileName = SeriesFile({1, 2});
+    Display().SetDataFileName(SeriesFile({1, 2}));
     auto* table = Display().findChild<QTableView*>(QStringLiteral("SgModelOutput"));
     auto* top = Display().findChild<QWidget*>(QStringLiteral("PnTop"));
     auto* bottom = Display().findChild<QWidget*>(QStringLiteral("PnBottom"));
@@ -266,7 +266,7 @@ TEST_F(DisplayTest, TableAndChartModesShowTheirOwnControlsAndProportions) {
     auto* calibration = Display().findChild<QWidget*>(QStringLiteral("PnCalibrate"));
     ASSERT_TRUE(table && top && bottom && chartMenu && update && calibration);
 
-    Display().ShowTable = true;
+    Display().SetShowTable(true);
     Display().show();
     EXPECT_TRUE(table->isVisible());
     EXPECT_FALSE(top->isVisible());
@@ -279,7 +279,7 @@ TEST_F(DisplayTest, TableAndChartModesShowTheirOwnControlsAndProportions) {
     EXPECT_EQ(65, table->columnWidth(3));
     Display().hide();
 
-    Display().ShowTable = false;
+    Display().SetShowTable(false);
     Display().show();
     EXPECT_FALSE(table->isVisible());
     EXPECT_TRUE(top->isVisible());
@@ -305,7 +305,7 @@ TEST_F(DisplayTest, TwelveSelectedSeriesDrawTheFirstTenInListOrderWithTheirStyle
     dialogs_.ExpectMessage(MessageKind::Error, MaxSeriesMessage);
     Display().UpdateChart();
     dialogs_.ExpectAllUsed();
-    ASSERT_EQ(10, Display().YSeriesCount);
+    ASSERT_EQ(10, Display().YSeriesCount());
 
     OutputChart& chart = Display().Chart();
     chart.UseVectorMarkers(true);
@@ -313,7 +313,7 @@ TEST_F(DisplayTest, TwelveSelectedSeriesDrawTheFirstTenInListOrderWithTheirStyle
     for (int j = 1; j <= 10; ++j) {
         SCOPED_TRACE(j);
         const QString name = list->item((j - 1) * 7)->text();
-        EXPECT_EQ(name, Display().YSeriesNames[static_cast<std::size_t>(j - 1)]);
+        EXPECT_EQ(name, Display().YSeriesNames()[static_cast<std::size_t>(j - 1)]);
         EXPECT_EQ(name, chart.Series(j)->name());
         EXPECT_TRUE(chart.Series(j)->visible());
         EXPECT_EQ(3, chart.Series(j)->data()->size());
@@ -462,7 +462,7 @@ TEST_F(DisplayTest, ListColumnsAreOnePerTwoHundredPixelsRoundedHalfToEven) {
     const std::pair<int, int> cases[] = {{0, 1}, {99, 1}, {299, 1}, {300, 2}, {500, 2}, {700, 4}, {1000, 5}};
     for (const auto& [width, columns] : cases) EXPECT_EQ(columns, TFmDisplayData::ListColumnsFor(width)) << width;
 
-    Display().DataStale = false;
+    Display().SetDataStale(false);
     Display().resize(1480, 720);
     Display().show();
     EXPECT_EQ(6, Display().SeriesList()->property("columns").toInt());  // (1480 - 280) / 200

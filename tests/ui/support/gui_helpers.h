@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +16,15 @@ class QLineEdit;
 class QWidget;
 
 namespace fex::ui::test {
+
+// The widget, action or menu of `window` with this object name, as the tests find the
+// parts of a window; fails the test when there is none of that type.
+template <typename T>
+T* Child(const QObject& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) ADD_FAILURE() << window.objectName().toStdString() << " has no " << name;
+    return child;
+}
 
 // A scratch folder that is the current folder while the object lives (the file dialogs
 // and typed names are relative to it).
