@@ -20,6 +20,4 @@ void RaiseFloatingPointFaults() {
     throw EInvalidOp("Invalid floating point operation");
 }
 
-bool DivisionByZeroFlagged() noexcept { return std::fetestexcept(FE_DIVBYZERO) != 0; }
-
 }  // namespace fex

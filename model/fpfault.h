@@ -13,7 +13,4 @@ void ClearFloatingPointFaults() noexcept;
 // either commonly turns into an invalid operation further on, never the other way.
 void RaiseFloatingPointFaults();
 
-// True when a division by zero (and nothing the caller must stop for) is flagged.
-bool DivisionByZeroFlagged() noexcept;
-
 }  // namespace fex
