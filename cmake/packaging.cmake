@@ -15,12 +15,11 @@ install(FILES
 set(CPACK_PACKAGE_NAME fexmodel)
 set(CPACK_PACKAGE_VENDOR "TRQ FEX developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "forest ecosystem model with its desktop simulation shell")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "The forest ecosystem model and the shell that runs it: fexmodel opens the parameter, driver\n"
-    "and output files, runs the model and charts its output; fexrun runs it from the command\n"
+    "and output files, runs the model and charts its output, and fexrun runs it from the command\n"
     "line. The -b programs are the second build, without the photosynthesis temperature factor.\n"
     "An example forest with ten years of daily weather is in /usr/share/fexmodel/examples.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
