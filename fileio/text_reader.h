@@ -18,7 +18,6 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
-    bool AtEnd();
     // Skips blanks, tabs and line ends and says whether nothing else is left.
     bool OnlyBlanksRemain();
     // The rest of the current line without its line end, of which at most `keep`

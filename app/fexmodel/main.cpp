@@ -1,6 +1,10 @@
 #include <QApplication>
 #include <QFont>
+#include <cstring>
+#include <iostream>
+#include <string>
 
+#include "app/program_name.h"
 #include "equations/process_equations.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
@@ -10,7 +14,34 @@
 #error "FEX_PS_TEMPERATURE_FACTOR must be 1 (full build) or 0 (second build)"
 #endif
 
+namespace {
+
+std::string Help(const std::string& program) {
+    return "usage: " + program +
+           " [--help] [--version] [Qt options]\n"
+           "\n"
+           "Opens the forest model's main window. Parameter, driver and output files are\n"
+           "opened, runs started and their output shown from the window; fexrun runs the model\n"
+           "without a window.\n"
+           "\n"
+           "  --help     this text\n"
+           "  --version  the program's name and version\n";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // Answered before the window system starts, so they work without a display.
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--version") == 0) {
+            std::cout << ProgramName(argc, argv, "fexmodel") << ' ' << FEX_VERSION << '\n';
+            return 0;
+        }
+        if (std::strcmp(argv[k], "--help") == 0) {
+            std::cout << Help(ProgramName(argc, argv, "fexmodel"));
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     // The main window renames the application to the model's name; until then it is the shell.
     QCoreApplication::setApplicationName(QStringLiteral("Runbench"));
