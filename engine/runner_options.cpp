@@ -9,7 +9,7 @@ namespace fex {
 
 namespace {
 
-enum class Kind { Text, Flag, Float, Integer, Time };
+enum class Kind { Text, Flag, Float, Integer, Time, Percent };
 
 struct OptionEntry {
     const char* name;
@@ -24,6 +24,9 @@ void CheckValue(const OptionEntry& entry, const std::string& value) {
     try {
         switch (entry.kind) {
             case Kind::Float: ParseFloatText(value); break;
+            case Kind::Percent:
+                if (!(ParseFloatText(value) >= 0.0)) throw RunnerUsageError(option + " takes a percentage of at least 0");
+                break;
             case Kind::Integer: ParseIntegerText(value); break;
             case Kind::Time:
                 if (ParseIntegerText(value) < 0) throw RunnerUsageError(option + " takes a whole number of at least 0");
@@ -52,11 +55,11 @@ RunnerOptions ParseRunnerArguments(const std::vector<std::string>& args) {
         {"time-step", Kind::Float, nullptr, &o.timeStep},
         {"discrete-step", Kind::Float, nullptr, &o.discreteStep},
         {"output-step", Kind::Float, nullptr, &o.outputStep},
-        {"output-offset", Kind::Integer, nullptr, &o.outputOffset},
+        {"output-offset", Kind::Time, nullptr, &o.outputOffset},
         {"error-mult", Kind::Integer, nullptr, &o.errorMult},
         {"repeat-drivers", Kind::Integer, nullptr, &o.repeatDrivers},
         {"reset-states", Kind::Integer, nullptr, &o.resetStates},
-        {"steady-state", Kind::Float, nullptr, &o.steadyState},
+        {"steady-state", Kind::Percent, nullptr, &o.steadyState},
         {"check-time", Kind::Integer, nullptr, &o.checkTime},
         {"end-only", Kind::Flag, nullptr, nullptr, &o.endOnly},
         {"append", Kind::Flag, nullptr, nullptr, &o.append},
@@ -103,6 +106,8 @@ RunnerOptions ParseRunnerArguments(const std::vector<std::string>& args) {
     const int start = o.start ? ParseIntegerText(*o.start) : 1;
     const int stop = o.stop ? ParseIntegerText(*o.stop) : 2;
     if (stop <= start) throw RunnerUsageError("the stop time must be greater than the start time");
+    // Without a check time the criterion would be tested at no time at all.
+    if (o.steadyState && !o.checkTime) throw RunnerUsageError("--steady-state needs --check-time");
     return o;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_interruption.h"
 #include "engine/runner.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     const auto slash = program.find_last_of('/');
     if (slash != std::string::npos) program.erase(0, slash + 1);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    fex::InstallInterruptionHandlers();
 #if FEX_PS_TEMPERATURE_FACTOR
     const auto variant = fex::BuildVariant::Full;
 #else

@@ -379,19 +379,17 @@ TEST_F(RunErrors, InteractiveHostShowsTheErrorAfterTheFinish) {
     EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
 }
 
-TEST_F(RunErrors, MissingDriverFileIsToldAndEndsTheRunInItsPreparation) {
+TEST_F(RunErrors, MissingDriverFileIsRefusedBeforeTheOutputIsOpened) {
     std::filesystem::remove(DriverFileName);
     try {
         PerformRun(host);
         ADD_FAILURE() << "no error";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.Message(), "File not found");
+    } catch (const ERunTimeError& e) {
+        EXPECT_EQ(e.Message(), "Cannot read driver file. File does not exist. Run not started.\nDriver file " +
+                                   DriverFileName);
     }
-    EXPECT_EQ(notifier.messages, (std::vector<std::string>{"Cannot read driver file. File does not exist."}));
     EXPECT_EQ(host.steps, 0);
-    EXPECT_TRUE(RowTimes(OutputFileName).empty()) << "headers only";
-    EXPECT_THROW(WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 9),
-                 EInOutError);
+    EXPECT_FALSE(std::filesystem::exists(OutputFileName));
 }
 
 TEST_F(RunErrors, UnwritableOutputFolderEndsTheRunBeforeAnyStep) {

@@ -120,6 +120,9 @@ public:
     void ProcessMessages() override;
     void RunFinished() override;
     void ShowRunError(const std::string& message) override;
+    void RefuseRun(const std::string& message) override;
+    bool ConfirmRun(const std::string& question) override;
+    void ShowRunWarning(const std::string& message) override;
 
     // DriverFileNotifier
     void DriverFileMissing(const std::string& message) override;

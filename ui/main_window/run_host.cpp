@@ -70,4 +70,15 @@ void TMainForm::ShowRunError(const std::string& message) {
     else ShowError(QString::fromStdString(message));
 }
 
+void TMainForm::RefuseRun(const std::string& message) { ShowError(QString::fromStdString(message)); }
+
+bool TMainForm::ConfirmRun(const std::string& question) {
+    return dialogs_.Message(this, MessageKind::Confirmation, QString::fromStdString(question), Buttons::YesNo) ==
+           Answer::Yes;
+}
+
+void TMainForm::ShowRunWarning(const std::string& message) {
+    dialogs_.Message(this, MessageKind::Warning, QString::fromStdString(message), Buttons::Ok);
+}
+
 }  // namespace fex::ui
