@@ -140,7 +140,8 @@ std::string RunnerHelp(std::string_view program) {
            "  --reset-states N       reset the states marked Reset every N time units\n"
            "  --hold-states          hold the states marked Hold constant\n"
            "  --steady-state PERCENT stop when no state changes by more than PERCENT per check\n"
-           "  --check-time N         check for steady state every N time units\n"
+           "  --check-time N         check for steady state every N time units (needed with\n"
+           "                         --steady-state)\n"
            "  --error-mult N         integrator error multiplier, a whole number (default 1)\n"
            "  --save-par FILE        after the run, save the states and parameters as a\n"
            "                         parameter file (states marked Reset at their start values)\n"
@@ -149,7 +150,9 @@ std::string RunnerHelp(std::string_view program) {
            "\n"
            "Steps are checked and corrected as in the options dialog; a correction is reported\n"
            "on standard error and the run goes on. Exit status: 0 when the run completed,\n"
-           "1 when it ended with an error, 2 for a usage error.\n";
+           "1 when it ended with an error or could not start, 2 for a usage error (also an\n"
+           "output file that is an input file), 130 or 143 when SIGINT or SIGTERM ended it\n"
+           "(the current row finished, the files closed, --save-par skipped).\n";
 }
 
 }  // namespace fex

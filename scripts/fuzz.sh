@@ -19,6 +19,7 @@ sources=(
   equations/model_definitions.cpp equations/model_tables.cpp equations/symbol_indices.cpp
   fileio/number_format.cpp fileio/number_parse.cpp fileio/io_errors.cpp fileio/text_reader.cpp
   fileio/atomic_file.cpp fileio/param_file.cpp fileio/driver_file.cpp fileio/output_file.cpp
+  fileio/file_identity.cpp fileio/file_location.cpp fileio/output_repair.cpp
 )
 flags=(-std=c++20 -O1 -g -I. -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -fno-fast-math)

@@ -355,6 +355,8 @@ TEST_F(RunErrors, IntegratorErrorKeepsTheRowsClosesTheFilesAndRestoresMarkedStat
                                               0),
                   0u)
             << e.what();
+        const std::string message = e.what();
+        EXPECT_EQ(message.substr(message.rfind('\n') + 1), "At time 4") << "the step that failed, on a line of its own";
     }
     EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
     EXPECT_THROW(WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 9),
