@@ -5,12 +5,15 @@
 #include <exception>
 
 #include "engine/integrator.h"
+#include "engine/run_preflight.h"
 #include "engine/run_rules.h"
 #include "engine/run_validation.h"
 #include "engine/state_derivatives.h"
 #include "equations/process_equations.h"
 #include "fileio/driver_file.h"
+#include "fileio/file_identity.h"
 #include "fileio/output_file.h"
+#include "fileio/output_repair.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
 
@@ -44,8 +47,6 @@ void Prepare(Run& run) {
     SavedStates = StateVars;
     RewindDriverReader();
     OpenDriverFile(DriverFileName, ModelDef.NumDrivers, DriverVars, false);
-    OpenOutputFile(OutputFileName, ModelDef.NumStates, StateVars, true, ProcessVars, ModelDef.NumProcesses);
-    run.outputOpened = true;
     run.h = o.TimeStep;
     PresentTime = StartTime;
     if (o.RepeatDrivers) {
@@ -57,6 +58,9 @@ void Prepare(Run& run) {
     run.steadyStateReached = false;
     run.outputEveryN = run_rules::RoundToInt64(o.OutputStep / o.TimeStep);
     GetDriverValues(DriverVars, run.driverTime);
+    // Only once the driver file has given its first row.
+    OpenOutputFile(OutputFileName, ModelDef.NumStates, StateVars, true, ProcessVars, ModelDef.NumProcesses);
+    run.outputOpened = true;
     ++EngineEvaluationCount;
     ProcessEquations(DriverVars, ParamVars, StateVars, PresentTime, run.driverTime, ProcessVars, false);
     if (!o.AppendOutput && !o.OutputEndOnly && o.OutputOffset == DefaultRunOptions.OutputOffset) {
@@ -170,10 +174,22 @@ void PerformRun(RunHost& host) {
         host.ShowRunError(*problem);
         return;
     }
+    if (const auto problem = RunStartProblem()) {
+        if (!host.Interactive()) throw ERunTimeError(*problem);
+        host.RefuseRun(*problem);
+        return;
+    }
+    if (const auto problem = OutputSpaceProblem()) {
+        if (!host.Interactive()) throw ERunTimeError(*problem + "\nRun not started.");
+        if (!host.ConfirmRun(*problem + "\nRun all the same?")) return;
+    }
     if (host.Interactive()) host.RunStarting();
     Run run;
     std::exception_ptr error;
     try {
+        if (RunOptions.AppendOutput && !IsNullDevice(OutputFileName)) {
+            if (const auto warning = CutIncompleteLastRow(OutputFileName)) host.ShowRunWarning(*warning);
+        }
         Prepare(run);
         while (StopTime + 1.0 > PresentTime && !run.steadyStateReached) {
             Step(run, host);
@@ -181,7 +197,7 @@ void PerformRun(RunHost& host) {
             if (StopRun) break;
         }
     } catch (...) {
-        error = std::current_exception();
+        error = WithStepTime(std::current_exception(), PresentTime);
     }
     Finish(run, host, error);
     if (!error) return;

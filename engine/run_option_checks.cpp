@@ -1,5 +1,6 @@
 #include "engine/run_option_checks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "fileio/number_parse.h"
@@ -40,9 +41,10 @@ void CheckStep(double& step, const StepMessages& messages) {
         step = StopTime - StartTime;
         throw EStepTooLarge(messages.tooLarge);
     }
-    // nearbyint rounds halves to even under the default rounding mode.
+    // nearbyint rounds halves to even under the default rounding mode. The tolerance grows
+    // with the ratio, whose rounding error does: 1 / 1e-9 is 999999999.9999999.
     const double ratio = step / timeStep;
-    if (std::fabs(ratio - std::nearbyint(ratio)) > 1e-8) {
+    if (std::fabs(ratio - std::nearbyint(ratio)) > std::max(1e-8, 1e-12 * std::fabs(ratio))) {
         step = timeStep;
         throw EStepNotMultiple(messages.notMultiple);
     }

@@ -5,11 +5,15 @@
 #include <ostream>
 
 #include "engine/run_controller.h"
+#include "engine/run_interruption.h"
 #include "engine/run_option_checks.h"
+#include "engine/run_preflight.h"
 #include "engine/runner_options.h"
 #include "equations/model_definitions.h"
 #include "fileio/driver_file.h"
 #include "fileio/number_parse.h"
+#include "fileio/file_identity.h"
+#include "fileio/number_format.h"
 #include "fileio/param_file.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
@@ -20,10 +24,21 @@ namespace {
 
 class BatchHost : public RunHost {
 public:
-    BatchHost(std::ostream& err, bool drawProgress) : err_(err), drawProgress_(drawProgress) {}
+    BatchHost(std::ostream& err, std::string_view program, bool drawProgress)
+        : err_(err), program_(program), drawProgress_(drawProgress) {}
     ~BatchHost() override { EndProgress(); }
 
     bool Interactive() const override { return false; }
+
+    // A signal is read here as the window reads its Cancel button.
+    void ProcessMessages() override {
+        if (PendingInterruption() != 0) CancelRun();
+    }
+
+    void ShowRunWarning(const std::string& message) override {
+        EndProgress();
+        err_ << program_ << ": " << message << '\n' << std::flush;
+    }
 
     void SetProgress(int position) override {
         if (!drawProgress_ || position == shown_) return;
@@ -41,6 +56,7 @@ public:
 
 private:
     std::ostream& err_;
+    std::string program_;
     bool drawProgress_;
     int shown_ = -1;
 };
@@ -106,6 +122,19 @@ void ApplyOptions(const RunnerOptions& o, std::ostream& err) {
 
 std::string MessageOf(const std::exception& error) { return error.what(); }
 
+// Names that would make the run or --save-par destroy an input or the output just written.
+std::optional<std::string> FileConflict(const RunnerOptions& o) {
+    if (auto problem = OutputOverwritesInputProblem()) return problem;
+    if (o.saveParamFile.empty()) return std::nullopt;
+    if (SameExistingFile(o.saveParamFile, o.driverFile)) {
+        return "--save-par names the driver file: saving would destroy it.\nDriver file " + o.driverFile;
+    }
+    if (SameExistingFile(o.saveParamFile, o.outputFile) || o.saveParamFile == o.outputFile) {
+        return "--save-par names the output file: saving would destroy the run's output.\nOutput file " + o.outputFile;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunFromCommandLine(std::string_view program, const std::vector<std::string>& args, BuildVariant variant,
@@ -133,6 +162,10 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
     ParamFileName = options.paramFile;
     DriverFileName = options.driverFile;
     OutputFileName = options.outputFile;
+    if (const auto conflict = FileConflict(options)) {
+        err << program << ": " << *conflict << '\n';
+        return ExitUsage;
+    }
     try {
         ReadParamFile(ParamFileName, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
     } catch (const std::exception& error) {
@@ -143,7 +176,7 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
     ApplyOptions(options, err);
 
     try {
-        BatchHost host(err, errIsTerminal && !options.quiet);
+        BatchHost host(err, program, errIsTerminal && !options.quiet);
         try {
             PerformRun(host);
         } catch (...) {
@@ -153,6 +186,12 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
     } catch (const std::exception& error) {
         err << program << ": " << MessageOf(error) << '\n';
         return ExitFailed;
+    }
+    if (const int signal = PendingInterruption()) {
+        err << program << ": interrupted by " << InterruptionName(signal) << " at time " << FormatGeneral(PresentTime)
+            << ": the output file holds the whole rows written until then"
+            << (options.saveParamFile.empty() ? "" : "; the parameters were not saved") << ".\n";
+        return InterruptedExitStatus(signal);
     }
 
     if (!options.saveParamFile.empty()) {

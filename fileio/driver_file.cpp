@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "fileio/file_location.h"
 #include "fileio/io_errors.h"
 #include "fileio/number_format.h"
 #include "fileio/text_reader.h"
@@ -36,6 +37,7 @@ struct DriverFile {
     std::string fileName;  // kept so that a new pass can reopen the file at its start
     std::unique_ptr<TextReader> reader;
     bool dataEnded = false;  // an all-zero row was read: the rest of the file is not data
+    long rowsRead = 0;       // data rows, for the location in an error
     std::FILE* writer = nullptr;
     std::string line;
 };
@@ -60,9 +62,14 @@ void OpenReader(DriverFile& file) {
     file.reader.reset();
     CloseWriter();
     file.dataEnded = false;
+    file.rowsRead = 0;
     file.reader = std::make_unique<TextReader>(file.fileName);
-    file.reader->SkipLine();
-    file.reader->SkipLine();
+    try {
+        file.reader->SkipHeaderLine(MaxHeaderLineLength);
+        file.reader->SkipHeaderLine(MaxHeaderLineLength);
+    } catch (const EInOutError& error) {
+        RaiseWithLocation(error, LineLocation("Driver file", file.fileName, file.reader->LineNumber()));
+    }
 }
 
 void WriteLine(const std::string& line) {
@@ -150,9 +157,15 @@ bool ReadDriverRow(double& time, int driverCount, TDriverArray& row) {
     const int count = ClampCount(driverCount);
     double numbers[1 + MaxDrivers] = {};
     bool allZero = true;
-    for (int i = 0; i <= count; ++i) {
-        if (!file.reader->ReadNumber(numbers[i])) numbers[i] = 0.0;
-        allZero = allZero && numbers[i] == 0.0;
+    const long line = file.reader->LineNumber();
+    ++file.rowsRead;
+    try {
+        for (int i = 0; i <= count; ++i) {
+            if (!file.reader->ReadNumber(numbers[i])) numbers[i] = 0.0;
+            allZero = allZero && numbers[i] == 0.0;
+        }
+    } catch (const EInOutError& error) {
+        RaiseWithLocation(error, RowLocation("Driver file", file.fileName, file.rowsRead, line));
     }
     file.reader->SkipLine();
     if (allZero) {

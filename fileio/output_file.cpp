@@ -1,12 +1,16 @@
 #include "fileio/output_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
+#include "fileio/file_identity.h"
+#include "fileio/file_location.h"
 #include "fileio/io_errors.h"
 #include "fileio/number_format.h"
 #include "fileio/text_reader.h"
@@ -19,12 +23,16 @@ constexpr int TimeDigits = 15;
 constexpr int ValueDigits = 13;
 
 struct OutputFile {
-    std::FILE* writer = nullptr;
+    std::string fileName;
+    int writer = -1;
+    // The size of the file up to the end of its last whole row (or header): a write that
+    // fails part-way cuts the file back to it, so that no torn row is left behind.
+    off_t wholeSize = 0;
     std::unique_ptr<TextReader> reader;
+    long rowsRead = 0;  // for the location in an error
     // One row is formatted here and handed to the system in one write, so that a reader
     // of the growing file sees whole rows; the buffer keeps its capacity between rows.
     std::string row;
-    std::unique_ptr<char[]> writeBuffer;
 };
 
 OutputFile& Output() {
@@ -50,8 +58,22 @@ Columns ColumnsFor(int stateCount, int processCount) {
 }
 
 void WriteRow(std::string_view text) {
-    std::FILE* out = Output().writer;
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) RaiseWriteError(errno);
+    OutputFile& file = Output();
+    const char* next = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(file.writer, next, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            // Should cutting back fail as well, the reader refuses the torn row and names it.
+            (void)!::ftruncate(file.writer, file.wholeSize);
+            RaiseWriteError(error);
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    file.wholeSize += static_cast<off_t>(text.size());
 }
 
 void AppendHeaderField(std::string& line, const std::string& text) {
@@ -82,24 +104,32 @@ void OpenOutputFile(const std::string& fileName, int stateCount, const TStateArr
     CloseOutputFile();
     OutputFile& file = Output();
     if (!writeMode) {
+        file.fileName = fileName;
+        file.rowsRead = 0;
         file.reader = std::make_unique<TextReader>(fileName);
-        file.reader->SkipLine();
-        file.reader->SkipLine();
+        try {
+            file.reader->SkipHeaderLine(MaxHeaderLineLength);
+            file.reader->SkipHeaderLine(MaxHeaderLineLength);
+        } catch (const EInOutError& error) {
+            const long line = file.reader->LineNumber();
+            CloseOutputFile();
+            RaiseWithLocation(error, LineLocation("Output file", fileName, line));
+        }
         return;
     }
     const bool append = RunOptions.AppendOutput;
     std::error_code ec;
     if (append && !std::filesystem::exists(fileName, ec)) RaiseInOutError(MsgFileNotFound);
-    file.writer = std::fopen(fileName.c_str(), append ? "ab" : "wb");
-    if (file.writer == nullptr) {
+    if (const auto problem = OutputKindProblem(fileName)) RaiseInOutError(problem->c_str());
+    const int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_CREAT | O_TRUNC);
+    file.writer = ::open(fileName.c_str(), flags, 0666);
+    if (file.writer < 0) {
         if (append) RaiseOpenError(errno);
         RaiseCreateError(errno);
     }
-    // Large enough for a whole row, so that each row reaches the system in one write;
-    // without a buffer of its own the C library would pick one of a disk block.
-    constexpr std::size_t WriteBufferSize = 1 << 16;
-    if (!file.writeBuffer) file.writeBuffer = std::make_unique<char[]>(WriteBufferSize);
-    std::setvbuf(file.writer, file.writeBuffer.get(), _IOFBF, WriteBufferSize);
+    file.fileName = fileName;
+    const off_t end = ::lseek(file.writer, 0, SEEK_END);
+    file.wholeSize = end > 0 ? end : 0;
     if (!append) {
         try {
             WriteHeader(ColumnsFor(stateCount, processCount), states, processes);
@@ -113,7 +143,7 @@ void OpenOutputFile(const std::string& fileName, int stateCount, const TStateArr
 bool WriteOutputRow(int stateCount, const TStateArray& states, int processCount, const TProcessArray& processes,
                     double time) {
     OutputFile& file = Output();
-    if (file.writer == nullptr) RaiseInOutError(MsgFileNotOpen);
+    if (file.writer < 0) RaiseInOutError(MsgFileNotOpen);
     const Columns c = ColumnsFor(stateCount, processCount);
     const int processColumns = std::max(0, c.lastProcess - c.firstProcess + 1);
     const std::size_t fields = 1 + static_cast<std::size_t>(c.drivers + c.states + processColumns);
@@ -151,8 +181,19 @@ bool ReadOutputRow(double& time, TDriverArray& drivers, TProcessArray& processes
     const int processColumns = std::max(0, c.lastProcess - c.firstProcess + 1);
     const int total = 1 + c.drivers + c.states + processColumns;
     double numbers[1 + MaxDrivers + MaxStates + MaxProcesses] = {};
-    for (int k = 0; k < total; ++k) {
-        if (!file.reader->ReadNumber(numbers[k])) numbers[k] = 0.0;
+    const long line = file.reader->LineNumber();
+    ++file.rowsRead;
+    int read = 0;
+    try {
+        while (read < total && file.reader->ReadNumberInLine(numbers[read])) ++read;
+    } catch (const EInOutError& error) {
+        RaiseWithLocation(error, RowLocation("Output file", file.fileName, file.rowsRead, line));
+    }
+    // A row cut short by a full disk or a killed program is no row of zeros.
+    if (read < total) {
+        RaiseWithLocation(EInOutError("Incomplete row: " + std::to_string(read) + " of " + std::to_string(total) +
+                                      " values"),
+                          RowLocation("Output file", file.fileName, file.rowsRead, line));
     }
     file.reader->SkipLine();
     const double* next = numbers;
@@ -166,8 +207,8 @@ bool ReadOutputRow(double& time, TDriverArray& drivers, TProcessArray& processes
 void CloseOutputFile() {
     OutputFile& file = Output();
     file.reader.reset();
-    if (file.writer != nullptr) std::fclose(file.writer);
-    file.writer = nullptr;
+    if (file.writer >= 0) ::close(file.writer);
+    file.writer = -1;
 }
 
 }  // namespace fex

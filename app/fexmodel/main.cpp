@@ -1,10 +1,13 @@
 #include <QApplication>
 #include <QFont>
+#include <QTimer>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 #include "app/program_name.h"
+#include "engine/run_controller.h"
+#include "engine/run_interruption.h"
 #include "equations/process_equations.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
@@ -53,6 +56,20 @@ int main(int argc, char** argv) {
     fex::ui::QtUserDialogs dialogs;
     fex::ui::CreateAppWindows(dialogs);
     fex::ui::Windows().MainForm->show();
+
+    // SIGINT and SIGTERM end the program as closing it would, but without questions: a run
+    // going on is cancelled (its files closed, its marked states restored) before the main
+    // loop returns.
+    fex::InstallInterruptionHandlers();
+    QTimer signalWatch;
+    QObject::connect(&signalWatch, &QTimer::timeout, [] {
+        if (const int signal = fex::PendingInterruption()) {
+            fex::CancelRun();
+            QCoreApplication::exit(fex::InterruptedExitStatus(signal));
+        }
+    });
+    signalWatch.start(100);
+
     const int status = app.exec();
     fex::ui::DestroyAppWindows();
     return status;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program_name.h"
+#include "engine/run_interruption.h"
 #include "engine/runner.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
         std::cout << program << ' ' << FEX_VERSION << '\n';
         return 0;
     }
+    fex::InstallInterruptionHandlers();
 #if FEX_PS_TEMPERATURE_FACTOR
     const auto variant = fex::BuildVariant::Full;
 #else

@@ -83,6 +83,11 @@ const StepCase StepCases[] = {
     {0.1, 0.3, Outcome::Passes, 0.3},  // 0.3 / 0.1 is 2.9999999999999996, within 1e-8 of 3
     {2, 99, Outcome::NotMultiple, 2},  // the run length itself need not be a multiple
     {5, 200, Outcome::TooLarge, 99},   // the multiple test does not follow a correction
+    // The tolerance grows with the ratio: 1 / 1e-9 is 999999999.9999999 in binary.
+    {1e-9, 1, Outcome::Passes, 1},
+    {1e-9, 99, Outcome::Passes, 99},
+    {1e-9, 1.5e-9, Outcome::NotMultiple, 1e-9},
+    {1e-7, 1.00000005, Outcome::NotMultiple, 1e-7},  // 10000000.5 steps
 };
 
 TEST_F(RunOptionChecks, OutputStepChecksInOrderWithTheirMessages) {

@@ -165,7 +165,7 @@ TEST_F(DriverLookup, TextThatIsNoNumberFailsTheRead) {
             GetDriverValues(DriverVars, 0);
             FAIL() << "no error";
         } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), "Invalid numeric input");
+            EXPECT_EQ(e.Message(), "Invalid numeric input\nDriver file " + name + ", row 2 (line 4)");
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "file_test_support.h"
+#include "fileio/io_errors.h"
 #include "fileio/number_format.h"
 
 namespace fex {
@@ -239,7 +240,7 @@ TEST_F(ParamFile, StatesByColumnParametersAnywhereAfterTheName) {
         ReadCopies(name);
         ADD_FAILURE() << "read a value cut by its column";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'1.000000000000E' is not a valid floating point value");
+        EXPECT_EQ(e.Message(), "'1.000000000000E' is not a valid floating point value\nParameter file " + name + ", line 6");
     }
 }
 
@@ -263,16 +264,19 @@ TEST_F(ParamFile, FailedReadChangesNothing) {
         const char* what;
         std::function<void(std::vector<std::string>&)> edit;
         const char* message;
+        int line;  // the location added under the message
     };
     const std::vector<Case> cases = {
         {"state value", [](auto& l) { l[40] = l[40].substr(0, 26) + TextLeft25("twelve") + " " + l[40].substr(52); },
-         "'twelve' is not a valid floating point value"},
-        {"parameter value", [](auto& l) { l[61 + 50] = "p50                       1.5x"; }, "Invalid numeric input"},
-        {"residual", [](auto& l) { l.back() = "Total Residual            none"; }, "Invalid numeric input"},
-        {"out of range", [](auto& l) { l[61 + 112] = "p112                      1e400"; }, "Invalid numeric input"},
-        {"ends among the parameters", [](auto& l) { l.resize(61 + 60); }, "Read beyond end of file"},
-        {"ends among the states", [](auto& l) { l.resize(30); }, "'' is not a valid floating point value"},
-        {"binary bytes", [](auto& l) { l[61 + 2] = std::string(26, '\0') + "\x01\xff"; }, "Invalid numeric input"},
+         "'twelve' is not a valid floating point value", 41},
+        {"parameter value", [](auto& l) { l[61 + 50] = "p50                       1.5x"; }, "Invalid numeric input", 112},
+        {"residual", [](auto& l) { l.back() = "Total Residual            none"; }, "Invalid numeric input", 175},
+        {"out of range", [](auto& l) { l[61 + 112] = "p112                      1e400"; }, "Invalid numeric input", 174},
+        {"ends among the parameters", [](auto& l) { l.resize(61 + 60); }, "Read beyond end of file", 122},
+        {"ends among the states", [](auto& l) { l.resize(30); }, "'' is not a valid floating point value", 31},
+        {"binary bytes", [](auto& l) { l[61 + 2] = std::string(26, '\0') + "\x01\xff"; }, "Invalid numeric input",
+         64},
+        {"a header line without end", [](auto& l) { l = {std::string(1 << 17, 'x')}; }, MsgHeaderLineTooLong, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,7 +289,7 @@ TEST_F(ParamFile, FailedReadChangesNothing) {
             ReadParamFile(name, np, ParamVars, TotalResidual, StateVars, ns);
             ADD_FAILURE() << "no error";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), c.message);
+            EXPECT_EQ(e.Message(), c.message + ("\nParameter file " + name + ", line " + std::to_string(c.line)));
         }
         EXPECT_TRUE(SameStates(StateVars, statesBefore));
         EXPECT_TRUE(SameParams(ParamVars, paramsBefore));

@@ -77,6 +77,9 @@ public:
     void ProcessMessages() override;
     void RunFinished() override;
     void ShowRunError(const std::string& message) override;
+    void RefuseRun(const std::string& message) override;
+    bool ConfirmRun(const std::string& question) override;
+    void ShowRunWarning(const std::string& message) override;
 
     // DriverFileNotifier
     void DriverFileMissing(const std::string& message) override;
@@ -92,6 +95,7 @@ private:
     void BuildMenus();
     void BuildFileDialogs();
     void FormCreate();
+    void ShowError(const QString& message);
     // Writes the parameter file under ParamFileName; false (after telling the user)
     // when the writer failed.
     bool WriteParamFileReporting();

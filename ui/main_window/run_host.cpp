@@ -69,4 +69,15 @@ void TMainForm::ShowRunError(const std::string& message) {
     else ShowErrorMessage(dialogs_, this, message);
 }
 
+void TMainForm::RefuseRun(const std::string& message) { ShowError(QString::fromStdString(message)); }
+
+bool TMainForm::ConfirmRun(const std::string& question) {
+    return dialogs_.Message(this, MessageKind::Confirmation, QString::fromStdString(question), Buttons::YesNo) ==
+           Answer::Yes;
+}
+
+void TMainForm::ShowRunWarning(const std::string& message) {
+    dialogs_.Message(this, MessageKind::Warning, QString::fromStdString(message), Buttons::Ok);
+}
+
 }  // namespace fex::ui

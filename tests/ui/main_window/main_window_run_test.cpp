@@ -10,7 +10,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <sstream>
+
+#include <sys/resource.h>
 
 #include "engine/runner.h"
 #include "model/stypes.h"
@@ -212,7 +215,7 @@ TEST_F(MainWindowRunTest, PresentTimeIsShownWithFiveSignificantDigits) {
     }
 }
 
-TEST_F(MainWindowRunTest, AFailedRunShowsTheErrorWindowAndLeavesTheProgramUsable) {
+TEST_F(MainWindowRunTest, ARunThatCannotStartIsRefusedAndLeavesTheProgramUsable) {
     {
         QFile garbled(folder.Path(QStringLiteral("garbled.drr")));
         ASSERT_TRUE(garbled.open(QIODevice::WriteOnly));
@@ -220,18 +223,16 @@ TEST_F(MainWindowRunTest, AFailedRunShowsTheErrorWindowAndLeavesTheProgramUsable
     }
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("garbled.drr"), QStringLiteral("run.out"));
     ASSERT_TRUE(RunButton()->isEnabled());
-    const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
-    ASSERT_TRUE(shown.has_value());
-    EXPECT_FALSE(shown->isEmpty());
-    EXPECT_EQ(shown->count(QLatin1Char('\n')), 0) << shown->toStdString();
-    EXPECT_TRUE(Main().isEnabled());
-    EXPECT_FALSE(Windows().FmProgress->isVisible());
-    EXPECT_TRUE(RunButton()->isEnabled());
-
-    // A second failure replaces the message rather than adding to it.
-    const auto again = ErrorWindowDuring([&] { RunButton()->click(); });
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(*again, *shown);
+    const QString refusal = QStringLiteral("Invalid numeric input\nDriver file garbled.drr, row 1 (line 3)");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        dialogs.ExpectMessage(MessageKind::Error, refusal);
+        const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
+        EXPECT_FALSE(shown.has_value());
+        EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("run.out"))));
+        EXPECT_TRUE(Main().isEnabled());
+        EXPECT_FALSE(Windows().FmProgress->isVisible());
+        EXPECT_TRUE(RunButton()->isEnabled());
+    }
 
     // The same window runs again once the driver file is sound.
     TypeInto(Box("DriverBox"), QStringLiteral("forest.drr"));
@@ -243,10 +244,54 @@ TEST_F(MainWindowRunTest, AFailedRunShowsTheErrorWindowAndLeavesTheProgramUsable
 TEST_F(MainWindowRunTest, ARunOnADriverFileThatWentMissingReportsIt) {
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     ASSERT_TRUE(QFile::remove(folder.Path(QStringLiteral("forest.drr"))));
-    dialogs.ExpectMessage(MessageKind::Error, QStringLiteral("Cannot read driver file. File does not exist."));
-    const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
-    ASSERT_TRUE(shown.has_value());
-    EXPECT_FALSE(shown->isEmpty());
+    dialogs.ExpectMessageStartingWith(MessageKind::Error,
+                                      QStringLiteral("Cannot read driver file. File does not exist. Run not started."));
+    RunButton()->click();
+    EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("run.out"))));
+    EXPECT_TRUE(Main().isEnabled());
+}
+
+TEST_F(MainWindowRunTest, AnOutputFileThatIsAnInputIsRefusedAndNothingWritten) {
+    QFile::link(folder.Path(QStringLiteral("forest.par")), folder.Path(QStringLiteral("link.par")));
+    QFile par(folder.Path(QStringLiteral("forest.par")));
+    ASSERT_TRUE(par.open(QIODevice::ReadOnly));
+    const QByteArray before = par.readAll();
+    par.close();
+    for (const char* output : {"./forest.par", "link.par"}) {
+        TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QString::fromLatin1(output));
+        dialogs.ExpectMessageStartingWith(MessageKind::Error,
+                                          QStringLiteral("The output file is the parameter file: writing the output "
+                                                         "would destroy it."));
+        RunButton()->click();
+        ASSERT_TRUE(par.open(QIODevice::ReadOnly));
+        EXPECT_EQ(par.readAll(), before) << output;
+        par.close();
+        EXPECT_TRUE(Main().isEnabled());
+    }
+}
+
+TEST_F(MainWindowRunTest, AnOutputTooLargeForTheDiskIsAskedAbout) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("9999999");
+    RunOptions.TimeStep = 0.01;
+    RunOptions.OutputStep = 0.01;
+    dialogs.ExpectMessageStartingWith(MessageKind::Confirmation,
+                                      QStringLiteral("The output file may grow to about 6.0 TB, but its disk has only"),
+                                      Answer::No);
+    {
+        // Should the question not come, the run ends at this limit instead of filling the disk.
+        const rlimit guard{50'000'000, 50'000'000};
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &guard);
+        const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(shown.has_value());
+    }
+    EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("run.out"))));
+    EXPECT_FALSE(Windows().FmProgress->isVisible());
     EXPECT_TRUE(Main().isEnabled());
 }
 

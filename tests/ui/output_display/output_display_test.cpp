@@ -196,7 +196,9 @@ TEST_F(DisplayTest, ABadRowEndsTheLoadOnceKeepingTheWholeRowsBeforeIt) {
         lines[4].replace(26 * badField, 25, QStringLiteral("%1").arg(QStringLiteral("abc"), 25));
         test::WriteAll(QString::fromStdString(file), lines.join(QStringLiteral("\r\n")));
 
-        dialogs_.ExpectMessage(MessageKind::Error, QString::fromLatin1(MsgInvalidNumericInput));
+        dialogs_.ExpectMessage(MessageKind::Error, QString::fromLatin1(MsgInvalidNumericInput) +
+                                                       QStringLiteral("\nOutput file ") + QString::fromStdString(file) +
+                                                       QStringLiteral(", row 3 (line 5)"));
         Load(file);
         dialogs_.ExpectAllUsed();
         ASSERT_EQ(2, Display().Table().DataRowCount());
