@@ -7,6 +7,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqcustomplot-dev libxkbcommon-dev
   fonts-liberation
+  libboost-dev libnlopt-cxx-dev libtomlplusplus-dev
 )
 
 missing=()
