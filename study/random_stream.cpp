@@ -26,4 +26,12 @@ double RandomStream::Normal(double mean, double sd) {
     return mean + sd * boost::math::quantile(standard, Uniform());
 }
 
+std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t stream) {
+    // splitmix64's output function (Steele, Lea and Flood 2014).
+    std::uint64_t z = seed + (stream + 1) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 }  // namespace fex::study

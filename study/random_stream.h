@@ -23,4 +23,8 @@ private:
     std::mt19937_64 engine_;
 };
 
+// A seed for an independent stream of a method (its initial design, its archive...), so
+// that streams of one seed do not coincide with the main stream of another.
+std::uint64_t DeriveSeed(std::uint64_t seed, std::uint64_t stream);
+
 }  // namespace fex::study
