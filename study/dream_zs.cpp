@@ -22,6 +22,21 @@ BatchFunction OneByOne(MemberFunction f) {
 
 std::size_t PosteriorStart(std::size_t generations) { return generations - generations / 2 + 1; }
 
+std::vector<MemberResult> PosteriorOutputs(const DreamResult& result) {
+    std::vector<MemberResult> outputs;
+    if (result.generations == 0) return outputs;
+    const std::size_t from = PosteriorStart(result.generations);
+    for (const auto& s : result.samples) {
+        if (s.generation < from) continue;
+        if (s.values.empty()) {
+            outputs.push_back(MemberResult::Failure("no successful run in this chain yet"));
+        } else {
+            outputs.push_back({{s.values.begin() + 1, s.values.end()}, {}});
+        }
+    }
+    return outputs;
+}
+
 namespace {
 
 constexpr double kMinusInf = -std::numeric_limits<double>::infinity();

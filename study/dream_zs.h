@@ -76,7 +76,11 @@ struct DreamResult {
 // sequence of proposals is a function of the seed and the answers only.
 DreamResult RunDreamZs(const BatchFunction& logDensity, const DreamSettings& settings);
 
-// The share of `samples` used as the posterior: the second half of each chain.
+// The first generation of the posterior draws: the second half of each chain.
 std::size_t PosteriorStart(std::size_t generations);
+
+// The outputs carried with the posterior draws (each draw's values after the log
+// density), as members for SummariseEnsemble: the posterior quantiles of the predictions.
+std::vector<MemberResult> PosteriorOutputs(const DreamResult& result);
 
 }  // namespace fex::study

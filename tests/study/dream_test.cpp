@@ -80,6 +80,12 @@ TEST(DreamZs, LongerBudgetWithoutEarlyStopGivesCloserMoments) {
     EXPECT_NEAR(r.posterior[0].quantiles[2], 1.0, 0.05);
     EXPECT_NEAR(r.posterior[1].quantiles[4] - r.posterior[1].quantiles[0], 2 * 1.645 * 2.0, 0.3);
     EXPECT_GT(r.acceptanceRate, 0.2);
+    // The carried output x0 + x1 has mean -1 and sd sqrt(0.25 + 4 + 2 * 0.8 * 0.5 * 2) = 2.4.
+    const auto outputs = PosteriorOutputs(r);
+    ASSERT_EQ(outputs.size(), r.posteriorDraws);
+    const auto predicted = SummariseEnsemble(outputs, 1, 1);
+    EXPECT_NEAR(predicted[0].mean, -1.0, 0.1 * 2.4);
+    EXPECT_NEAR(predicted[0].quantiles[4] - predicted[0].quantiles[0], 2 * 1.645 * 2.4, 0.1 * 2 * 1.645 * 2.4);
 }
 
 TEST(DreamZs, SameSeedSameChainsAndAResumeFromTheTraceEndsTheSame) {
