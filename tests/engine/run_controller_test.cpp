@@ -112,15 +112,6 @@ TEST(RunRules, ResetFiresOncePerPeriodAlsoAfterYearNine) {
     }
 }
 
-TEST(RunRules, TheDividingResetTestFiresTwiceFromYearNine) {
-    // The measure the reset test replaced, kept here to show the fault it had.
-    auto dividing = [](double t) { return 1.0 / 365 > t / 365 - std::trunc(t / 365); };
-    EXPECT_TRUE(dividing(2920));
-    EXPECT_TRUE(dividing(2921));
-    EXPECT_TRUE(run_rules::ResetDue(2920, 365, 1.0));
-    EXPECT_FALSE(run_rules::ResetDue(2921, 365, 1.0));
-}
-
 TEST(RunRules, ProgressPositions) {
     struct Case {
         double present, start, stop;

@@ -7,14 +7,15 @@
 #include "engine/text_numbers.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 
 namespace fex {
 namespace {
 
-class RunOptionChecks : public ::testing::Test {
+class RunOptionChecks : public testing::ModelTest {
 protected:
     void SetUp() override {
-        ResetModelData();
+        ModelTest::SetUp();
         StartTime = 1;
         StopTime = 100;
     }

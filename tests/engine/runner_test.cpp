@@ -126,10 +126,7 @@ TEST_F(Runner, WritesTheSameFileAsTheRunCommandQuietly) {
     const std::string fromRunner = ReadText(outputFile);
 
     // The same run set up as the window would: read the file, set the times and options.
-    ResetModelData();
-    ModelDefinitions();
-    DriverPrevRow = DriverVars;
-    DriverNextRow = DriverVars;
+    StartModel();
     ReadParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
     DriverFileName = driverFile;
     OutputFileName = outputFile;

@@ -66,7 +66,7 @@ TEST(AtomicFile, FailuresLeaveTheOldFileAndNoLeftovers) {
 }
 
 TEST(AtomicFile, FailedParameterSaveKeepsFileAndChangedFlag) {
-    testing::LoadBuiltInModel();
+    testing::StartModel();
     TempDir dir;
     const std::string name = dir.File("set.par");
     WriteParamFile(name, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);

@@ -2,55 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 #include <sys/resource.h>
 #include <csignal>
 #include <string>
 
-#include "equations/model_definitions.h"
-#include "model/stypes.h"
+#include "tests/support/model_test.h"
+#include "tests/support/temp_folder.h"
 
 namespace fex::testing {
 
-// A fresh folder per test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("fexfileio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+using TempDir = TempFolder;
 
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string ReadAll(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteAll(const std::string& fileName, const std::string& text) {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+inline std::string ReadAll(const std::string& fileName) { return ReadText(fileName); }
+inline void WriteAll(const std::string& fileName, const std::string& text) { WriteText(fileName, text); }
 
 // Makes every write beyond `bytes` fail as on a full disk, for this process and as long
 // as the object lives. Root passes permission checks, but not this limit.
@@ -79,12 +44,6 @@ inline std::size_t FilesIn(const std::filesystem::path& folder) {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
     return count;
-}
-
-// The start-up state of the program with the built-in model's definitions.
-inline void LoadBuiltInModel() {
-    ResetModelData();
-    ModelDefinitions();
 }
 
 }  // namespace fex::testing

@@ -152,7 +152,7 @@ TEST_F(SmallOutputFile, WriteFailuresAreRaised) {
 }
 
 TEST(OutputFileBuiltInModel, ReadsBackTo13DigitsAndTheTimeTo15) {
-    testing::LoadBuiltInModel();
+    testing::StartModel();
     TempDir dir;
     const std::string name = dir.File("model.out");
     std::mt19937_64 random(7);

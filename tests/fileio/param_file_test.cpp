@@ -16,7 +16,6 @@ namespace fex {
 namespace {
 
 using testing::ReadAll;
-using testing::TempDir;
 using testing::WriteAll;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -51,10 +50,10 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-class ParamFile : public ::testing::Test {
+class ParamFile : public testing::ModelTest {
 protected:
     void SetUp() override {
-        testing::LoadBuiltInModel();
+        ModelTest::SetUp();
         ns = ModelDef.NumStates;
         np = ModelDef.NumParams;
         std::mt19937_64 random(11);
@@ -69,7 +68,7 @@ protected:
         StateVars[2].Value = 0.0;
         ParamVars[3].Value = 1.0 / 3.0;
         TotalResidual = 12.5;
-        name = dir.File("set.par");
+        name = folder.File("set.par");
     }
 
     // Reads into fresh copies of the model's arrays, as the reload dialog does.
@@ -90,7 +89,6 @@ protected:
         return name;
     }
 
-    TempDir dir;
     std::string name;
     int ns = 0;
     int np = 0;
@@ -297,7 +295,7 @@ TEST_F(ParamFile, FailedReadChangesNothing) {
     }
     ParamsChanged = true;
     try {
-        ReadParamFile(dir.File("absent.par"), np, ParamVars, TotalResidual, StateVars, ns);
+        ReadParamFile(folder.File("absent.par"), np, ParamVars, TotalResidual, StateVars, ns);
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.Message(), "File not found");

@@ -12,6 +12,7 @@
 
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/axis_scale_dialog.h"
@@ -27,8 +28,7 @@ using test::ScriptedDialogs;
 class AxisDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
+        fex::testing::StartModel();
         ASSERT_TRUE(dir_.isValid());
         const std::string file = dir_.filePath(QStringLiteral("axes.out")).toStdString();
         test::WriteOutput(file, 3, [](int r) {

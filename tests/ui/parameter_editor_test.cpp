@@ -13,6 +13,7 @@
 #include "fileio/number_format.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "tests/ui/support/dialog_notifier.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/colour_tabs/hue_page_control.h"
@@ -47,11 +48,8 @@ void ProcessEvents() {
 class ParameterEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
+        fex::testing::StartModel();
         SteadyStateTime = StartTime;
-        DriverPrevRow = DriverVars;
-        DriverNextRow = DriverVars;
         SetDriverFileNotifier(&notifier_);
         editor_ = std::make_unique<TFmParameter>(dialogs_);
     }

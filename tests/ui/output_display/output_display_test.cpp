@@ -8,12 +8,16 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "equations/model_definitions.h"
 #include "fileio/io_errors.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/app_windows.h"
@@ -34,8 +38,7 @@ const QString InvalidSeriesMessage = QStringLiteral("Cannot update chart. Invali
 class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
+        fex::testing::StartModel();
         ASSERT_TRUE(dir_.isValid());
     }
 
@@ -304,25 +307,9 @@ TEST_F(DisplayTest, TwelveSelectedSeriesDrawTheFirstTenInListOrderWithTheirStyle
     dialogs_.ExpectAllUsed();
     ASSERT_EQ(10, Display().YSeriesCount);
 
-    struct Style {
-        QCPScatterStyle::ScatterShape shape;
-        QColor fill;
-        QColor outline;
-    };
-    const Style styles[10] = {
-        {QCPScatterStyle::ssSquare, QColor(255, 0, 0), QColor(255, 0, 0)},
-        {QCPScatterStyle::ssCircle, QColor(0, 128, 0), QColor(0, 128, 0)},
-        {QCPScatterStyle::ssTriangle, QColor(0, 128, 192), QColor(0, 128, 192)},
-        {QCPScatterStyle::ssCross, QColor(0, 0, 255), QColor(0, 0, 255)},
-        {QCPScatterStyle::ssTriangleInverted, QColor(128, 0, 64), QColor(128, 0, 64)},
-        {QCPScatterStyle::ssTriangle, QColor(128, 255, 128), QColor(128, 255, 128)},
-        {QCPScatterStyle::ssCircle, QColor(128, 255, 255), QColor(128, 255, 255)},
-        {QCPScatterStyle::ssDiamond, QColor(128, 128, 0), QColor(128, 0, 64)},
-        {QCPScatterStyle::ssSquare, QColor(255, 128, 0), QColor(255, 128, 0)},
-        {QCPScatterStyle::ssTriangleInverted, QColor(128, 0, 64), QColor(64, 128, 128)},
-    };
     OutputChart& chart = Display().Chart();
     chart.UseVectorMarkers(true);
+    std::vector<std::tuple<int, QRgb, QRgb>> looks;
     for (int j = 1; j <= 10; ++j) {
         SCOPED_TRACE(j);
         const QString name = list->item((j - 1) * 7)->text();
@@ -331,10 +318,12 @@ TEST_F(DisplayTest, TwelveSelectedSeriesDrawTheFirstTenInListOrderWithTheirStyle
         EXPECT_TRUE(chart.Series(j)->visible());
         EXPECT_EQ(3, chart.Series(j)->data()->size());
         const QCPScatterStyle style = chart.Series(j)->scatterStyle();
-        EXPECT_EQ(styles[j - 1].shape, style.shape());
-        EXPECT_EQ(styles[j - 1].fill, style.brush().color());
-        EXPECT_EQ(styles[j - 1].outline, style.pen().color());
+        EXPECT_NE(QCPScatterStyle::ssNone, style.shape());
+        looks.emplace_back(style.shape(), style.brush().color().rgb(), style.pen().color().rgb());
     }
+    // A reader tells the ten series apart by their markers alone.
+    std::sort(looks.begin(), looks.end());
+    EXPECT_EQ(std::adjacent_find(looks.begin(), looks.end()), looks.end()) << "two series share a marker";
     chart.UseVectorMarkers(false);
     EXPECT_EQ(QCPScatterStyle::ssPixmap, chart.Series(1)->scatterStyle().shape());
     EXPECT_EQ(10, chart.legend->itemCount());

@@ -5,14 +5,14 @@
 
 #include "fileio/driver_file.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 
 namespace fex::ui::test {
 
 void AppWindowsTest::SetUp() {
-    ResetModelData();
-    RewindDriverReader();
+    fex::testing::StartModel();
     CreateAppWindows(dialogs);
 }
 

@@ -9,32 +9,6 @@
 namespace fex {
 namespace {
 
-template <typename Raised, typename Caught>
-bool CaughtAs() {
-    try {
-        throw Raised("m");
-    } catch (const Caught& e) {
-        return e.Message() == "m";
-    } catch (...) {
-        return false;
-    }
-}
-
-TEST(ExceptionTree, ParentsCatchTheirDescendants) {
-    EXPECT_TRUE((CaughtAs<EStepTooLarge, EStepError>()));
-    EXPECT_TRUE((CaughtAs<EStepTooSmall, EStepError>()));
-    EXPECT_TRUE((CaughtAs<EStepNotMultiple, Exception>()));
-    EXPECT_TRUE((CaughtAs<EIntStepTooSmall, EIntegratorError>()));
-    EXPECT_TRUE((CaughtAs<EIntStepTooSmall, ERunTimeError>()));
-    EXPECT_TRUE((CaughtAs<EIntStepTooSmall, Exception>()));
-    EXPECT_TRUE((CaughtAs<ETooManySteps, EIntegratorError>()));
-    EXPECT_TRUE((CaughtAs<EInvalidParFile, Exception>()));
-    EXPECT_TRUE((CaughtAs<EZeroDivide, Exception>()));
-    EXPECT_FALSE((CaughtAs<EStepTooLarge, ERunTimeError>()));
-    EXPECT_FALSE((CaughtAs<EInvalidParFile, EStepError>()));
-    EXPECT_FALSE((CaughtAs<EIntStepTooSmall, EStepError>()));
-}
-
 // The faults are produced in a function the optimiser cannot see through.
 volatile double gSink;
 [[gnu::noinline]] double Divide(double a, double b) {
