@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "study/study_file.h"
 #include "study/study_file_error.h"
+#include "tests/support/temp_folder.h"
 
 namespace fex::study {
 namespace {
@@ -242,21 +242,16 @@ kind = "morris"
 }
 
 TEST(StudyFile, ReadsAndWritesFilesOnDisk) {
-    const fs::path folder = fs::temp_directory_path() / "fex_study_file_test";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const testing::TempFolder scratch;
+    const fs::path folder = scratch.Path();
     const fs::path file = folder / "study.toml";
-    {
-        std::ofstream out(file);
-        out << kFullStudy;
-    }
+    testing::WriteText(file.string(), kFullStudy);
     const StudySettings s = ReadStudyFile(file, Symbols());
     EXPECT_EQ(s.observationFile, (folder / "observed.csv").lexically_normal());
     const fs::path copy = folder / "copy.toml";
     WriteStudyFile(s, copy);
     EXPECT_EQ(ReadStudyFile(copy, Symbols()), s);
     EXPECT_THROW(ReadStudyFile(folder / "missing.toml", Symbols()), EStudyFileError);
-    fs::remove_all(folder);
 }
 
 TEST(ModelSymbols, KnowsTheModelsParametersAndOutputs) {

@@ -7,7 +7,12 @@
 #include "study/member_function.h"
 #include "study/parameter_distribution.h"
 
-namespace fex::study::testing {
+namespace fex::testing {
+
+using study::MemberFunction;
+using study::MemberResult;
+using study::ParameterSpec;
+using study::PointSet;
 
 // Ishigami and Homma (1990) with a = 7, b = 0.1 on [-pi, pi]^3.
 inline MemberResult Ishigami(const std::vector<double>& x) {
@@ -28,4 +33,4 @@ inline std::vector<MemberResult> RunAll(const MemberFunction& f, const PointSet&
     return results;
 }
 
-}  // namespace fex::study::testing
+}  // namespace fex::testing
