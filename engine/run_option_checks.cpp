@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/text_numbers.h"
+#include "fileio/number_parse.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/text_numbers.h"
+#include "fileio/number_parse.h"
 #include "model/exceptions.h"
 
 namespace fex {

@@ -12,8 +12,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "engine/text_numbers.h"
 #include "fileio/number_format.h"
+#include "fileio/number_parse.h"
 #include "model/exceptions.h"
 #include "ui/app_windows.h"
 #include "ui/output_display/output_display.h"

@@ -7,8 +7,8 @@
 #include <QTabWidget>
 
 #include "engine/run_option_checks.h"
-#include "engine/text_numbers.h"
 #include "fileio/number_format.h"
+#include "fileio/number_parse.h"
 #include "model/stypes.h"
 #include "ui/options_dialog.h"
 #include "ui/app_windows.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/calculate_processes.h"
-#include "engine/text_numbers.h"
 #include "equations/model_definitions.h"
 #include "fileio/number_format.h"
+#include "fileio/number_parse.h"
 #include "model/stypes.h"
 #include "ui/colour_tabs/hue_page_control.h"
 #include "ui/colour_tabs/hue_page_grid.h"

@@ -10,8 +10,8 @@
 #include <QWindow>
 #include <vector>
 
-#include "engine/text_numbers.h"
 #include "fileio/number_format.h"
+#include "fileio/number_parse.h"
 #include "ui/colour_tabs/hue_page_grid.h"
 #include "ui/state_check_delegate.h"
 #include "ui/state_process_table_model.h"

@@ -370,6 +370,22 @@ TEST_F(RunErrors, InteractiveHostShowsTheErrorAfterTheFinish) {
     EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
 }
 
+// On a day this hot the psychrometric term overflows before the evapotranspiration divides
+// by zero; the run reports the fault that came first.
+TEST_F(RunTest, AHotDayEndsTheRunWithTheOverflowThatCameBeforeTheDivision) {
+    const double tamax = DriverVars[DriverIndex("Tamax")].Value;
+    WriteDrivers(20, [tamax](int day) { return day == 5 ? 1e6 : tamax; });
+    StartTime = 1;
+    StopTime = 15;
+    RecordingHost window(true);
+    PerformRun(window);
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0], "Floating point overflow");
+    const Times rows = RowTimes(OutputFileName);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LT(rows.back(), 5.0) << "the run ended at the hot day";
+}
+
 TEST_F(RunErrors, MissingDriverFileIsToldAndEndsTheRunInItsPreparation) {
     std::filesystem::remove(DriverFileName);
     try {

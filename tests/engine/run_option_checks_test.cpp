@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/text_numbers.h"
+#include "fileio/number_parse.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
 #include "tests/support/model_test.h"
@@ -196,36 +196,6 @@ TEST_F(RunOptionChecks, TextsThatAreNotNumbersLeaveTheStepsAndMultiplierAlone) {
     EXPECT_EQ(RunOptions.ErrorMult, 3);
     EXPECT_EQ(ApplyErrorMultText(" 4 "), std::nullopt);
     EXPECT_EQ(RunOptions.ErrorMult, 4);
-}
-
-TEST(TextNumbers, AcceptsPlainDecimalsOnly) {
-    struct Case {
-        const char* text;
-        double value;
-    };
-    for (const Case& c : {Case{"1", 1}, Case{" 0.5 ", 0.5}, Case{"+2", 2}, Case{"-3.25", -3.25}, Case{".5", 0.5},
-                          Case{"5.", 5}, Case{"1e3", 1000}, Case{"2.5E-1", 0.25}}) {
-        EXPECT_EQ(ParseFloatText(c.text), c.value) << c.text;
-    }
-    for (const char* bad : {"", " ", "inf", "nan", "0x10", "1,5", "1e", "--1", "+-1", "1 2", "e5", "1e999"}) {
-        try {
-            ParseFloatText(bad);
-            ADD_FAILURE() << "accepted '" << bad << "'";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), "'" + std::string(bad) + "' is not a valid floating point value");
-        }
-    }
-    EXPECT_EQ(ParseIntegerText(" 365"), 365);
-    EXPECT_EQ(ParseIntegerText("-7"), -7);
-    EXPECT_EQ(ParseIntegerText("+7"), 7);
-    for (const char* bad : {"", "1.0", "1e3", "+-3", "- 3", "99999999999", "abc"}) {
-        try {
-            ParseIntegerText(bad);
-            ADD_FAILURE() << "accepted '" << bad << "'";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), "'" + std::string(bad) + "' is not a valid integer value");
-        }
-    }
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "engine/text_numbers.h"
 #include "fileio/driver_file.h"
+#include "fileio/number_parse.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
 #include "ui/options_dialog.h"

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "engine/text_numbers.h"
 #include "fileio/number_format.h"
+#include "fileio/number_parse.h"
 #include "model/calculate.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
