@@ -54,6 +54,8 @@ int TextReader::Refill() {
     return static_cast<unsigned char>(buffer_[0]);
 }
 
+bool TextReader::AtEnd() { return Peek() == EOF; }
+
 bool TextReader::OnlyBlanksRemain() {
     int c;
     while ((c = Peek()) != EOF && IsBlankOrLineEnd(c)) Advance();

@@ -23,6 +23,8 @@ public:
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
 
+    // Nothing at all is left, not even a line end.
+    bool AtEnd();
     // Skips blanks, tabs and line ends and says whether nothing else is left.
     bool OnlyBlanksRemain();
     // The rest of the current line without its line end, of which at most `keep`

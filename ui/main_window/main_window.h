@@ -95,7 +95,6 @@ private:
     void BuildMenus();
     void BuildFileDialogs();
     void FormCreate();
-    void ShowError(const QString& message);
     // Writes the parameter file under ParamFileName; false (after telling the user)
     // when the writer failed.
     bool WriteParamFileReporting();

@@ -69,7 +69,7 @@ void TMainForm::ShowRunError(const std::string& message) {
     else ShowErrorMessage(dialogs_, this, message);
 }
 
-void TMainForm::RefuseRun(const std::string& message) { ShowError(QString::fromStdString(message)); }
+void TMainForm::RefuseRun(const std::string& message) { ShowErrorMessage(dialogs_, this, message); }
 
 bool TMainForm::ConfirmRun(const std::string& question) {
     return dialogs_.Message(this, MessageKind::Confirmation, QString::fromStdString(question), Buttons::YesNo) ==
