@@ -1,10 +1,10 @@
 #pragma once
 
 #include <array>
-#include <cfenv>
 #include <cmath>
 #include <concepts>
 #include <string>
+#include <type_traits>
 
 #include "model/exceptions.h"
 #include "model/fpfault.h"
@@ -30,17 +30,10 @@ inline constexpr double Correction = 0.06666666;
 
 inline double PowerOf(double value, double exponent) { return std::exp(exponent * std::log(value)); }
 
-// At the end of a trial step: true when one of its evaluations (or its error estimate)
-// divided by zero, which abandons the trial whatever else it met; any other fault ends
-// the whole call. Reading the flags stalls the processor, so it is done once per trial
-// rather than after each of its ten evaluations.
-inline bool TrialDividedByZero() {
-    const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
-    if (raised == 0) return false;
-    if (raised & FE_DIVBYZERO) return true;
-    RaiseFloatingPointFaults();
-    return false;
-}
+// What the fast path runs where a replay tests the fault flags.
+struct NoCheck {
+    void operator()() const {}
+};
 
 struct NoStepHook {
     void operator()() const {}
@@ -68,12 +61,30 @@ struct RKWorkspace {
     StateVector ytemp{};
 };
 
+namespace integrator {
+
+// One evaluation of the system; in a replay, the fault flags are tested after each of its
+// formulas when the system can take the check itself, else after the evaluation.
+template <class Derivs, class Check>
+void Evaluate(Derivs& derivs, double t, const StateVector& y, StateVector& dydx, Check& check) {
+    if constexpr (std::is_same_v<Check, NoCheck>) {
+        derivs(t, y, dydx);
+    } else if constexpr (std::invocable<Derivs&, double, const StateVector&, StateVector&, Check&>) {
+        derivs(t, y, dydx, check);
+    } else {
+        derivs(t, y, dydx);
+        check();
+    }
+}
+
+}  // namespace integrator
+
 // One classical fourth-order Runge-Kutta step from x to x + h. yout may be the same
 // vector as y or dydx, but none of them one of w's. Faults of the evaluations stay in the
-// IEEE flags for the caller.
-template <class Derivs>
+// IEEE flags for the caller; `check` runs after each evaluation and each entry's arithmetic.
+template <class Derivs, class Check>
 void RKStep(const StateVector& y, const StateVector& dydx, int n, double x, double h, Derivs& derivs,
-            StateVector& yout, RKWorkspace& w) {
+            StateVector& yout, RKWorkspace& w, Check& check) {
     // The workspace never overlaps the inputs; saying so lets the loops be vectorised.
     double* __restrict yt = w.yt.data();
     double* __restrict dyt = w.dyt.data();
@@ -83,16 +94,33 @@ void RKStep(const StateVector& y, const StateVector& dydx, int n, double x, doub
     const double hh = 0.5 * h;
     const double h6 = h / 6.0;
     const double xh = x + hh;
-    for (int i = 1; i <= n; ++i) yt[i] = py[i] + hh * pdydx[i];
-    derivs(xh, w.yt, w.dyt);
-    for (int i = 1; i <= n; ++i) yt[i] = py[i] + hh * dyt[i];
-    derivs(xh, w.yt, w.dym);
+    for (int i = 1; i <= n; ++i) {
+        yt[i] = py[i] + hh * pdydx[i];
+        check();
+    }
+    integrator::Evaluate(derivs, xh, w.yt, w.dyt, check);
+    for (int i = 1; i <= n; ++i) {
+        yt[i] = py[i] + hh * dyt[i];
+        check();
+    }
+    integrator::Evaluate(derivs, xh, w.yt, w.dym, check);
     for (int i = 1; i <= n; ++i) {
         yt[i] = py[i] + h * dym[i];
         dym[i] += dyt[i];
+        check();
     }
-    derivs(x + h, w.yt, w.dyt);
-    for (int i = 1; i <= n; ++i) yout[i] = py[i] + h6 * (pdydx[i] + dyt[i] + 2.0 * dym[i]);
+    integrator::Evaluate(derivs, x + h, w.yt, w.dyt, check);
+    for (int i = 1; i <= n; ++i) {
+        yout[i] = py[i] + h6 * (pdydx[i] + dyt[i] + 2.0 * dym[i]);
+        check();
+    }
+}
+
+template <class Derivs>
+void RKStep(const StateVector& y, const StateVector& dydx, int n, double x, double h, Derivs& derivs,
+            StateVector& yout, RKWorkspace& w) {
+    integrator::NoCheck none;
+    RKStep(y, dydx, n, x, h, derivs, yout, w, none);
 }
 
 template <class Derivs>
@@ -101,6 +129,41 @@ void RKStep(const StateVector& y, const StateVector& dydx, int n, double x, doub
     RKWorkspace w;
     RKStep(y, dydx, n, x, h, derivs, yout, w);
 }
+
+namespace integrator {
+
+// Sub-steps 1 to 8 of one trial of RKQualityControl from xsav with the step h: y and dydx
+// end at xsav + h by two half steps, w.ytemp holds the difference to the full step and the
+// scaled error is returned; imax is updated as RKQualityControl says.
+template <class Derivs, class Check>
+double Trial(const StateVector& ysav, const StateVector& dysav, int n, double xsav, double h, double eps,
+             const StateVector& yscal, StateVector& y, StateVector& dydx, double& x, Derivs& derivs, int& imax,
+             RKWorkspace& w, Check& check) {
+    StateVector& ytemp = w.ytemp;
+    const double hh = 0.5 * h;
+    RKStep(ysav, dysav, n, xsav, hh, derivs, ytemp, w, check);
+    x = xsav + hh;
+    Evaluate(derivs, x, ytemp, dydx, check);
+    RKStep(ytemp, dydx, n, x, hh, derivs, y, w, check);
+    x = xsav + h;
+    if (x == xsav) throw EIntStepTooSmall("Step size too small in routine RKQualityControl");
+    RKStep(ysav, dysav, n, xsav, h, derivs, ytemp, w, check);
+    double errmax = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        ytemp[i] = y[i] - ytemp[i];
+        const double e = std::fabs(ytemp[i] / yscal[i]);
+        check();
+        if (e > errmax) {
+            errmax = e;
+            imax = i;
+        }
+    }
+    errmax /= eps;
+    check();
+    return errmax;
+}
+
+}  // namespace integrator
 
 // One accepted step with error control by step doubling. On return y and x are at the end
 // of the step, hdid is its size and hnext the size suggested for the next one. imax is
@@ -122,32 +185,29 @@ void RKQualityControl(StateVector& y, StateVector& dydx, int n, double& x, doubl
     double h = htry;
     for (;;) {
         ClearFloatingPointFaults();
-        const double hh = 0.5 * h;
-        RKStep(ysav, dysav, n, xsav, hh, derivs, ytemp, w);
-        x = xsav + hh;
-        derivs(x, ytemp, dydx);
-        RKStep(ytemp, dydx, n, x, hh, derivs, y, w);
-        x = xsav + h;
-        if (x == xsav) throw EIntStepTooSmall("Step size too small in routine RKQualityControl");
-        RKStep(ysav, dysav, n, xsav, h, derivs, ytemp, w);
         const int imaxBefore = imax;
-        double errmax = 0.0;
-        for (int i = 1; i <= n; ++i) {
-            ytemp[i] = y[i] - ytemp[i];
-            const double e = std::fabs(ytemp[i] / yscal[i]);
-            if (e > errmax) {
-                errmax = e;
-                imax = i;
-            }
+        NoCheck none;
+        double errmax = Trial(ysav, dysav, n, xsav, h, eps, yscal, y, dydx, x, derivs, imax, w, none);
+        // Reading the flags stalls the processor, so it is done once per trial rather than
+        // after each of its ten evaluations; only a trial that raised several kinds of fault
+        // is replayed to learn which came first.
+        int raised = RaisedFloatingPointFaults();
+        if (SeveralFloatingPointFaults(raised)) {
+            ClearFloatingPointFaults();
+            FirstFloatingPointFault first;
+            int imaxReplay = imaxBefore;
+            errmax = Trial(ysav, dysav, n, xsav, h, eps, yscal, y, dydx, x, derivs, imaxReplay, w, first);
+            if (first.Raised() != 0) raised = first.Raised();
         }
-        errmax /= eps;
-        if (TrialDividedByZero()) {
+        if (DivisionByZeroAmong(raised)) {
             // Abandoned as if its error were too large, and retried with half the step; its
             // estimate says nothing about the states.
             imax = imaxBefore;
             h *= 0.5;
             continue;
         }
+        // Any other fault that came first ends the call.
+        ThrowFloatingPointFault(raised);
         if (errmax <= 1.0) {
             hdid = h;
             hnext = errmax <= GrowthLimitError ? MaxGrowth * h : Safety * h * PowerOf(errmax, GrowthExponent);
@@ -193,13 +253,25 @@ void ODEIntegrator(StateVector& ystart, int n, double& h, double x1, double x2, 
     RKWorkspace w;
     for (int step = 1; step <= MaxSteps; ++step) {
         beforeStep();
+        const auto startOfStep = [&](auto& check) {
+            integrator::Evaluate(derivs, x, y, dydx, check);
+            for (int i = 1; i <= n; ++i) {
+                const double s = std::fabs(y[i]) > eps ? std::fabs(y[i]) : std::fabs(eps);
+                yscal[i] = (std::fabs(hstep * dydx[i]) + s + ScaleFloor) * errorMult;
+                check();
+            }
+        };
         ClearFloatingPointFaults();
-        derivs(x, y, dydx);
-        for (int i = 1; i <= n; ++i) {
-            const double s = std::fabs(y[i]) > eps ? std::fabs(y[i]) : std::fabs(eps);
-            yscal[i] = (std::fabs(hstep * dydx[i]) + s + ScaleFloor) * errorMult;
+        NoCheck none;
+        startOfStep(none);
+        int raised = RaisedFloatingPointFaults();
+        if (SeveralFloatingPointFaults(raised)) {
+            ClearFloatingPointFaults();
+            FirstFloatingPointFault first;
+            startOfStep(first);
+            if (first.Raised() != 0) raised = first.Raised();
         }
-        RaiseFloatingPointFaults();
+        ThrowFloatingPointFault(raised);
         if ((x + hstep - x2) * (x + hstep - x1) > 0.0) hstep = x2 - x;
         double hdid = 0.0;
         double hnext = 0.0;

@@ -6,12 +6,16 @@
 
 #include "engine/integrator.h"
 #include "engine/row_destination.h"
+#include "engine/run_preflight.h"
 #include "engine/run_rules.h"
 #include "engine/run_validation.h"
 #include "engine/simulation.h"
 #include "engine/state_derivatives.h"
 #include "equations/process_equations.h"
 #include "fileio/driver_file.h"
+#include "fileio/file_identity.h"
+#include "fileio/output_file.h"
+#include "fileio/output_repair.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
 
@@ -59,8 +63,6 @@ void Prepare(Run& run) {
     CheckEquationSymbols(m);
     RewindDriverReader(run.sim.driver);
     OpenDriverFile(run.sim.driver, m.ModelDef, m.DriverFileName, m.ModelDef.NumDrivers, m.DriverVars, false);
-    run.rows.Open(m);
-    run.outputOpened = true;
     run.h = o.TimeStep;
     m.PresentTime = m.StartTime;
     if (o.RepeatDrivers) {
@@ -72,6 +74,9 @@ void Prepare(Run& run) {
     run.steadyStateReached = false;
     run.outputEveryN = run_rules::RoundToInt64(o.OutputStep / o.TimeStep);
     GetDriverValues(run.sim.driver, m.ModelDef.NumDrivers, m.DriverVars, run.driverTime);
+    // Only once the driver file has given its first row.
+    run.rows.Open(m);
+    run.outputOpened = true;
     Evaluate(run, false);
     if (!o.AppendOutput && !o.OutputEndOnly && o.OutputOffset == m.DefaultRunOptions.OutputOffset) {
         run.rows.Write(m, 0.0);
@@ -184,12 +189,24 @@ void PerformRun(Simulation& sim, RunHost& host) {
         host.ShowRunError(*problem);
         return;
     }
+    if (const auto problem = RunStartProblem(sim.model, sim.rows == nullptr)) {
+        if (!host.Interactive()) throw ERunTimeError(*problem);
+        host.RefuseRun(*problem);
+        return;
+    }
+    if (const auto problem = sim.rows != nullptr ? std::nullopt : OutputSpaceProblem(sim.model)) {
+        if (!host.Interactive()) throw ERunTimeError(*problem + "\nRun not started.");
+        if (!host.ConfirmRun(*problem + "\nRun all the same?")) return;
+    }
     if (host.Interactive()) host.RunStarting();
     FileRows fileRows(sim.outputFile);
     Run run(sim, sim.rows != nullptr ? *sim.rows : static_cast<RowDestination&>(fileRows));
     ModelData& m = sim.model;
     std::exception_ptr error;
     try {
+        if (run.rows.WritesFile() && m.RunOptions.AppendOutput && !IsNullDevice(m.OutputFileName)) {
+            if (const auto warning = CutIncompleteLastRow(m.OutputFileName)) host.ShowRunWarning(*warning);
+        }
         Prepare(run);
         while (m.StopTime + 1.0 > m.PresentTime && !run.steadyStateReached) {
             Step(run, host);
@@ -197,7 +214,7 @@ void PerformRun(Simulation& sim, RunHost& host) {
             if (m.StopRun || host.StopRequested()) break;
         }
     } catch (...) {
-        error = std::current_exception();
+        error = WithStepTime(std::current_exception(), m.PresentTime);
     }
     Finish(run, host, error);
     if (!error) return;

@@ -31,16 +31,26 @@ public:
     virtual void RunFinished() {}
     // Interactive hosts show a run's error in the error window.
     virtual void ShowRunError(const std::string& /*message*/) {}
+    // A run refused before it starts because of its files (see RunStartProblem); nothing
+    // was written. Interactive hosts only.
+    virtual void RefuseRun(const std::string& message) { ShowRunError(message); }
+    // Whether to run all the same when the output may not fit on its disk; the question
+    // holds the estimate. Interactive hosts only: the others refuse such a run.
+    virtual bool ConfirmRun(const std::string& /*question*/) { return false; }
+    // Something the run mended before it started (an incomplete last row cut off before
+    // appending), for every host.
+    virtual void ShowRunWarning(const std::string& /*message*/) {}
 };
 
 struct Simulation;
 
 // One run of `sim` from its StartTime to StopTime with its RunOptions (the Run button).
-// Options that do not allow a run (see RunOptionsProblem) are reported without starting
-// it. An error of the run, also one raised while the files are opened and the first row
-// written, ends it: the driver file and the row destination are closed, the states marked
-// Reset restored, and then the message goes to ShowRunError, or for a non-interactive
-// host the error is rethrown.
+// Options that do not allow a run (see RunOptionsProblem) and files that do not (see
+// RunStartProblem, OutputSpaceProblem) are reported without starting it, before the output
+// file is touched: a non-interactive host gets an ERunTimeError. An error of the run, also
+// one raised while the files are opened and the first row written, ends it: the driver
+// file and the row destination are closed, the states marked Reset restored, and then the
+// message goes to ShowRunError, or for a non-interactive host the error is rethrown.
 void PerformRun(Simulation& sim, RunHost& host);
 
 // States marked Reset take the values they had when the run started.

@@ -1,8 +1,9 @@
 #include "engine/run_option_checks.h"
 
+#include <algorithm>
 #include <cmath>
 
-#include "engine/text_numbers.h"
+#include "fileio/number_parse.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
 
@@ -40,9 +41,10 @@ void CheckStep(const ModelData& model, double& step, const StepMessages& message
         step = model.StopTime - model.StartTime;
         throw EStepTooLarge(messages.tooLarge);
     }
-    // nearbyint rounds halves to even under the default rounding mode.
+    // nearbyint rounds halves to even under the default rounding mode. The tolerance grows
+    // with the ratio, whose rounding error does: 1 / 1e-9 is 999999999.9999999.
     const double ratio = step / timeStep;
-    if (std::fabs(ratio - std::nearbyint(ratio)) > 1e-8) {
+    if (std::fabs(ratio - std::nearbyint(ratio)) > std::max(1e-8, 1e-12 * std::fabs(ratio))) {
         step = timeStep;
         throw EStepNotMultiple(messages.notMultiple);
     }

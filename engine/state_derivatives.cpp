@@ -33,6 +33,14 @@ void ModelDerivatives::operator()(double t, const StateVector& y, StateVector& d
     std::copy_n(processValues_ + 1, numStates_, dydx.data() + 1);
 }
 
+void ModelDerivatives::operator()(double t, const StateVector& y, StateVector& dydx, FirstFloatingPointFault& first) {
+    std::copy_n(y.data() + 1, numStates_, stateValues_ + 1);
+    EvaluateModelActiveFindingFirstFault(variant_, driverValues_, paramValues_, stateValues_, hold_, t, processValues_,
+                                         false, settings_, first);
+    for (int i = 1; i <= numDrivers_; ++i) drivers_[i].Value = driverValues_[i];
+    std::copy_n(processValues_ + 1, numStates_, dydx.data() + 1);
+}
+
 void StateDerivatives(const ModelData& model, BuildVariant variant, TDriverArray& drivers, const TParamArray& params,
                       const StateVector& y, double t, double /*tdrv*/, StateVector& dydx) {
     ModelDerivatives derivatives(model, variant, drivers, params);

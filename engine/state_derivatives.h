@@ -23,6 +23,10 @@ public:
 
     void operator()(double t, const StateVector& y, StateVector& dydx);
 
+    // The same evaluation with the fault flags tested after each formula, for the replay
+    // of a step that raised several kinds of fault. Not counted as an evaluation.
+    void operator()(double t, const StateVector& y, StateVector& dydx, FirstFloatingPointFault& first);
+
 private:
     TDriverArray& drivers_;
     BuildVariant variant_;

@@ -7,6 +7,8 @@
 
 #include "equations/equation_indices.h"
 #include "equations/process_equations.h"
+#include "model/calculate.h"
+#include "model/fpfault.h"
 
 namespace fex {
 
@@ -55,9 +57,12 @@ double H(double T, double Tmax, double Topt, double g) {
     return Power((Tmax - T) / (Tmax - Topt), (Tmax - Topt) * g) * std::exp((T - Topt) * g);
 }
 
-template <bool PsTemperatureFactor>
-void EvaluateModel(double* drivers, const double* params, double* states, const bool* hold, double time,
-                   double* processes, bool discrete, const EquationSettings& settings) {
+// `check` runs after each formula, in the order of computation: it does nothing on the
+// fast path and finds the first fault when an evaluation that raised several is replayed.
+// A formula without a check of its own shares the next one's.
+template <bool PsTemperatureFactor, class Check>
+void EvaluateSteps(double* drivers, const double* params, double* states, const bool* hold, double time,
+                   double* processes, bool discrete, const EquationSettings& settings, Check& check) {
     namespace st = ix::st;
     namespace dv = ix::dv;
     namespace pa = ix::pa;
@@ -134,72 +139,113 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
 
     // Climate, plant ratios and soil water.
     const double Ta = (Tamax + Tamin) / 2.0;
+    check();
     const double Cw = Csw + Chw;
+    check();
     const double Nw = Nsw + Nhw;
+    check();
     const double LAI = Cf / mF;
+    check();
     const double qF = Cf / Nf;
+    check();
     const double qSW = Csw / Nsw;
+    check();
     const double qHW = Nhw != 0.0 ? Chw / Nhw : 0.0;
+    check();
     const double qW = (Csw + Chw) / (Nsw + Nhw);
+    check();
     const double qR = Cr / Nr;
+    check();
     const double qL = Cl / Nl;
+    check();
     const double qSia = Ci / Na;
+    check();
     const double qSh = Ch / Nh;
+    check();
 
     const double Aw = Wr >= Womega ? (Wr - Womega) / (Wf - Womega) : 0.0;
+    check();
 
     double PsiD;
     if (Aw > 1.0) {
         PsiD = Psif - PsiOmega;
+        check();
     } else {
         PsiD = (1.0 - Power(Psif / PsiOmega, Aw)) * (-PsiOmega);
+        check();
     }
     if (PsiD <= 0.0) PsiD = 0.001;
+    check();
 
     const double gammaPsy = 6.46e-5 * std::exp(0.00097 * Tamax);
+    check();
     const double rhoAir = 353.0 / (273.2 + Tamax);
+    check();
     const double slopeSat =
         2.5029 * std::exp(17.269 * Tamax / (237.3 + Tamax)) / ((237.3 + Tamax) * (237.3 + Tamax));
+    check();
     const double vpd =
         0.00061078 * (std::exp(17.269 * Tamax / (237.3 + Tamax)) - std::exp(17.269 * Tamin / (237.3 + Tamin)));
+    check();
     const double latentHeat = 2.501 - 0.00237 * Tamax;
+    check();
     const double gcW = std::exp(-150.0 * vpd) * (0.1 + LAI) * 0.0004 * PsiD;
+    check();
     const double ET = (1.21 * slopeSat * II * (1.0 - alphaT) + 52813036800.0 * rhoAir * 1.012e-9 * vpd * gAW) /
                       (((gAW / gcW + 1.0) * gammaPsy + slopeSat) * latentHeat);
+    check();
 
     const double DR = (Wr > Wf && Ts > 0.0) ? (Wr - Wf) * alphaD : 0.0;
+    check();
     const double Qg = Ts > 0.0 ? alphaQ * Wg : 0.0;
+    check();
 
     // Soil solution.
     const double wv = 1.4e-5 * Wr;
+    check();
     double b = (Nnh4 - rhoS * z * Vsnh4max) / wv - etaNH4;
+    check();
     const double Nnh4aq = (b + std::sqrt(b * b + 4.0 * etaNH4 * Nnh4 / wv)) * 0.5;
+    check();
     b = (Nno3 - rhoS * z * Vsno3max) / wv - etaNO3;
+    check();
     const double Nno3aq = (b + std::sqrt(b * b + 4.0 * etaNO3 * Nno3 / wv)) * 0.5;
+    check();
     const double Nnh4s = Nnh4 - wv * Nnh4aq;
+    check();
     const double Nno3s = Nno3 - wv * Nno3aq;
+    check();
     const double QNH4 = 1.4e-5 * DR * Nnh4aq;
+    check();
     const double QNO3 = 1.4e-5 * DR * Nno3aq;
+    check();
 
     // Nitrogen deposition: any DDNH4 other than -1 switches the deposition function on,
     // and the computed value also goes into the driver array.
     double DNH4 = DNH4driver;
     if (DDNH4 != -1.0) {
         const double y = time / 365.0;
+        check();
         if (y <= 150.0) {
             DNH4 = (std::cos(twoPi * y / 137.38) * 0.11 + 0.82) / 365.0;
+            check();
         } else {
             DNH4 = 0.00315068493150685;
         }
         drivers[dv::DNH4] = DNH4;
     }
     const double Dn = DNH4 + DNO3;
+    check();
     const double Qn = QNH4 + QNO3;
+    check();
 
     // Latitude, declination and day length.
     const double lat = pi * Deltad / 180.0;
+    check();
     const double decl = tiltRadians * std::cos((std::trunc(Jstep) - 171.25) * twoPi / 365.25);
+    check();
     const double p = std::tan(decl) * std::tan(lat);
+    check();
     double Hd;
     if (p < -1.0) {
         Hd = 0.0;
@@ -207,117 +253,188 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
         Hd = 24.0;
     } else {
         Hd = std::acos(-p) * 24.0 / pi;
+        check();
     }
 
     // Canopy and photosynthesis.
     const double fLight = 3.332 * LAI * LAI / (LAI * LAI + 1.549);
+    check();
     const double gcC = Power(std::fabs(PsiD), 1.156) / (0.6 * omegaS + (Tamax - Tamin) * 0.5);
+    check();
     double psCap = std::exp(0.004 * Tamax) * 11.04 * aNf * Nf / gcC;
+    check();
     psCap = psCap / (Power(Cl / Clmid, epsilonPs) + 1.0);
+    check();
     const double bCi = Ca - 995.4 - psCap;
+    check();
     const double ciLeaf = (bCi + std::sqrt(bCi * bCi + 4.0 * 995.4 * Ca)) / 2.0;  // intercellular CO2
+    check();
     const double psCO2 = (Ca - ciLeaf) * gcC;
+    check();
     const double psPot = psCO2 * fLight * II / (fLight * II + psCO2);
+    check();
 
     double Ps;
     if (Tamax > 0.0) {
         Ps = (0.03 * Hd + 0.216) * psPot;
+        check();
         if constexpr (PsTemperatureFactor) {
             // The curve reaches 0 at 30.34 and its base turns negative beyond: no
             // photosynthesis there instead of an invalid operation ending the run.
             const double curve = Ta >= 30.34 ? 0.0 : Power((30.34 - Ta) / 13.27, 4.231803);
+            check();
             Ps = Ps * std::exp((Ta - 17.07) * 0.3189) * curve;
+            check();
         }
     } else {
         Ps = 0.0;
     }
 
     const double deltaPs = deltaCa - aDelta - (bDelta - aDelta) * ciLeaf / Ca;
+    check();
     const double Cswreq = Power(Cw, bcsw2) * bcsw1 * Laieos;
+    check();
 
     // Growth windows, allocation and growth.
     const double FGrow = (DDfstart <= DDa && DDa <= DDfstop) ? 1.0 : 0.0;
+    check();
     const double WGrow = (DDwstart <= DDa && DDa <= DDwstop) ? 1.0 : 0.0;
+    check();
     const double RGrow = (DDrstart <= DDs && DDs <= DDrstop) ? 1.0 : 0.0;
+    check();
 
     const double r = Cl / Nl / qLopt;
+    check();
     const double Af = 1.0 / (Power(r, thetaG) + 1.0);
+    check();
     const double Ar = 1.0 / (Power(r, -thetaG) + 1.0);
+    check();
 
     double Gcf = 0.0, Gnf = 0.0, Gcsw = 0.0, Gnsw = 0.0, Gcr = 0.0, Gnr = 0.0;
     if (Cl > 0.0 && Nl > 0.0) {
         Gcf = Power(Nl / Csw, 1.0 - epsilonF) * FGrow * Af * gf * Cl / Csw;
+        check();
         Gnf = Power(Cl / Csw, 1.0 - epsilonF) * FGrow * Af * gf / bGf * Nl / Csw;
+        check();
         Gcsw = Power(Nl / Csw, 1.0 - epsilonW) * WGrow * gSW * Cl / Csw;
+        check();
         Gnsw = Power(Cl / Csw, 1.0 - epsilonW) * gSW / bGsw * WGrow * Nl / Csw;
+        check();
         Gcr = Power(Nl / Csw, 1.0 - epsilonR) * RGrow * Ar * gr * Cl / Csw;
+        check();
         Gnr = Power(Cl / Csw, 1.0 - epsilonR) * RGrow * Ar * gr / bGr * Nl / Csw;
+        check();
     }
 
     const double Gchw = Csw >= Cswreq ? WGrow * gHW * (Csw - Cswreq) : 0.0;
+    check();
     const double Gnhw = Gchw * Nsw / Csw;
+    check();
 
     // Respiration.
     const double RFgr = rg * Gcf;
+    check();
     const double RWgr = rg * Gcsw;
+    check();
     const double RRgr = rg * Gcr;
+    check();
 
     const double HRair = H(Ta, TRmax, TRopt, gammaR);
+    check();
     const double RFmet = Cf / Nf > qFmin ? rm * HRair * Nf : rm * HRair * Cf / qFmin;
+    check();
     const double RWmet = Csw / Nsw > qWmin ? rm * awr * HRair * Nsw : rm * awr * HRair * Csw / qWmin;
+    check();
     const double HR = H(Ts, TRmax, TRopt, gammaR);
+    check();
     const double RRmet = Cr / Nr > qRmin ? rm * HR * Nr : rm * HR * Cr / qRmin;
+    check();
 
     const double fL = 1.0 - std::exp(-sL * Cl);
+    check();
     const double RfmetL = RFmet * fL;
+    check();
     const double RwmetL = RWmet * fL;
+    check();
     const double RrmetL = RRmet * fL;
+    check();
     const double RfmetS = (1.0 - fL) * RFmet;
+    check();
     const double RwmetS = (1.0 - fL) * RWmet;
+    check();
     const double RrmetS = (1.0 - fL) * RRmet;
+    check();
 
     const double RF = RFmet + RFgr;
+    check();
     const double RW = RWmet + RWgr;
+    check();
     const double RR = RRmet + RRgr;
+    check();
 
     const double tauNRf = RfmetS / qF;
+    check();
     const double tauNRsw = RwmetS / qSW;
+    check();
     const double tauNRr = RrmetS / qR;
+    check();
 
     // Nitrogen uptake and fixation.
     const double HU = H(Ts, TUmax, TUopt, gammaU);
+    check();
     double UNH4 = (1.0 - std::exp(-thetaU * Cr)) * HU * Aw * UNH4max * Nnh4aq / (kNH4 + Nnh4aq);
+    check();
     UNH4 = UNH4 / (Power(Nl / Nlmid, epsilonUn) + 1.0);
+    check();
     double UNO3 = (1.0 - std::exp(-thetaU * Cr)) * HU * Aw * UNO3max * Nno3aq / (kNO3 + Nno3aq);
+    check();
     UNO3 = UNO3 / (Power(Nl / Nlmid, epsilonUn) + 1.0);
+    check();
     const double Uni = UNH4 + UNO3;
+    check();
 
     double qUn = std::exp(thetaU * Cr - 0.5 * LAI) * gUn * II * Ca / (995.4 + Ca);
+    check();
     qUn = qUn / (UNH4max * Nnh4aq / (kNH4 + Nnh4aq) + UNO3max * Nno3aq / (kNO3 + Nno3aq));
+    check();
 
     double Unfix;
     if (DUnfix == -1.0) {
         Unfix = qUnT >= qUnfix ? fL * HU * gNfix * Cr * (qUnT - qUnfix) / (kNfix + qUnT - qUnfix) : 0.0;
+        check();
     } else {
         const double y = time / 365.0;
+        check();
         Unfix = y < 33.0 ? std::sin(twoPi * y / 51.3) * 5.76 / 365.0 : 0.0;
+        check();
         if (Unfix < 0.0) Unfix = 0.0;
+        check();
     }
     const double RUnfix = qUnfix * Unfix;
+    check();
     const double Un = Uni + Unfix;
+    check();
 
     // Litter.
     const double FFall = (Jdfs <= Jstep && Jstep < Jdfs + DsensF) ? 1.0 : 0.0;
+    check();
     const double WFall = (Jdws <= Jstep && Jstep < Jdws + DsensW) ? 1.0 : 0.0;
+    check();
     const double RFall = (Jdrs <= Jstep && Jstep < Jdrs + DsensR) ? 1.0 : 0.0;
+    check();
 
     double lambdaCFD = 0.0, lambdaCRD = 0.0, lambdaNFD = 0.0, lambdaNRD = 0.0, tauND = 0.0;
     if (Aw <= Awd) {
         lambdaCFD = Power(Awd - Aw, 2.0) * alambdaFD * Cf;
+        check();
         lambdaCRD = Power(Awd - Aw, 2.0) * alambdaRD * Cr;
+        check();
         lambdaNFD = (1.0 - atauD) * lambdaCFD * Nf / Cf;
+        check();
         lambdaNRD = lambdaCRD * Nr / Cr;
+        check();
         tauND = atauD * lambdaCFD * Nf / Cf;
+        check();
     }
 
     const double lambdaCFs =
@@ -325,46 +442,64 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
             ? DlambdaCF
             : (1.0 - Cfo / Power(Power(Cf, sigmaLambdaF) + Power(Cfo, sigmaLambdaF), 1.0 / sigmaLambdaF)) *
                   FFall * alambdaF * Cf;
+    check();
     const double lambdaCF = lambdaCFs + lambdaCFD;
+    check();
     const double lambdaCSWs =
         DlambdaCSW != -1.0
             ? DlambdaCSW
             : (1.0 - Cwo / Power(Power(Cw, sigmaLambdaW) + Power(Cwo, sigmaLambdaW), 1.0 / sigmaLambdaW)) *
                   WFall * alambdaW * Csw / Cw * Cw;
+    check();
     const double lambdaCSW = lambdaCSWs;
     const double lambdaCHWs =
         DlambdaCHW != -1.0
             ? DlambdaCHW
             : (1.0 - Cwo / Power(Power(Cw, sigmaLambdaW) + Power(Cwo, sigmaLambdaW), 1.0 / sigmaLambdaW)) *
                   WFall * alambdaW * Chw / Cw * Cw;
+    check();
     const double lambdaCHW = lambdaCHWs;
     const double lambdaCRs =
         DlambdaCR != -1.0
             ? DlambdaCR
             : (1.0 - Cro / Power(Power(Cr, sigmaLambdaR) + Power(Cro, sigmaLambdaR), 1.0 / sigmaLambdaR)) *
                   RFall * alambdaR * Cr;
+    check();
     const double lambdaCR = lambdaCRs + lambdaCRD;
+    check();
     const double lambdaNFs = DlambdaNF != -1.0 ? DlambdaNF : (1.0 - atau) * lambdaCFs * Nf / Cf;
+    check();
     const double lambdaNF = lambdaNFs + lambdaNFD;
+    check();
     const double lambdaNSWs = DlambdaNSW != -1.0 ? DlambdaNSW : lambdaCSW * Nsw / Csw;
+    check();
     const double lambdaNSW = lambdaNSWs;
     double lambdaNHWs;
     if (Chw == 0.0) {
         lambdaNHWs = 0.0;
     } else {
         lambdaNHWs = DlambdaNHW != -1.0 ? DlambdaNHW : lambdaCHW * Nhw / Chw;
+        check();
     }
     const double lambdaNHW = lambdaNHWs;
     const double lambdaNRs = DlambdaNR != -1.0 ? DlambdaNR : lambdaCR * Nr / Cr;
+    check();
     const double lambdaNR = lambdaNRs + lambdaNRD;
+    check();
 
     const double lambdaCW = lambdaCSW + lambdaCHW;
+    check();
     const double lambdaNW = lambdaNSW + lambdaNHW;
+    check();
     const double lambdaC = lambdaCF + lambdaCW + lambdaCR;
+    check();
     const double lambdaN = lambdaNF + lambdaNW + lambdaNR;
+    check();
 
     const double tauNlambda = atau * lambdaCFs * Nf / Cf;
+    check();
     const double tauN = tauNlambda + tauND + tauNRf + tauNRsw + tauNRr;
+    check();
 
     // Litter quality decides the soil pool: streams in the order foliage, sapwood,
     // heartwood, roots, each only when it carries carbon.
@@ -376,59 +511,98 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
         const double N = litterN[k];
         if (C != 0.0) {
             FClambdaE = FClambdaE + (0.49 - std::exp(-95.0 * N / C) * 0.452) * C;
+            check();
             FClambdaS = FClambdaS + (std::exp(-155.0 * N / C) * 0.39 + 0.4) * C;
+            check();
         }
     }
     const double FClambdaI = lambdaC - FClambdaE - FClambdaS;
+    check();
     const double FNlambdaA = lambdaN;
 
     // Soil organic matter.
     double fMoist = 1.0 - (Aw - Awxiopt) * (Aw - Awxiopt) / (Jxib * Jxib * ((Aw - Awxiopt) * sigmaXi + 1.0));
+    check();
     if (fMoist < 0.0) fMoist = 0.0;
+    check();
     const double rSm = Power(Q10XI, Ts / 10.0) * fMoist;
+    check();
 
     const double FCSE = rSm * aSE * Cs;
+    check();
     const double FCEI = rSm * aEI * Ce;
+    check();
     const double FCIE = Min(rSm * aIE * Ci, rSm * aIE * Na * qShopt);
+    check();
     const double FCIH = Min(rSm * aIH * Ci, rSm * aIH * Na * qShopt);
+    check();
     const double RE = (FCSE + FCEI + FCIE) * beta;
+    check();
     const double RH = rSm * aH * Ch;
+    check();
 
     const double MNA = rSm * aA * Na;
+    check();
     const double MNH = rSm * aH * Nh;
+    check();
     const double FNAH = FCIH / qShopt;
+    check();
 
     double INH4 = 0.0, INO3 = 0.0;
     if (Ci / qShopt > Na) {
         INH4 = rSm * VINH4max * Nnh4aq * (Ci / qShopt - Na) / (kINH4 + Nnh4aq);
+        check();
         INO3 = rSm * VINO3max * Nno3aq * (Ci / qShopt - Na) / (kINO3 + Nno3aq);
+        check();
     }
 
     const double Fntri = rSm * aNtri * Nnh4aq;
+    check();
     const double Mn = MNA + MNH;
+    check();
     const double Inn = INH4 + INO3;
+    check();
 
     // Totals and balances.
     const double CTP = Cf + Csw + Chw + Cr + Cl;
+    check();
     const double NTP = Nf + Nsw + Nhw + Nr + Nl;
+    check();
     const double CTS = Cs + Ce + Ci + Ch;
+    check();
     const double CTSa = Cs + Ce + Ci;
+    check();
     const double NTS = Na + Nh;
+    check();
     const double qTP = CTP / NTP;
+    check();
     const double qTS = CTS / NTS;
+    check();
     const double NTI = Nnh4 + Nno3;
+    check();
     const double CTE = CTP + CTS;
+    check();
     const double NTE = NTP + NTS + NTI;
+    check();
     const double qrs = Cr / Cf;
+    check();
 
     const double Rp = RF + RW + RR + RUnfix;
+    check();
     const double Rs = RE + RH;
+    check();
     const double NPPf = Gcf - RfmetS;
+    check();
     const double NPPw = Gcsw - RwmetS;
+    check();
     const double NPPr = Gcr - RrmetS;
+    check();
     const double NPP = Ps - Rp;
+    check();
     const double NEP = NPP - Rs;
+    check();
     const double Nmin = Mn - Inn;
+    check();
 
     const double Pf = 0.0, Pw = 0.0, Pr = 0.0;
 
@@ -439,10 +613,13 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
         double incDDa = 0.0, incDDs = 0.0;
         if (!(Jstep < Jddstart)) {
             incDDa = Ta > 0.0 ? Ta * dtDisc : 0.0;
+            check();
             incDDs = Ts > 0.0 ? Ts * dtDisc : 0.0;
+            check();
         }
 
         const double LaieosNew = (DDa > DDfstop && Jstep < Jdfs) ? LAI : Laieos;
+        check();
 
         // The senescence days are bookkeeping of the season, written whatever the hold flags.
         if (Jstep + incJday >= JlambdaStart) {
@@ -452,6 +629,7 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
         }
 
         const double incDnT = Dn * dtDisc;
+        check();
 
         if (Ta < Tas) {
             Pptr = 0.0;
@@ -461,28 +639,44 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
             Pptr = Ppt;
             Ppts = 0.0;
             PptI = bIsw * Csw + bIf * LAI;
+            check();
             if (PptI > Pptr) PptI = Pptr;
+            check();
         }
 
         const double radPot =
             (std::sin(pi * Hd / 24.0) * std::cos(lat) * std::cos(decl) / pi +
              std::sin(lat) * std::sin(decl) * Hd / 24.0) *
             117.5;
+        check();
         const double fSun = radPot != 0.0 ? (II / radPot - 0.23) / 0.48 : 0.0;
+        check();
         const double TairK = 273.15 + Ta;
+        check();
         const double TsnowK = Ta > 2.5 ? 273.15 : TairK - 2.5;
+        check();
         const double fCloud = 0.9 * fSun + 0.1;
+        check();
         const double lwNet = (0.76 * Power(TairK, 4.0) - Power(TsnowK, 4.0)) * fCloud * (1.0 - rhot) +
                              (Power(TairK, 4.0) - Power(TsnowK, 4.0)) * rhot;
+        check();
         const double radSnow = std::exp(-gammat * rhot) * II * (1.0 - alphas) + 4.9e-9 * lwNet;
+        check();
         Ms = radSnow > 0.0 ? 2.99 * radSnow : 0.0;
+        check();
         if (Ta > 0.0) Ms = Ms + 2.0 * Ta;
+        check();
         if (Ms > Ws) Ms = Ws;
+        check();
 
         const double incWs = (Ppts - Ms) * dtDisc;
+        check();
         const double incWr = (Pptr - PptI + Ms) * dtDisc;
+        check();
         const double incPptT = Ppt * dtDisc;
+        check();
         const double incPptIT = PptI * dtDisc;
+        check();
         const double incQwT = incPptIT;
 
         // Here the hold flag alone decides; the hold-states-constant switch is not consulted.
@@ -500,6 +694,7 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
         apply(st::QwT, QwT + incQwT);
         apply(st::DnT, DnT + incDnT);
     }
+    check();
 
     // Derivatives.
     double* d = processes;
@@ -569,6 +764,7 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
             if (hold[i]) d[i] = 0.0;
         }
     }
+    check();
 
     // Process variables.
     double* v = processes;
@@ -721,9 +917,35 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
     v[pr::Qn] = Qn;
 }
 
+namespace {
+
+struct NoCheck {
+    void operator()() const {}
+};
+
+}  // namespace
+
+template <bool PsTemperatureFactor>
+void EvaluateModel(double* drivers, const double* params, double* states, const bool* hold, double time,
+                   double* processes, bool discrete, const EquationSettings& settings) {
+    NoCheck none;
+    EvaluateSteps<PsTemperatureFactor>(drivers, params, states, hold, time, processes, discrete, settings, none);
+}
+
+template <bool PsTemperatureFactor>
+void EvaluateModelFindingFirstFault(double* drivers, const double* params, double* states, const bool* hold,
+                                    double time, double* processes, bool discrete, const EquationSettings& settings,
+                                    FirstFloatingPointFault& first) {
+    EvaluateSteps<PsTemperatureFactor>(drivers, params, states, hold, time, processes, discrete, settings, first);
+}
+
 template void EvaluateModel<true>(double*, const double*, double*, const bool*, double, double*, bool,
                                   const EquationSettings&);
 template void EvaluateModel<false>(double*, const double*, double*, const bool*, double, double*, bool,
                                    const EquationSettings&);
+template void EvaluateModelFindingFirstFault<true>(double*, const double*, double*, const bool*, double, double*,
+                                                   bool, const EquationSettings&, FirstFloatingPointFault&);
+template void EvaluateModelFindingFirstFault<false>(double*, const double*, double*, const bool*, double, double*,
+                                                    bool, const EquationSettings&, FirstFloatingPointFault&);
 
 }  // namespace fex

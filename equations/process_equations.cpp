@@ -25,6 +25,17 @@ void EvaluateModelActive(BuildVariant variant, double* drivers, const double* pa
     }
 }
 
+void EvaluateModelActiveFindingFirstFault(BuildVariant variant, double* drivers, const double* params, double* states,
+                                          const bool* hold, double time, double* processes, bool discrete,
+                                          const EquationSettings& settings, FirstFloatingPointFault& first) {
+    if (variant == BuildVariant::Full) {
+        EvaluateModelFindingFirstFault<true>(drivers, params, states, hold, time, processes, discrete, settings, first);
+    } else {
+        EvaluateModelFindingFirstFault<false>(drivers, params, states, hold, time, processes, discrete, settings,
+                                              first);
+    }
+}
+
 void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateArray& states, double time,
                       double /*time2*/, TProcessArray& processes, bool discrete, const EquationSettings& settings,
                       BuildVariant variant) {
@@ -38,25 +49,36 @@ void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateAr
     double paramValues[numParams + 1] = {};
     double processValues[numProcesses + 1] = {};
     bool hold[numStates + 1] = {};
-    for (int i = 1; i <= numDrivers; ++i) driverValues[i] = drivers[i].Value;
-    for (int i = 1; i <= numStates; ++i) {
-        stateValues[i] = states[i].Value;
-        hold[i] = states[i].HoldConstant;
-    }
+    // The evaluation writes into the driver and state values, so a replay reads the records again.
+    const auto loadInputs = [&] {
+        for (int i = 1; i <= numDrivers; ++i) driverValues[i] = drivers[i].Value;
+        for (int i = 1; i <= numStates; ++i) stateValues[i] = states[i].Value;
+    };
+    loadInputs();
+    for (int i = 1; i <= numStates; ++i) hold[i] = states[i].HoldConstant;
     // Every caller passes ParamVars, so reading the argument reads ParamVars.
     for (int i = 1; i <= numParams; ++i) paramValues[i] = params[i].Value;
 
     ClearFloatingPointFaults();
     EvaluateModelActive(variant, driverValues, paramValues, stateValues, hold, time, processValues, discrete, settings);
+    int raised = RaisedFloatingPointFaults();
+    if (SeveralFloatingPointFaults(raised)) {
+        loadInputs();
+        ClearFloatingPointFaults();
+        FirstFloatingPointFault first;
+        EvaluateModelActiveFindingFirstFault(variant, driverValues, paramValues, stateValues, hold, time, processValues,
+                                             discrete, settings, first);
+        if (first.Raised() != 0) raised = first.Raised();
+    }
 
-    // The whole evaluation runs to its end under IEEE arithmetic, so the arrays are
-    // written back before a fault is raised: the caller finds them consistent with the
-    // evaluation that faulted (clamp, deposition driver, discrete update, processes).
+    // The whole evaluation (and its replay) runs to its end under IEEE arithmetic, so the
+    // arrays are written back before a fault is raised: the caller finds them consistent
+    // with the evaluation that faulted (clamp, deposition driver, discrete update, processes).
     for (int i = 1; i <= numDrivers; ++i) drivers[i].Value = driverValues[i];
     for (int i = 1; i <= numStates; ++i) states[i].Value = stateValues[i];
     for (int i = 1; i <= numProcesses; ++i) processes[i].Value = processValues[i];
 
-    RaiseFloatingPointFaults();
+    ThrowFloatingPointFault(raised);
 }
 
 void CheckEquationSymbols(const ModelData& model) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/fpfault.h"
 #include "model/stypes.h"
 
 namespace fex {
@@ -32,10 +33,23 @@ void EvaluateModel(double* drivers, const double* params, double* states, const 
 void EvaluateModelActive(BuildVariant variant, double* drivers, const double* params, double* states, const bool* hold,
                          double time, double* processes, bool discrete, const EquationSettings& settings);
 
+// The evaluation with a test of the fault flags after each formula, in the order of
+// computation, for the replay of a computation that raised several kinds of fault: `first`
+// keeps the flags of the first formula that raised any (unless it already holds a fault of
+// an earlier part of the replayed computation). Same inputs, same results as the above.
+template <bool PsTemperatureFactor>
+void EvaluateModelFindingFirstFault(double* drivers, const double* params, double* states, const bool* hold,
+                                    double time, double* processes, bool discrete, const EquationSettings& settings,
+                                    FirstFloatingPointFault& first);
+void EvaluateModelActiveFindingFirstFault(BuildVariant variant, double* drivers, const double* params, double* states,
+                                          const bool* hold, double time, double* processes, bool discrete,
+                                          const EquationSettings& settings, FirstFloatingPointFault& first);
+
 // The model's contract on the records: reads the values of the arrays, evaluates with
 // `settings` and the build `variant` and writes back driver, state and process values. Raises
 // EZeroDivide, EInvalidOp or EOverflow when the evaluation faulted; the values are
-// written back first, so the arrays hold what the faulting evaluation computed.
+// written back first, so the arrays hold what the faulting evaluation computed. When the
+// evaluation raised several kinds of fault, the first in the order of computation is raised.
 void ProcessEquations(TDriverArray& drivers, const TParamArray& params, TStateArray& states, double time,
                       double time2, TProcessArray& processes, bool discrete, const EquationSettings& settings,
                       BuildVariant variant);

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+#include "fileio/file_location.h"
 #include "fileio/io_errors.h"
 #include "fileio/number_format.h"
 #include "fileio/text_reader.h"
@@ -42,9 +43,14 @@ void OpenReader(DriverReader& file) {
     file.reader.reset();
     CloseWriter(file);
     file.dataEnded = false;
+    file.rowsRead = 0;
     file.reader = std::make_unique<TextReader>(file.fileName);
-    file.reader->SkipLine();
-    file.reader->SkipLine();
+    try {
+        file.reader->SkipHeaderLine(MaxHeaderLineLength);
+        file.reader->SkipHeaderLine(MaxHeaderLineLength);
+    } catch (const EInOutError& error) {
+        RaiseWithLocation(error, LineLocation("Driver file", file.fileName, file.reader->LineNumber()));
+    }
 }
 
 void WriteLine(DriverReader& file, const std::string& line) {
@@ -131,9 +137,15 @@ bool ReadDriverRow(DriverReader& file, double& time, int driverCount, TDriverArr
     const int count = ClampCount(driverCount);
     double numbers[1 + MaxDrivers] = {};
     bool allZero = true;
-    for (int i = 0; i <= count; ++i) {
-        if (!file.reader->ReadNumber(numbers[i])) numbers[i] = 0.0;
-        allZero = allZero && numbers[i] == 0.0;
+    const long line = file.reader->LineNumber();
+    ++file.rowsRead;
+    try {
+        for (int i = 0; i <= count; ++i) {
+            if (!file.reader->ReadNumber(numbers[i])) numbers[i] = 0.0;
+            allZero = allZero && numbers[i] == 0.0;
+        }
+    } catch (const EInOutError& error) {
+        RaiseWithLocation(error, RowLocation("Driver file", file.fileName, file.rowsRead, line));
     }
     file.reader->SkipLine();
     if (allZero) {

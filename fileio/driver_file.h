@@ -36,6 +36,7 @@ struct DriverReader {
     std::string fileName;  // kept so that a new pass can reopen the file at its start
     std::unique_ptr<TextReader> reader;
     bool dataEnded = false;  // an all-zero row was read: the rest of the file is not data
+    long rowsRead = 0;       // data rows, for the location in an error
     std::FILE* writer = nullptr;
     std::string line;
 };

@@ -15,6 +15,8 @@ inline constexpr const char* MsgDiskReadError = "Disk read error";
 inline constexpr const char* MsgDiskWriteError = "Disk write error";
 inline constexpr const char* MsgFileNotOpen = "File not open";
 inline constexpr const char* MsgInvalidNumericInput = "Invalid numeric input";
+inline constexpr const char* MsgHeaderLineTooLong =
+    "Header line too long: this is no data file, or its lines do not end in LF or CR LF";
 
 // Raises EInOutError for a failed open; the operating system's error number picks the message.
 [[noreturn]] void RaiseOpenError(int errorNumber);

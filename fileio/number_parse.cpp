@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <system_error>
 
 #include "model/exceptions.h"
 
@@ -13,11 +14,10 @@ bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+EConvertError NotAFloat(std::string_view text) {
+    return EConvertError("'" + std::string(text) + "' is not a valid floating point value");
 }
 
 }  // namespace
@@ -39,10 +39,34 @@ bool ParseNumber(std::string_view text, double& value) {
     return true;
 }
 
+std::string_view TrimmedNumberText(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    return text;
+}
+
 double ConvertFieldToNumber(std::string_view field) {
-    const std::string_view text = TrimBlanks(field);
+    const std::string_view text = TrimmedNumberText(field);
     double value = 0;
-    if (!ParseNumber(text, value)) throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
+    if (!ParseNumber(text, value)) throw NotAFloat(text);
+    return value;
+}
+
+double ParseFloatText(std::string_view text) {
+    double value = 0;
+    if (!ParseNumber(TrimmedNumberText(text), value)) throw NotAFloat(text);
+    return value;
+}
+
+int ParseIntegerText(std::string_view text) {
+    std::string_view s = TrimmedNumberText(text);
+    const auto fail = [&] { return EConvertError("'" + std::string(text) + "' is not a valid integer value"); };
+    const bool plus = !s.empty() && s.front() == '+';
+    if (plus) s.remove_prefix(1);
+    if (s.empty() || (plus && !IsDigit(s.front()))) throw fail();
+    int value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (ec != std::errc() || end != s.data() + s.size()) throw fail();
     return value;
 }
 

@@ -4,13 +4,28 @@
 
 namespace fex {
 
-// A number as people write it in the data files: optional sign (+ included), digits with
-// an optional point ("5.", ".5"), optional exponent ("1e-3", "1E+003"). The whole text
-// must be the number. Infinities, NaN and values out of the double range are no numbers.
+// The one reading of decimal numbers, for the data files, the windows and the runner's
+// arguments. A number is written as people write it in the data files: optional sign (+
+// included), digits with an optional point ("5.", ".5"), optional exponent ("1e-3",
+// "1E+003"). Infinities, NaN, hexadecimal forms and values out of the double range are
+// no numbers.
+
+// The whole text must be the number.
 bool ParseNumber(std::string_view text, double& value);
 
-// The column-read state value of a parameter file: blanks around the number are allowed;
-// anything else raises EConvertError "'<text>' is not a valid floating point value".
+// The text without the blanks, tabs, line ends and other control characters around it:
+// what the conversions below read.
+std::string_view TrimmedNumberText(std::string_view text);
+
+// The column-read state value of a parameter file: anything but a number (between what
+// TrimmedNumberText removes) raises EConvertError "'<text>' is not a valid floating point
+// value", naming the field without its blanks.
 double ConvertFieldToNumber(std::string_view field);
+
+// Number entry of the dialogs, fields and arguments: the same reading, with the message
+// naming the text as it was typed; resp. "'<text>' is not a valid integer value" for a
+// whole number, which takes no point and no exponent.
+double ParseFloatText(std::string_view text);
+int ParseIntegerText(std::string_view text);
 
 }  // namespace fex

@@ -1,12 +1,16 @@
 #include "fileio/output_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string_view>
 
+#include "fileio/file_identity.h"
+#include "fileio/file_location.h"
 #include "fileio/io_errors.h"
 #include "fileio/number_format.h"
 #include "fileio/text_reader.h"
@@ -36,8 +40,21 @@ Columns ColumnsFor(const TModelDef& def, int stateCount, int processCount) {
 }
 
 void WriteRow(OutputFile& file, std::string_view text) {
-    std::FILE* out = file.writer;
-    if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) RaiseWriteError(errno);
+    const char* next = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t written = ::write(file.writer, next, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            const int error = written < 0 ? errno : ENOSPC;
+            // Should cutting back fail as well, the reader refuses the torn row and names it.
+            (void)!::ftruncate(file.writer, file.wholeSize);
+            RaiseWriteError(error);
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    file.wholeSize += static_cast<off_t>(text.size());
 }
 
 void AppendHeaderField(std::string& line, const std::string& text) {
@@ -69,28 +86,41 @@ OutputFile::OutputFile() = default;
 
 OutputFile::~OutputFile() { CloseOutputFile(*this); }
 
+void OpenOutputFileForReading(OutputFile& file, const std::string& fileName) {
+    CloseOutputFile(file);
+    file.fileName = fileName;
+    file.rowsRead = 0;
+    file.reader = std::make_unique<TextReader>(fileName);
+    try {
+        file.reader->SkipHeaderLine(MaxHeaderLineLength);
+        file.reader->SkipHeaderLine(MaxHeaderLineLength);
+    } catch (const EInOutError& error) {
+        const long line = file.reader->LineNumber();
+        CloseOutputFile(file);
+        RaiseWithLocation(error, LineLocation("Output file", fileName, line));
+    }
+}
+
 void OpenOutputFile(OutputFile& file, const ModelData& model, const std::string& fileName, int stateCount,
                     const TStateArray& states, bool writeMode, const TProcessArray& processes, int processCount) {
-    CloseOutputFile(file);
     if (!writeMode) {
-        file.reader = std::make_unique<TextReader>(fileName);
-        file.reader->SkipLine();
-        file.reader->SkipLine();
+        OpenOutputFileForReading(file, fileName);
         return;
     }
+    CloseOutputFile(file);
     const bool append = model.RunOptions.AppendOutput;
     std::error_code ec;
     if (append && !std::filesystem::exists(fileName, ec)) RaiseInOutError(MsgFileNotFound);
-    file.writer = std::fopen(fileName.c_str(), append ? "ab" : "wb");
-    if (file.writer == nullptr) {
+    if (const auto problem = OutputKindProblem(fileName)) RaiseInOutError(problem->c_str());
+    const int flags = O_WRONLY | O_CLOEXEC | (append ? O_APPEND : O_CREAT | O_TRUNC);
+    file.writer = ::open(fileName.c_str(), flags, 0666);
+    if (file.writer < 0) {
         if (append) RaiseOpenError(errno);
         RaiseCreateError(errno);
     }
-    // Large enough for a whole row, so that each row reaches the system in one write;
-    // without a buffer of its own the C library would pick one of a disk block.
-    constexpr std::size_t WriteBufferSize = 1 << 16;
-    if (!file.writeBuffer) file.writeBuffer = std::make_unique<char[]>(WriteBufferSize);
-    std::setvbuf(file.writer, file.writeBuffer.get(), _IOFBF, WriteBufferSize);
+    file.fileName = fileName;
+    const off_t end = ::lseek(file.writer, 0, SEEK_END);
+    file.wholeSize = end > 0 ? end : 0;
     if (!append) {
         try {
             WriteHeader(file, model, ColumnsFor(model.ModelDef, stateCount, processCount), states, processes);
@@ -103,7 +133,7 @@ void OpenOutputFile(OutputFile& file, const ModelData& model, const std::string&
 
 bool WriteOutputRow(OutputFile& file, const ModelData& model, int stateCount, const TStateArray& states,
                     int processCount, const TProcessArray& processes, double time) {
-    if (file.writer == nullptr) RaiseInOutError(MsgFileNotOpen);
+    if (file.writer < 0) RaiseInOutError(MsgFileNotOpen);
     const TDriverArray& DriverVars = model.DriverVars;
     const Columns c = ColumnsFor(model.ModelDef, stateCount, processCount);
     const int processColumns = std::max(0, c.lastProcess - c.firstProcess + 1);
@@ -141,8 +171,19 @@ bool ReadOutputRow(OutputFile& file, const TModelDef& def, double& time, TDriver
     const int processColumns = std::max(0, c.lastProcess - c.firstProcess + 1);
     const int total = 1 + c.drivers + c.states + processColumns;
     double numbers[1 + MaxDrivers + MaxStates + MaxProcesses] = {};
-    for (int k = 0; k < total; ++k) {
-        if (!file.reader->ReadNumber(numbers[k])) numbers[k] = 0.0;
+    const long line = file.reader->LineNumber();
+    ++file.rowsRead;
+    int read = 0;
+    try {
+        while (read < total && file.reader->ReadNumberInLine(numbers[read])) ++read;
+    } catch (const EInOutError& error) {
+        RaiseWithLocation(error, RowLocation("Output file", file.fileName, file.rowsRead, line));
+    }
+    // A row cut short by a full disk or a killed program is no row of zeros.
+    if (read < total) {
+        RaiseWithLocation(EInOutError("Incomplete row: " + std::to_string(read) + " of " + std::to_string(total) +
+                                      " values"),
+                          RowLocation("Output file", file.fileName, file.rowsRead, line));
     }
     file.reader->SkipLine();
     const double* next = numbers;
@@ -155,8 +196,8 @@ bool ReadOutputRow(OutputFile& file, const TModelDef& def, double& time, TDriver
 
 void CloseOutputFile(OutputFile& file) {
     file.reader.reset();
-    if (file.writer != nullptr) std::fclose(file.writer);
-    file.writer = nullptr;
+    if (file.writer >= 0) ::close(file.writer);
+    file.writer = -1;
 }
 
 }  // namespace fex

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "fileio/atomic_file.h"
+#include "fileio/file_location.h"
 #include "fileio/io_errors.h"
 #include "fileio/number_format.h"
 #include "fileio/number_parse.h"
@@ -65,7 +66,12 @@ void ReadParamFile(const TModelDef& def, const std::string& fileName, int paramC
     stateCount = std::clamp(stateCount, 0, MaxStates);
     TextReader reader(fileName);
     std::string line;
-    reader.ReadLine(line, HeaderKeep);
+    long lineNumber = 1;
+    try {
+        reader.ReadHeaderLine(line, HeaderKeep, MaxHeaderLineLength);
+    } catch (const EInOutError& error) {
+        RaiseWithLocation(error, LineLocation("Parameter file", fileName, lineNumber));
+    }
     const std::string version = VersionInHeader(def, line);
     if (version == "Unknown") reader.Rewind();
     if (version != def.ModelVersion) throw EInvalidParFile(MsgIncompatible);
@@ -75,21 +81,28 @@ void ReadParamFile(const TModelDef& def, const std::string& fileName, int paramC
     std::array<double, MaxStates + 1> stateValues{};
     std::array<bool, MaxStates + 1> hold{};
     std::array<bool, MaxStates + 1> reset{};
-    for (int i = 1; i <= stateCount; ++i) {
-        reader.ReadLine(line, StateLineKeep);
-        stateValues[i] = ConvertFieldToNumber(FieldOf(line, 1));
-        hold[i] = FlagOf(FieldOf(line, 3));
-        reset[i] = FlagOf(FieldOf(line, 4));
-    }
     std::array<double, MaxParams + 1> paramValues{};
-    for (int j = 1; j <= paramCount; ++j) {
-        reader.SkipInLine(Field);
-        if (!reader.ReadNumber(paramValues[j])) RaiseInOutError(MsgReadBeyondEnd);
-        reader.SkipLine();
-    }
-    reader.SkipInLine(Field);
     double newResidual = 0.0;
-    if (!reader.ReadNumber(newResidual)) newResidual = 0.0;
+    try {
+        for (int i = 1; i <= stateCount; ++i) {
+            lineNumber = reader.LineNumber();
+            reader.ReadLine(line, StateLineKeep);
+            stateValues[i] = ConvertFieldToNumber(FieldOf(line, 1));
+            hold[i] = FlagOf(FieldOf(line, 3));
+            reset[i] = FlagOf(FieldOf(line, 4));
+        }
+        for (int j = 1; j <= paramCount; ++j) {
+            lineNumber = reader.LineNumber();
+            reader.SkipInLine(Field);
+            if (!reader.ReadNumber(paramValues[j])) RaiseInOutError(MsgReadBeyondEnd);
+            reader.SkipLine();
+        }
+        lineNumber = reader.LineNumber();
+        reader.SkipInLine(Field);
+        if (!reader.ReadNumber(newResidual)) newResidual = 0.0;
+    } catch (const Exception& error) {
+        RaiseWithLocation(error, LineLocation("Parameter file", fileName, lineNumber));
+    }
 
     for (int i = 1; i <= stateCount; ++i) {
         states[i].Value = stateValues[i];

@@ -1,9 +1,14 @@
 #include "fileio/text_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string_view>
 
+#include "fileio/file_identity.h"
 #include "fileio/io_errors.h"
 #include "fileio/number_parse.h"
 
@@ -17,8 +22,22 @@ bool IsBlankOrLineEnd(int c) { return c == ' ' || c == '\t' || c == '\r' || c ==
 TextReader::TextReader(const std::string& fileName) : buffer_(new char[BufferSize]) {
     std::error_code ec;
     if (std::filesystem::is_directory(fileName, ec)) RaiseInOutError(MsgAccessDenied);
-    file_ = std::fopen(fileName.c_str(), "rb");
-    if (file_ == nullptr) RaiseOpenError(errno);
+    // Opened without waiting, so that a pipe without a writer cannot block the open; the
+    // kind of file is then judged on what was opened.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) RaiseOpenError(errno);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        RaiseInOutError(S_ISDIR(status.st_mode) ? MsgAccessDenied : MsgNotRegularInput);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        RaiseOpenError(error);
+    }
 }
 
 TextReader::~TextReader() {
@@ -60,6 +79,24 @@ void TextReader::SkipLine() {
     if (c == '\n') Advance();
 }
 
+void TextReader::SkipHeaderLine(std::size_t maxLength) {
+    std::string none;
+    ReadHeaderLine(none, 0, maxLength);
+}
+
+void TextReader::ReadHeaderLine(std::string& line, std::size_t keep, std::size_t maxLength) {
+    line.clear();
+    int c;
+    std::size_t length = 0;
+    while ((c = Peek()) != EOF && c != '\n') {
+        if (++length > maxLength) RaiseInOutError(MsgHeaderLineTooLong);
+        if (line.size() < keep) line.push_back(static_cast<char>(c));
+        Advance();
+    }
+    if (c == '\n') Advance();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
 void TextReader::SkipInLine(std::size_t count) {
     int c;
     for (; count > 0 && (c = Peek()) != EOF && c != '\r' && c != '\n'; --count) Advance();
@@ -79,9 +116,27 @@ bool TextReader::ReadNumber(double& value) {
     return true;
 }
 
+bool TextReader::ReadNumberInLine(double& value) {
+    for (;;) {
+        const int c = Peek();
+        if (c == EOF || c == '\n') return false;
+        if (c == ' ' || c == '\t') {
+            Advance();
+        } else if (c == '\r') {
+            // A CR is the line end only before an LF or the end of the file.
+            Advance();
+            const int next = Peek();
+            if (next == EOF || next == '\n') return false;
+        } else {
+            return ReadNumber(value);
+        }
+    }
+}
+
 void TextReader::Rewind() {
     std::rewind(file_);
     pos_ = end_ = 0;
+    line_ = 1;
 }
 
 }  // namespace fex

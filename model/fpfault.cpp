@@ -11,8 +11,9 @@ namespace fex {
 
 void ClearFloatingPointFaults() noexcept { std::feclearexcept(FE_ALL_EXCEPT); }
 
-void RaiseFloatingPointFaults() {
-    const int raised = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+int RaisedFloatingPointFaults() noexcept { return std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID); }
+
+void ThrowFloatingPointFault(int raised) {
     if (raised == 0) return;
     std::feclearexcept(FE_ALL_EXCEPT);
     if (raised & FE_DIVBYZERO) throw EZeroDivide("Floating point division by zero");
@@ -20,6 +21,8 @@ void RaiseFloatingPointFaults() {
     throw EInvalidOp("Invalid floating point operation");
 }
 
-bool DivisionByZeroFlagged() noexcept { return std::fetestexcept(FE_DIVBYZERO) != 0; }
+void RaiseFloatingPointFaults() { ThrowFloatingPointFault(RaisedFloatingPointFaults()); }
+
+bool DivisionByZeroAmong(int raised) noexcept { return (raised & FE_DIVBYZERO) != 0; }
 
 }  // namespace fex

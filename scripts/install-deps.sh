@@ -7,6 +7,8 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqcustomplot-dev libxkbcommon-dev
   fonts-liberation
+  help2man dpkg-dev file
+  libboost-dev libnlopt-cxx-dev libtomlplusplus-dev
 )
 
 missing=()

@@ -98,4 +98,13 @@ TFmAbout::TFmAbout(UserDialogs&, QWidget* parent) : QDialog(parent, Qt::Dialog |
     setFixedSize(sizeHint().expandedTo(QSize(660, 0)));
 }
 
+void TFmAbout::ShowModel(const QString& name, const QString& version, const QStringList& contact) {
+    setWindowTitle(QStringLiteral("About ") + name);
+    LblModel->setText(name);
+    LblVersion->setText(version);
+    QStringList lines{QString::fromLatin1(ContactHeading)};
+    lines += contact;
+    MoContact->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
 }  // namespace fex::ui

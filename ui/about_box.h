@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QPlainTextEdit;
@@ -15,6 +16,13 @@ class TFmAbout : public QDialog {
 public:
     explicit TFmAbout(UserDialogs& dialogs, QWidget* parent = nullptr);
 
+    // The model panel: the model's name (also in the caption), version and contact lines
+    // below ContactHeading.
+    void ShowModel(const QString& name, const QString& version, const QStringList& contact);
+
+    static const char* const ContactHeading;
+
+private:
     // Model panel.
     QLabel* LblModel;
     QLabel* LblVersion;
@@ -26,8 +34,6 @@ public:
     QPlainTextEdit* MoShellContact;
     QPlainTextEdit* MoAcknowledgment;
     QPushButton* BtnOK;
-
-    static const char* const ContactHeading;
 };
 
 }  // namespace fex::ui

@@ -43,7 +43,7 @@ void CreateAppWindows(UserDialogs& dialogs) {
     w.DataForm = new TDataForm(dialogs);
     w.FmNote = new TFmNote(dialogs);
     w.FmNote->SetChooseDriverCommand([] {
-        if (TMainForm* main = Windows().MainForm) main->ChooseDriver(main->MIChooseDrv);
+        if (TMainForm* main = Windows().MainForm) main->ChooseDriver(nullptr);
     });
     w.FmDisplayData = new TFmDisplayData(dialogs);
     QObject::connect(w.FmDisplayData, &TFmDisplayData::RunModelRequested, w.MainForm, &TMainForm::BtnRunClick);

@@ -13,18 +13,19 @@
 #include <QVBoxLayout>
 
 #include "app/desktop_model/desktop_model.h"
-#include "engine/text_numbers.h"
+#include "fileio/number_parse.h"
 #include "fileio/number_format.h"
 #include "model/exceptions.h"
 #include "ui/app_windows.h"
 #include "ui/output_display/output_display.h"
+#include "ui/error_report.h"
 
 namespace fex::ui {
 namespace {
 
 QString General(double value) { return QString::fromStdString(FormatGeneral(value, 15)); }
 
-ChartAxis AxisOf(const TFmDisplayData& display) { return display.XAxisSelected ? ChartAxis::X : ChartAxis::Y; }
+ChartAxis AxisOf(const TFmDisplayData& display) { return display.XAxisSelected() ? ChartAxis::X : ChartAxis::Y; }
 
 }  // namespace
 
@@ -118,14 +119,12 @@ void TDlgScale::OkAction() {
         if (CBAuto->isChecked()) {
             display->SetAxisScale(axis, true);
         } else {
-            try {
+            ReportingErrors(dialogs_, this, [&] {
                 const double minimum = ParseFloatText(EdMinValue->text().toStdString());
                 const double maximum = ParseFloatText(EdMaxValue->text().toStdString());
                 const double increment = ParseFloatText(EdIncrem->text().toStdString());
                 display->SetAxisScale(axis, false, minimum, maximum, increment);
-            } catch (const EConvertError& error) {
-                dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.Message()), Buttons::Ok);
-            }
+            });
         }
     }
     accept();

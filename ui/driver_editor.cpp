@@ -15,6 +15,7 @@
 #include "fileio/number_format.h"
 #include "model/stypes.h"
 #include "ui/user_dialogs.h"
+#include "ui/error_report.h"
 
 namespace fex::ui {
 
@@ -107,7 +108,7 @@ void TFmNote::BuildText() {
     QStringList lines{QString::fromStdString(names), QString::fromStdString(units)};
 
     if (!DriverFileName.empty()) {
-        try {
+        const bool read = ReportingErrors(dialogs_, this, [&] {
             fex::OpenDriverFile(DriverFileName, count, DriverVars, false);
             double time = 0.0;
             while (fex::ReadDriverRow(time, count, DriverVars)) {
@@ -116,13 +117,12 @@ void TFmNote::BuildText() {
                 lines.append(QString::fromStdString(row));
             }
             fex::CloseDriverFile();
-        } catch (const fex::Exception& error) {
+        }, [&] {
             fex::CloseDriverFile();
             MoDrivers->setPlainText(lines.join(QLatin1Char('\n')));
             MoDrivers->document()->setModified(false);
-            dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.Message()), Buttons::Ok);
-            return;
-        }
+        });
+        if (!read) return;
     }
     MoDrivers->setPlainText(lines.join(QLatin1Char('\n')));
     MoDrivers->document()->setModified(false);
@@ -138,12 +138,9 @@ bool TFmNote::SaveAs() {
     if (!name) return false;
 
     DriverFileName = name->toStdString();
-    try {
-        fex::WriteTextFileAtomically(DriverFileName, FileTextOf(MoDrivers->toPlainText()));
-    } catch (const fex::Exception& error) {
-        dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.Message()), Buttons::Ok);
-        return false;
-    }
+    const bool written = ReportingErrors(
+        dialogs_, this, [&] { fex::WriteTextFileAtomically(DriverFileName, FileTextOf(MoDrivers->toPlainText())); });
+    if (!written) return false;
     NewDriverFile = false;
     MoDrivers->document()->setModified(false);
     savedThisShowing_ = true;

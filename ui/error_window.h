@@ -21,13 +21,12 @@ public:
     void ShowError(const QString& message);
     void Image1Click();
 
+private:
+    UserDialogs& dialogs_;
     ClickLabel* Image1;
     QPlainTextEdit* MoContact;
     QPushButton* BtnOK;
     QPlainTextEdit* MmError;
-
-private:
-    UserDialogs& dialogs_;
 };
 
 // The error window's picture: a steaming cup, drawn here rather than shipped as a file.

@@ -49,6 +49,28 @@ public:
     void BtnOKClick();
     void BtnCancelClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void BuildRunPage();
+    void BuildOutputPage();
+    void BuildTimeStepPage();
+    void FormCreate();
+    void FormShow();
+    void Warn(const std::string& text);
+    // Checks or unchecks a box from code; its click handler runs only when the state
+    // changes, as a user's click would.
+    void SetCheckedByCode(QCheckBox* box, bool checked, void (TFmOptions::*handler)());
+    // The period and criterion boxes: "0" changes nothing; `apply` converts the text and
+    // switches the option on; a text it cannot convert selects Normal run with `warning`.
+    void PeriodExit(QLineEdit* box, const char* warning, const std::function<void(const std::string&)>& apply);
+    void RefreshMainWindow();
+    void ClearResetMarks();
+
+    UserDialogs& dialogs_;
+    BoxExitWatcher* exits_;
     QTabWidget* PcOptions;
     QWidget* TsRunOptions;
     QWidget* TsOutputOptions;
@@ -91,29 +113,6 @@ public:
     QPushButton* BtnOK;
     QPushButton* BtnCancel;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void reject() override;
-
-private:
-    void BuildRunPage();
-    void BuildOutputPage();
-    void BuildTimeStepPage();
-    void FormCreate();
-    void FormShow();
-    void Warn(const std::string& text);
-    void ShowError(const QString& text);
-    // Checks or unchecks a box from code; its click handler runs only when the state
-    // changes, as a user's click would.
-    void SetCheckedByCode(QCheckBox* box, bool checked, void (TFmOptions::*handler)());
-    // The period and criterion boxes: "0" changes nothing; `apply` converts the text and
-    // switches the option on; a text it cannot convert selects Normal run with `warning`.
-    void PeriodExit(QLineEdit* box, const char* warning, const std::function<void(const std::string&)>& apply);
-    void RefreshMainWindow();
-    void ClearResetMarks();
-
-    UserDialogs& dialogs_;
-    BoxExitWatcher* exits_;
     bool updating_ = false;
     // States whose Reset mark this showing of the dialog cleared.
     std::vector<int> clearedMarks_;

@@ -8,13 +8,14 @@
 
 #include "app/desktop_model/desktop_model.h"
 #include "engine/run_option_checks.h"
-#include "engine/text_numbers.h"
 #include "fileio/number_format.h"
+#include "fileio/number_parse.h"
 #include "model/stypes.h"
 #include "ui/options_dialog.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 #include "ui/user_dialogs.h"
+#include "ui/error_report.h"
 
 namespace fex::ui {
 
@@ -28,15 +29,13 @@ void TFmOptions::Warn(const std::string& text) {
     dialogs_.Message(this, MessageKind::Warning, QString::fromStdString(text), Buttons::Ok);
 }
 
-void TFmOptions::ShowError(const QString& text) { dialogs_.Message(this, MessageKind::Error, text, Buttons::Ok); }
-
 void TFmOptions::RefreshMainWindow() {
     if (TMainForm* main = Windows().MainForm) main->UpdateMainForm();
 }
 
 void TFmOptions::FormShow() {
     const TMainForm* main = Windows().MainForm;
-    const QString item = main && main->OptionsMenuItem ? main->OptionsMenuItem->objectName() : QString();
+    const QString item = main ? main->OptionsMenuItemName() : QString();
     if (item == QLatin1String("MITimeSteps")) PcOptions->setCurrentWidget(TsTimeSteps);
     else if (item == QLatin1String("MISpecialRun")) PcOptions->setCurrentWidget(TsRunOptions);
     else PcOptions->setCurrentWidget(TsOutputOptions);
@@ -117,10 +116,7 @@ void TFmOptions::UpdateFmRunOptions() {
     const bool stepsMarked = o.TimeStep != d.TimeStep || o.DiscreteStep != d.DiscreteStep;
     MeErrorMult->setText(QString::number(o.ErrorMult));
 
-    if (TMainForm* main = Windows().MainForm) {
-        main->MIOutOptions->setChecked(outputMarked);
-        main->MITimeSteps->setChecked(stepsMarked);
-    }
+    if (TMainForm* main = Windows().MainForm) main->MarkChangedOptions(outputMarked, stepsMarked);
     updating_ = false;
 }
 
@@ -161,12 +157,10 @@ void TFmOptions::PeriodExit(QLineEdit* box, const char* warning,
                             const std::function<void(const std::string&)>& apply) {
     const std::string text = box->text().toStdString();
     if (text != "0") {
-        try {
-            apply(text);
-        } catch (const Exception&) {
+        CatchingErrors([&] { apply(text); }, [&](const std::string&) {
             Warn(warning);
             RunOptions.NormalRun = true;
-        }
+        });
     }
     UpdateFmRunOptions();
 }
@@ -217,33 +211,27 @@ void TFmOptions::CbAppendOutputClick() {
 }
 
 void TFmOptions::EdOutputTimeStepExit() {
-    try {
+    ReportingErrors(dialogs_, this, [&] {
         if (!EdOutputTimeStep->text().isEmpty())
             if (auto warning = ApplyOutputStepText(EdOutputTimeStep->text().toStdString())) Warn(*warning);
-    } catch (const Exception& e) {
-        ShowError(QString::fromStdString(e.Message()));
-    }
+    });
     UpdateFmRunOptions();
     if (!RunOptions.OutputEndOnly) EdOutputOffset->setFocus();
 }
 
 void TFmOptions::EdOutputOffsetExit() {
-    try {
+    ReportingErrors(dialogs_, this, [&] {
         if (!EdOutputOffset->text().isEmpty())
             if (auto warning = ApplyOutputOffsetText(EdOutputOffset->text().toStdString())) Warn(*warning);
-    } catch (const Exception& e) {
-        ShowError(QString::fromStdString(e.Message()));
-    }
+    });
     UpdateFmRunOptions();
 }
 
 void TFmOptions::METimeStepExit() {
     if (!METimeStep->text().isEmpty() && METimeStep->isModified()) {
-        try {
+        ReportingErrors(dialogs_, this, [&] {
             if (auto warning = ApplyTimeStepText(METimeStep->text().toStdString())) Warn(*warning);
-        } catch (const Exception& e) {
-            ShowError(QString::fromStdString(e.Message()));
-        }
+        });
         RefreshMainWindow();
     }
     UpdateFmRunOptions();
@@ -251,22 +239,18 @@ void TFmOptions::METimeStepExit() {
 
 void TFmOptions::MEDiscreteStepExit() {
     if (!MEDiscreteStep->text().isEmpty() && MEDiscreteStep->isModified()) {
-        try {
+        ReportingErrors(dialogs_, this, [&] {
             if (auto warning = ApplyDiscreteStepText(MEDiscreteStep->text().toStdString())) Warn(*warning);
-        } catch (const Exception& e) {
-            ShowError(QString::fromStdString(e.Message()));
-        }
+        });
         RefreshMainWindow();
     }
     UpdateFmRunOptions();
 }
 
 void TFmOptions::MeErrorMultExit() {
-    try {
+    ReportingErrors(dialogs_, this, [&] {
         if (auto warning = ApplyErrorMultText(MeErrorMult->text().toStdString())) Warn(*warning);
-    } catch (const Exception& e) {
-        ShowError(QString::fromStdString(e.Message()));
-    }
+    });
     UpdateFmRunOptions();
 }
 

@@ -8,17 +8,18 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
-#include <vector>
 
 #include "app/desktop_model/desktop_model.h"
 #include "engine/calculate_processes.h"
-#include "engine/text_numbers.h"
 #include "equations/model_definitions.h"
 #include "fileio/number_format.h"
+#include "fileio/number_parse.h"
 #include "model/stypes.h"
 #include "ui/colour_tabs/hue_page_control.h"
 #include "ui/colour_tabs/hue_page_grid.h"
 #include "ui/app_windows.h"
+#include "ui/error_report.h"
+#include "ui/parameter_table_model.h"
 #include "ui/state_process_window.h"
 #include "ui/user_dialogs.h"
 
@@ -26,10 +27,7 @@ namespace fex::ui {
 
 namespace {
 
-constexpr int kSymbolColumn = 0;
-constexpr int kNameColumn = 1;
-constexpr int kValueColumn = 2;
-constexpr int kUnitsColumn = 3;
+constexpr int kValueColumn = ParameterTableModel::ValueColumn;
 
 struct TabColours {
     QColor tab;
@@ -107,16 +105,8 @@ TFmParameter::TFmParameter(UserDialogs& dialogs, QWidget* parent) : QDialog(pare
         sheet->LeftLabel()->setText(Text(process.Symbol));
         sheet->RightLabel()->setText(Text(process.Units));
 
-        StringGridModel* grid = sheet->GridModel();
-        grid->SetRowCount(process.ParCount);
-        grid->SetEditableColumn(kValueColumn, true);
-        for (int k = 1; k <= process.ParCount; ++k) {
-            const Tparamvariable& param = ParamVars[ParamOffset(p) + k];
-            grid->SetCell(k - 1, kSymbolColumn, Text(param.Symbol));
-            grid->SetCell(k - 1, kNameColumn, Text(param.Name));
-            grid->SetCell(k - 1, kValueColumn, General(param.Value, 15));
-            grid->SetCell(k - 1, kUnitsColumn, Text(param.Units));
-        }
+        ParameterTableModel* grid = sheet->GridModel();
+        grid->Take(ParamVars, ParamOffset(p) + 1, process.ParCount);
         sheet->Grid()->SetAlwaysShowEditor(true);
         sheet->Grid()->setCurrentIndex(grid->index(0, kValueColumn));
         pageProcesses_.append(p);
@@ -151,45 +141,33 @@ void TFmParameter::FormShow(QObject* sender) {
         dialogs_.Message(this, MessageKind::Warning,
                          QStringLiteral("No Driver File. Process values will not be calculated."), Buttons::Ok);
     } else if (!NewParamFile && !NewDriverFile) {
-        try {
-            CalculateProcesses();
-        } catch (const std::exception&) {
+        CatchingErrors([this] { CalculateProcesses(); }, [this](const std::string&) {
             dialogs_.Message(this, MessageKind::Warning,
                              QStringLiteral("Invalid Parameter. Process values will not be calculated."), Buttons::Ok);
-        }
+        });
     }
 
     for (int k = 0; k < PageCount(); ++k) {
         const int p = pageProcesses_[k];
         THueTabSheet* sheet = Page(k);
         sheet->MiddleLabel()->setText(General(ProcessVars[p].Value, 5));
-        for (int row = 0; row < ProcessVars[p].ParCount; ++row)
-            sheet->GridModel()->SetCell(row, kValueColumn, General(ParamVars[ParamOffset(p) + row + 1].Value, 15));
+        sheet->GridModel()->Take(ParamVars, ParamOffset(p) + 1, ProcessVars[p].ParCount);
     }
 }
 
 bool TFmParameter::updateparams() {
-    struct Entry {
-        int index;
-        double value;
-    };
-    std::vector<Entry> entries;
     for (int k = 0; k < PageCount(); ++k) {
-        const int p = pageProcesses_[k];
         THueTabSheet* sheet = Page(k);
         sheet->Grid()->CommitEditor();
-        for (int row = 0; row < ProcessVars[p].ParCount; ++row) {
-            const QString text = sheet->GridModel()->Cell(row, kValueColumn);
-            try {
-                entries.push_back({ParamOffset(p) + row + 1, fex::ParseFloatText(text.toStdString())});
-            } catch (const fex::Exception& error) {
-                dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.Message()), Buttons::Ok);
+        for (int row = 0; row < sheet->GridModel()->rowCount(); ++row) {
+            const bool number = ReportingErrors(dialogs_, this, [&] { sheet->GridModel()->Value(row); });
+            if (!number) {
                 FocusValueCell(k, row);
                 return false;
             }
         }
     }
-    for (const Entry& entry : entries) ParamVars[entry.index].Value = entry.value;
+    for (int k = 0; k < PageCount(); ++k) Page(k)->GridModel()->GiveBack(ParamVars);
     ParamsChanged = true;
     return true;
 }

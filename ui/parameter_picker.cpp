@@ -116,13 +116,13 @@ void TFmParamList::SelectAction() {
     const int i = FindSymbolIndex(skParam, symbol.toStdString());
     TCalibrationPanel& panel = display->Calibration();
     for (int k = 1; k <= TCalibrationPanel::SlotCount; ++k) {
-        if (k != TargetSlot && panel.SlotLabel(k)->text() == symbol) {
+        if (k != targetSlot_ && panel.SlotLabel(k)->text() == symbol) {
             dialogs_.Message(this, MessageKind::Warning, QStringLiteral("That parameter is already displayed"),
                              Buttons::Ok);
             return;
         }
     }
-    panel.AssignSlot(TargetSlot, i);
+    panel.AssignSlot(targetSlot_, i);
     accept();
 }
 

@@ -18,7 +18,8 @@ public:
     explicit TFmParamList(UserDialogs& dialogs, QWidget* parent = nullptr);
 
     // The calibration slot (1 to 4) the picker works for.
-    int TargetSlot = 1;
+    int TargetSlot() const { return targetSlot_; }
+    void SetTargetSlot(int slot) { targetSlot_ = slot; }
 
     // Selects parameter `paramIndex` (1-based, ParamVars order) in both lists.
     void SelectParameter(int paramIndex);
@@ -35,6 +36,7 @@ private:
     void ShowSymbols(bool symbols);
 
     UserDialogs& dialogs_;
+    int targetSlot_ = 1;
     QListWidget* lbParamSymbols;
     QListWidget* lbParamNames;
     QRadioButton* rbParameterSymbol;

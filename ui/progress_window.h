@@ -25,11 +25,6 @@ public:
 
     void BtnCancelClick();
 
-    QLabel* LblBegin;
-    QProgressBar* PbRunStatus;
-    QLabel* LblEnd;
-    QPushButton* BtnCancel;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
@@ -37,6 +32,10 @@ protected:
 private:
     UserDialogs& dialogs_;
     std::function<void()> cancel_;
+    QLabel* LblBegin;
+    QProgressBar* PbRunStatus;
+    QLabel* LblEnd;
+    QPushButton* BtnCancel;
 };
 
 }  // namespace fex::ui

@@ -12,6 +12,7 @@
 #include "app/desktop_model/desktop_model.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
+#include "ui/error_report.h"
 
 namespace fex::ui {
 
@@ -102,11 +103,7 @@ TDlgReload::TDlgReload(UserDialogs& dialogs, QWidget* parent) : QDialog(parent),
 }
 
 void TDlgReload::OkAction() {
-    try {
-        ReloadFromParamFile();
-    } catch (const std::exception& error) {
-        dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.what()), Buttons::Ok);
-    }
+    ReportingErrors(dialogs_, this, [] { ReloadFromParamFile(); });
     accept();
 }
 

@@ -54,7 +54,7 @@ void TFmSeries::Prepare() {
     TFmDisplayData* display = Windows().FmDisplayData;
     if (display == nullptr) return;
     display->FillListBox(LbxChooseSeries);
-    if (display->XAxisSelected) {
+    if (display->XAxisSelected()) {
         setWindowTitle(QStringLiteral("Independent Axis - Choose one series."));
         LbxChooseSeries->setSelectionMode(QAbstractItemView::SingleSelection);
         BtnClearSelection->setVisible(false);
@@ -81,7 +81,7 @@ void TFmSeries::Prepare() {
 
 void TFmSeries::OkAction() {
     if (TFmDisplayData* display = Windows().FmDisplayData) {
-        if (display->XAxisSelected) {
+        if (display->XAxisSelected()) {
             const QList<QListWidgetItem*> chosen = LbxChooseSeries->selectedItems();
             if (!chosen.isEmpty()) display->SetXSeries(chosen.first()->text());
         } else {

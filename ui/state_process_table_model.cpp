@@ -1,6 +1,7 @@
 #include "ui/state_process_table_model.h"
 
 #include <QColor>
+#include <algorithm>
 
 namespace fex::ui {
 
@@ -17,65 +18,68 @@ bool IsCheckColumn(int column) {
 
 DataGridModel::DataGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DataGridModel::SetMode(Mode mode) {
-    beginResetModel();
-    mode_ = mode;
-    endResetModel();
-}
-
 void DataGridModel::SetHeadings(const QStringList& headings) {
     headings_ = headings;
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-void DataGridModel::Reset(int rows) {
+template <typename Fill>
+void DataGridModel::Retake(Mode mode, int count, Fill&& fill) {
     beginResetModel();
-    rows_.clear();
-    rows_.resize(rows);
+    mode_ = mode;
+    rows_.assign(static_cast<std::size_t>(std::max(0, count)), Row{});
+    for (int i = 1; i <= count; ++i) fill(i, rows_[static_cast<std::size_t>(i - 1)]);
+    endResetModel();
+}
+
+void DataGridModel::TakeStates(const TStateArray& states, int count) {
+    Retake(Mode::States, count, [&states](int i, Row& row) {
+        row = {VariableRow::Of(states[i]), states[i].HoldConstant, states[i].Reset};
+    });
+}
+
+void DataGridModel::TakeProcesses(const TProcessArray& processes, int count) {
+    Retake(Mode::Processes, count, [&processes](int i, Row& row) {
+        row.variable = VariableRow::Of(processes[i]);
+    });
+}
+
+void DataGridModel::RetakeProcessValues(const TProcessArray& processes) {
+    if (rows_.empty()) return;
+    for (std::size_t r = 0; r < rows_.size(); ++r) rows_[r].variable.value = NumberCell(processes[static_cast<int>(r) + 1].Value);
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+double DataGridModel::Value(int row) const { return rows_.at(static_cast<std::size_t>(row)).variable.value.Value(); }
+
+void DataGridModel::GiveBackStates(TStateArray& states) const {
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        Tstatevariable& state = states[static_cast<int>(r) + 1];
+        state.Value = rows_[r].variable.value.Value();
+        state.HoldConstant = rows_[r].hold;
+        state.Reset = rows_[r].reset;
+    }
+}
+
+void DataGridModel::Clear(int rows) {
+    beginResetModel();
+    rows_.assign(static_cast<std::size_t>(std::max(0, rows)), Row{});
     endResetModel();
 }
 
 bool DataGridModel::Valid(int row, int column) const {
-    return row >= 0 && row < rows_.size() && column >= 0 && column < ColumnCount;
+    return row >= 0 && row < rowCount() && column >= 0 && column < ColumnCount;
 }
 
 QString DataGridModel::Cell(int row, int column) const {
-    return Valid(row, column) ? rows_[row].cells[static_cast<std::size_t>(column)] : QString();
-}
-
-void DataGridModel::SetCell(int row, int column, const QString& text) {
-    if (!Valid(row, column)) return;
-    rows_[row].cells[static_cast<std::size_t>(column)] = text;
-    const QModelIndex cell = index(row, column);
-    emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
-}
-
-void DataGridModel::SetTexts(int row, const QString& symbol, const QString& name, const QString& value,
-                             const QString& units) {
-    if (!Valid(row, 0)) return;
-    auto& cells = rows_[row].cells;
-    cells[SymbolColumn] = symbol;
-    cells[NameColumn] = name;
-    cells[ValueColumn] = value;
-    cells[UnitsColumn] = units;
-}
-
-void DataGridModel::Refresh(int firstRow, int lastRow) {
-    if (rows_.isEmpty()) return;
-    firstRow = qBound(0, firstRow, static_cast<int>(rows_.size()) - 1);
-    lastRow = qBound(firstRow, lastRow, static_cast<int>(rows_.size()) - 1);
-    emit dataChanged(index(firstRow, 0), index(lastRow, ColumnCount - 1), {Qt::DisplayRole, Qt::EditRole});
+    if (!Valid(row, column)) return {};
+    return rows_[static_cast<std::size_t>(row)].variable.Text(column - SymbolColumn);
 }
 
 bool DataGridModel::Checked(int row, int column) const {
-    return Valid(row, column) && IsCheckColumn(column) && rows_[row].checks[static_cast<std::size_t>(column)];
-}
-
-void DataGridModel::SetChecked(int row, int column, bool checked) {
-    if (!Valid(row, column) || !IsCheckColumn(column)) return;
-    rows_[row].checks[static_cast<std::size_t>(column)] = checked;
-    const QModelIndex cell = index(row, column);
-    emit dataChanged(cell, cell, {Qt::CheckStateRole});
+    if (!Valid(row, column) || !IsCheckColumn(column)) return false;
+    const Row& r = rows_[static_cast<std::size_t>(row)];
+    return column == HoldColumn ? r.hold : r.reset;
 }
 
 int DataGridModel::rowCount(const QModelIndex& parent) const {
@@ -109,14 +113,17 @@ bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int
     if (!index.isValid() || !Valid(index.row(), index.column())) return false;
     if (!(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable))) return false;
     const int column = index.column();
+    Row& row = rows_[static_cast<std::size_t>(index.row())];
     if (role == Qt::CheckStateRole && IsCheckColumn(column)) {
         const bool checked = value.toInt() == Qt::Checked;
-        SetChecked(index.row(), column, checked);
+        (column == HoldColumn ? row.hold : row.reset) = checked;
+        emit dataChanged(index, index, {Qt::CheckStateRole});
         emit CheckBoxClicked(index.row(), column, checked);
         return true;
     }
     if (role == Qt::EditRole && column == ValueColumn) {
-        SetCell(index.row(), column, value.toString());
+        row.variable.value.SetText(value.toString().toStdString());
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
         return true;
     }
     return false;

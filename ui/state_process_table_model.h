@@ -2,13 +2,16 @@
 
 #include <QAbstractTableModel>
 #include <QStringList>
-#include <QVector>
-#include <array>
+#include <vector>
+
+#include "model/stypes.h"
+#include "ui/variable_row.h"
 
 namespace fex::ui {
 
-// The six columns of the state and process window as cell texts and two check marks per
-// row: a working copy that the window fills from the model arrays and reads back.
+// The six columns of the state and process window over a working copy of the model's
+// arrays: the states' values and hold and reset marks, which the window takes from the
+// model and gives back on OK, or the process values, read only.
 class DataGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,19 +26,24 @@ public:
 
     explicit DataGridModel(QObject* parent = nullptr);
 
-    void SetMode(Mode mode);
     Mode CurrentMode() const { return mode_; }
     void SetHeadings(const QStringList& headings);
-    // Empties every cell and mark and keeps `rows` rows.
-    void Reset(int rows);
+    // Takes a working copy of states 1 .. count and edits it.
+    void TakeStates(const TStateArray& states, int count);
+    // Takes processes 1 .. count, to be shown read only.
+    void TakeProcesses(const TProcessArray& processes, int count);
+    // Takes the values of the processes shown again, in place.
+    void RetakeProcessValues(const TProcessArray& processes);
+    // Raises the parser's error when the row's value text is no number.
+    double Value(int row) const;
+    bool Checked(int row, int column) const;
+    // Gives the working values and marks back to states 1 .. rowCount(); every value must
+    // be a number.
+    void GiveBackStates(TStateArray& states) const;
+    // Blank cells and marks in `rows` rows.
+    void Clear(int rows);
 
     QString Cell(int row, int column) const;
-    void SetCell(int row, int column, const QString& text);
-    // Writes the four text columns of `row` without a notification; Refresh announces them.
-    void SetTexts(int row, const QString& symbol, const QString& name, const QString& value, const QString& units);
-    void Refresh(int firstRow, int lastRow);
-    bool Checked(int row, int column) const;
-    void SetChecked(int row, int column, bool checked);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,19 +53,22 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
-    // The user ticked or cleared a mark (not emitted by SetChecked).
+    // The user ticked or cleared a mark.
     void CheckBoxClicked(int row, int column, bool checked);
 
 private:
     struct Row {
-        std::array<QString, ColumnCount> cells;
-        std::array<bool, 2> checks{false, false};
+        VariableRow variable;
+        bool hold = false;
+        bool reset = false;
     };
     bool Valid(int row, int column) const;
+    template <typename Fill>
+    void Retake(Mode mode, int count, Fill&& fill);
 
     Mode mode_ = Mode::States;
     QStringList headings_;
-    QVector<Row> rows_;
+    std::vector<Row> rows_;
 };
 
 }  // namespace fex::ui

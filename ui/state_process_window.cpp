@@ -8,12 +8,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWindow>
-#include <vector>
 
 #include "app/desktop_model/desktop_model.h"
-#include "engine/text_numbers.h"
+#include "fileio/number_parse.h"
 #include "fileio/number_format.h"
 #include "ui/colour_tabs/hue_page_grid.h"
+#include "ui/error_report.h"
 #include "ui/state_check_delegate.h"
 #include "ui/state_process_table_model.h"
 #include "ui/user_dialogs.h"
@@ -25,8 +25,6 @@ namespace {
 constexpr int kDefaultColumnWidth = 150;
 constexpr int kDefaultRowHeight = 25;
 constexpr int kColumnMargin = 3;
-
-QString Text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
 
@@ -86,7 +84,7 @@ TDataForm::TDataForm(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), d
     connect(model_, &DataGridModel::CheckBoxClicked, this,
             [this](int row, int column, bool checked) { AdvStringGrid1CheckBoxClick(row, column, checked); });
 
-    model_->Reset(ModelDef.NumStates);
+    model_->Clear(ModelDef.NumStates);
 }
 
 TDataForm::~TDataForm() = default;
@@ -98,21 +96,12 @@ int TDataForm::ShowStates() {
     AdvStringGrid1->showColumn(DataGridModel::HoldColumn);
     AdvStringGrid1->showColumn(DataGridModel::ResetColumn);
 
-    model_->SetMode(DataGridModel::Mode::States);
-    model_->Reset(ModelDef.NumStates);
+    model_->TakeStates(StateVars, ModelDef.NumStates);
     AdvStringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     model_->SetHeadings({QStringLiteral("HoldConstant?"), QStringLiteral("Reset?"), QStringLiteral("State Symbol"),
                          QStringLiteral("State Variable Name"), QStringLiteral("State Variable Value"),
                          QStringLiteral("State Variable Units")});
-    for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        const Tstatevariable& state = StateVars[i];
-        model_->SetTexts(i - 1, Text(state.Symbol), Text(state.Name),
-                         QString::fromStdString(fex::FormatGeneral(state.Value, 15)), Text(state.Units));
-        model_->SetChecked(i - 1, DataGridModel::HoldColumn, state.HoldConstant);
-        model_->SetChecked(i - 1, DataGridModel::ResetColumn, state.Reset);
-    }
-    model_->Refresh(0, ModelDef.NumStates - 1);
     FitColumns();
     AdvStringGrid1->setCurrentIndex(model_->index(0, DataGridModel::ValueColumn));
 
@@ -130,12 +119,10 @@ void TDataForm::ShowProcess() {
     AdvStringGrid1->hideColumn(DataGridModel::HoldColumn);
     AdvStringGrid1->hideColumn(DataGridModel::ResetColumn);
 
-    model_->SetMode(DataGridModel::Mode::Processes);
-    model_->Reset(ModelDef.NumProcesses);
+    model_->TakeProcesses(ProcessVars, ModelDef.NumProcesses);
     AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     model_->SetHeadings({QString(), QString(), QStringLiteral("Process Symbol"), QStringLiteral("Process Name"),
                          QStringLiteral("Process Value"), QStringLiteral("Process Units")});
-    UpdateProcess();
     FitColumns();
     AdvStringGrid1->setCurrentIndex(QModelIndex());
 
@@ -154,41 +141,24 @@ void TDataForm::ShowProcess() {
     activateWindow();
 }
 
-void TDataForm::UpdateProcess() {
-    const int rows = qMin(ModelDef.NumProcesses, static_cast<int>(model_->rowCount()));
-    for (int i = 1; i <= rows; ++i) {
-        const Tprocessvariable& process = ProcessVars[i];
-        model_->SetTexts(i - 1, Text(process.Symbol), Text(process.Name),
-                         QString::fromStdString(fex::FormatGeneral(process.Value, 15)), Text(process.Units));
-    }
-    model_->Refresh(0, rows - 1);
-}
+void TDataForm::UpdateProcess() { model_->RetakeProcessValues(ProcessVars); }
 
 bool TDataForm::SaveStates() {
     if (QWidget* editor = AdvStringGrid1->indexWidget(AdvStringGrid1->currentIndex())) {
         AdvStringGrid1->itemDelegateForIndex(AdvStringGrid1->currentIndex())
             ->setModelData(editor, model_, AdvStringGrid1->currentIndex());
     }
-    std::vector<double> values;
-    for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        const QString text = model_->Cell(i - 1, DataGridModel::ValueColumn);
-        try {
-            values.push_back(fex::ParseFloatText(text.toStdString()));
-        } catch (const fex::Exception& error) {
-            dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.Message()), Buttons::Ok);
-            FocusValueCell(i - 1);
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        if (!ReportingErrors(dialogs_, this, [&] { model_->Value(row); })) {
+            FocusValueCell(row);
             return false;
         }
     }
-    for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        StateVars[i].Value = values[static_cast<std::size_t>(i - 1)];
-        StateVars[i].HoldConstant = model_->Checked(i - 1, DataGridModel::HoldColumn);
-        StateVars[i].Reset = model_->Checked(i - 1, DataGridModel::ResetColumn);
-    }
+    model_->GiveBackStates(StateVars);
     return true;
 }
 
-void TDataForm::ClearGrid() { model_->Reset(2); }
+void TDataForm::ClearGrid() { model_->Clear(2); }
 
 void TDataForm::FocusValueCell(int row) {
     const QModelIndex cell = model_->index(row, DataGridModel::ValueColumn);

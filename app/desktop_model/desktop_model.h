@@ -13,6 +13,7 @@
 #include "engine/integrator.h"
 #include "engine/run_controller.h"
 #include "engine/run_option_checks.h"
+#include "engine/run_preflight.h"
 #include "engine/run_validation.h"
 #include "engine/simulation.h"
 #include "engine/state_derivatives.h"
@@ -111,6 +112,7 @@ inline bool ReadOutputRow(double& time, TDriverArray& drivers, TProcessArray& pr
 }
 inline void CloseOutputFile() { CloseOutputFile(DesktopSimulation.outputFile); }
 
+
 inline void ReadParamFile(const std::string& fileName, int paramCount, TParamArray& params, double& residual,
                           TStateArray& states, int stateCount) {
     ReadParamFile(ModelDef, fileName, paramCount, params, residual, states, stateCount);
@@ -127,6 +129,10 @@ inline void ResetSelectedStates() { ResetSelectedStates(Model); }
 inline void CancelRun() { CancelRun(Model); }
 inline void CalculateProcesses() { CalculateProcesses(DesktopSimulation); }
 inline std::optional<std::string> RunOptionsProblem() { return RunOptionsProblem(RunOptions); }
+inline std::optional<std::string> OutputOverwritesInputProblem() { return OutputOverwritesInputProblem(Model); }
+inline std::optional<std::string> RunStartProblem() { return RunStartProblem(Model); }
+inline double EstimatedOutputBytes() { return EstimatedOutputBytes(Model); }
+inline std::optional<std::string> OutputSpaceProblem() { return OutputSpaceProblem(Model); }
 
 inline void CheckOutputStep(double& step) { CheckOutputStep(Model, step); }
 inline void CheckDiscreteStep(double& step) { CheckDiscreteStep(Model, step); }

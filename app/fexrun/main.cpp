@@ -1,16 +1,22 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/fexrun/runner.h"
+#include "app/program_name.h"
+#include "engine/run_interruption.h"
 
 int main(int argc, char** argv) {
-    std::string program = argc > 0 ? argv[0] : "fexrun";
-    const auto slash = program.find_last_of('/');
-    if (slash != std::string::npos) program.erase(0, slash + 1);
+    const std::string program = ProgramName(argc, argv, "fexrun");
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        std::cout << program << ' ' << FEX_VERSION << '\n';
+        return 0;
+    }
+    fex::InstallInterruptionHandlers();
 #if FEX_PS_TEMPERATURE_FACTOR
     const auto variant = fex::BuildVariant::Full;
 #else

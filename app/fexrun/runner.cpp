@@ -7,10 +7,15 @@
 
 #include "app/fexrun/runner_options.h"
 #include "engine/run_controller.h"
+#include "engine/run_interruption.h"
 #include "engine/run_option_checks.h"
+#include "engine/run_preflight.h"
 #include "engine/simulation.h"
-#include "engine/text_numbers.h"
+#include "equations/model_definitions.h"
 #include "fileio/driver_file.h"
+#include "fileio/number_parse.h"
+#include "fileio/file_identity.h"
+#include "fileio/number_format.h"
 #include "fileio/param_file.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
@@ -21,10 +26,19 @@ namespace {
 
 class BatchHost : public RunHost {
 public:
-    BatchHost(std::ostream& err, bool drawProgress) : err_(err), drawProgress_(drawProgress) {}
+    BatchHost(std::ostream& err, std::string_view program, bool drawProgress)
+        : err_(err), program_(program), drawProgress_(drawProgress) {}
     ~BatchHost() override { EndProgress(); }
 
     bool Interactive() const override { return false; }
+
+    // A signal ends the run as the window's Cancel button does.
+    bool StopRequested() const override { return PendingInterruption() != 0; }
+
+    void ShowRunWarning(const std::string& message) override {
+        EndProgress();
+        err_ << program_ << ": " << message << '\n' << std::flush;
+    }
 
     void SetProgress(int position) override {
         if (!drawProgress_ || position == shown_) return;
@@ -42,6 +56,7 @@ public:
 
 private:
     std::ostream& err_;
+    std::string program_;
     bool drawProgress_;
     int shown_ = -1;
 };
@@ -98,6 +113,19 @@ void ApplyOptions(ModelData& m, const RunnerOptions& o, std::ostream& err) {
 
 std::string MessageOf(const std::exception& error) { return error.what(); }
 
+// Names that would make the run or --save-par destroy an input or the output just written.
+std::optional<std::string> FileConflict(const ModelData& m, const RunnerOptions& o) {
+    if (auto problem = OutputOverwritesInputProblem(m)) return problem;
+    if (o.saveParamFile.empty()) return std::nullopt;
+    if (SameExistingFile(o.saveParamFile, o.driverFile)) {
+        return "--save-par names the driver file: saving would destroy it.\nDriver file " + o.driverFile;
+    }
+    if (SameExistingFile(o.saveParamFile, o.outputFile) || o.saveParamFile == o.outputFile) {
+        return "--save-par names the output file: saving would destroy the run's output.\nOutput file " + o.outputFile;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunFromCommandLine(std::string_view program, const std::vector<std::string>& args, BuildVariant variant,
@@ -125,6 +153,10 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
     m.ParamFileName = options.paramFile;
     m.DriverFileName = options.driverFile;
     m.OutputFileName = options.outputFile;
+    if (const auto conflict = FileConflict(m, options)) {
+        err << program << ": " << *conflict << '\n';
+        return ExitUsage;
+    }
     try {
         ReadParamFile(m.ModelDef, m.ParamFileName, m.ModelDef.NumParams, m.ParamVars, m.TotalResidual, m.StateVars,
                       m.ModelDef.NumStates);
@@ -136,7 +168,7 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
     ApplyOptions(m, options, err);
 
     try {
-        BatchHost host(err, errIsTerminal && !options.quiet);
+        BatchHost host(err, program, errIsTerminal && !options.quiet);
         try {
             PerformRun(*sim, host);
         } catch (...) {
@@ -146,6 +178,12 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
     } catch (const std::exception& error) {
         err << program << ": " << MessageOf(error) << '\n';
         return ExitFailed;
+    }
+    if (const int signal = PendingInterruption()) {
+        err << program << ": interrupted by " << InterruptionName(signal) << " at time " << FormatGeneral(m.PresentTime)
+            << ": the output file holds the whole rows written until then"
+            << (options.saveParamFile.empty() ? "" : "; the parameters were not saved") << ".\n";
+        return InterruptedExitStatus(signal);
     }
 
     if (!options.saveParamFile.empty()) {

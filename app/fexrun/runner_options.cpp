@@ -2,14 +2,14 @@
 
 #include <cstddef>
 
-#include "engine/text_numbers.h"
+#include "fileio/number_parse.h"
 #include "model/exceptions.h"
 
 namespace fex {
 
 namespace {
 
-enum class Kind { Text, Flag, Float, Integer, Time };
+enum class Kind { Text, Flag, Float, Integer, Time, Percent };
 
 struct OptionEntry {
     const char* name;
@@ -24,6 +24,9 @@ void CheckValue(const OptionEntry& entry, const std::string& value) {
     try {
         switch (entry.kind) {
             case Kind::Float: ParseFloatText(value); break;
+            case Kind::Percent:
+                if (!(ParseFloatText(value) >= 0.0)) throw RunnerUsageError(option + " takes a percentage of at least 0");
+                break;
             case Kind::Integer: ParseIntegerText(value); break;
             case Kind::Time:
                 if (ParseIntegerText(value) < 0) throw RunnerUsageError(option + " takes a whole number of at least 0");
@@ -52,11 +55,11 @@ RunnerOptions ParseRunnerArguments(const std::vector<std::string>& args) {
         {"time-step", Kind::Float, nullptr, &o.timeStep},
         {"discrete-step", Kind::Float, nullptr, &o.discreteStep},
         {"output-step", Kind::Float, nullptr, &o.outputStep},
-        {"output-offset", Kind::Integer, nullptr, &o.outputOffset},
+        {"output-offset", Kind::Time, nullptr, &o.outputOffset},
         {"error-mult", Kind::Integer, nullptr, &o.errorMult},
         {"repeat-drivers", Kind::Integer, nullptr, &o.repeatDrivers},
         {"reset-states", Kind::Integer, nullptr, &o.resetStates},
-        {"steady-state", Kind::Float, nullptr, &o.steadyState},
+        {"steady-state", Kind::Percent, nullptr, &o.steadyState},
         {"check-time", Kind::Integer, nullptr, &o.checkTime},
         {"end-only", Kind::Flag, nullptr, nullptr, &o.endOnly},
         {"append", Kind::Flag, nullptr, nullptr, &o.append},
@@ -103,6 +106,8 @@ RunnerOptions ParseRunnerArguments(const std::vector<std::string>& args) {
     const int start = o.start ? ParseIntegerText(*o.start) : 1;
     const int stop = o.stop ? ParseIntegerText(*o.stop) : 2;
     if (stop <= start) throw RunnerUsageError("the stop time must be greater than the start time");
+    // Without a check time the criterion would be tested at no time at all.
+    if (o.steadyState && !o.checkTime) throw RunnerUsageError("--steady-state needs --check-time");
     return o;
 }
 
@@ -134,17 +139,22 @@ std::string RunnerHelp(std::string_view program) {
            "  --repeat-drivers N     read the drivers in a cycle of N time units\n"
            "  --reset-states N       reset the states marked Reset every N time units\n"
            "  --hold-states          hold the states marked Hold constant\n"
-           "  --steady-state PERCENT stop when no state changes by more than PERCENT per check\n"
-           "  --check-time N         check for steady state every N time units\n"
+           "  --steady-state PERCENT\n"
+           "                         stop when no state changes by more than PERCENT per check\n"
+           "  --check-time N         check for steady state every N time units (needed with\n"
+           "                         --steady-state)\n"
            "  --error-mult N         integrator error multiplier, a whole number (default 1)\n"
            "  --save-par FILE        after the run, save the states and parameters as a\n"
            "                         parameter file (states marked Reset at their start values)\n"
            "  --quiet                no progress bar and no warnings\n"
            "  --help                 this text\n"
+           "  --version              the program's name and version\n"
            "\n"
            "Steps are checked and corrected as in the options dialog; a correction is reported\n"
            "on standard error and the run goes on. Exit status: 0 when the run completed,\n"
-           "1 when it ended with an error, 2 for a usage error.\n";
+           "1 when it ended with an error or could not start, 2 for a usage error (also an\n"
+           "output file that is an input file), 130 or 143 when SIGINT or SIGTERM ended it\n"
+           "(the current row finished, the files closed, --save-par skipped).\n";
 }
 
 }  // namespace fex

@@ -40,7 +40,8 @@ public:
 
 // Parses the arguments after the program name ("--name value" or "--name=value"). Raises
 // RunnerUsageError for an unknown option, a missing value or file name, a value that is
-// not a number of the option's kind, or a stop time not above the start time.
+// not a number of the option's kind, a negative time, output offset or steady-state
+// criterion, a criterion without a check time, or a stop time not above the start time.
 RunnerOptions ParseRunnerArguments(const std::vector<std::string>& args);
 
 std::string RunnerUsage(std::string_view program);

@@ -72,9 +72,9 @@ void RenderDisplayShots(const QString& folder) {
     w.DlgReload = &reload;
     w.FmParamList = &picker;
 
-    display.DataFileName = output;
+    display.SetDataFileName(output);
     display.resize(1280, 900);
-    display.ShowTable = false;
+    display.SetShowTable(false);
     display.show();
     const char* symbols[] = {"Cf", "Cl", "Wr", "Ws", "Wg", "PptT", "EtT", "QgT", "PsT", "NPPT"};
     for (const char* symbol : symbols) {
@@ -89,7 +89,7 @@ void RenderDisplayShots(const QString& folder) {
     display.UpdateChart();
     SaveShot(&display, folder, "output-display-chart.png");
 
-    display.XAxisSelected = false;
+    display.SetXAxisSelected(false);
     scale.show();
     SaveShot(&scale, folder, "axis-scale-dialog.png");
     scale.hide();
@@ -98,8 +98,8 @@ void RenderDisplayShots(const QString& folder) {
     series.hide();
     display.hide();
 
-    display.ShowTable = true;
-    display.DataStale = false;
+    display.SetShowTable(true);
+    display.SetDataStale(false);
     display.show();
     SaveShot(&display, folder, "output-display-table.png");
     display.hide();
@@ -107,7 +107,7 @@ void RenderDisplayShots(const QString& folder) {
     reload.show();
     SaveShot(&reload, folder, "reload-dialog.png");
     reload.hide();
-    picker.TargetSlot = 3;
+    picker.SetTargetSlot(3);
     picker.show();
     SaveShot(&picker, folder, "parameter-picker.png");
     picker.hide();

@@ -30,10 +30,10 @@ void RenderMainWindowShots(const QString& folder) {
     DriverFileName = "temperate-deciduous.drr";
     OutputFileName = "example.out";
     StopTime = 3650;
-    w.MainForm->MEStopTime->setText(QStringLiteral("3650"));
+    w.MainForm->findChild<QLineEdit*>(QStringLiteral("MEStopTime"))->setText(QStringLiteral("3650"));
     OutputAvailable = true;
     w.MainForm->UpdateMainForm();
-    w.MainForm->PresentBox->setText(QStringLiteral("3651"));
+    w.MainForm->findChild<QLineEdit*>(QStringLiteral("PresentBox"))->setText(QStringLiteral("3651"));
     SaveShot(w.MainForm, folder, "main-window.png");
 
     RunOptions.NormalRun = false;
@@ -41,11 +41,12 @@ void RenderMainWindowShots(const QString& folder) {
     RunOptions.ResetStatesEvery = 365;
     TFmOptions* options = w.FmOptions;
     options->UpdateFmRunOptions();
-    const std::pair<QWidget*, const char*> pages[] = {{options->TsRunOptions, "options-run.png"},
-                                                      {options->TsOutputOptions, "options-output.png"},
-                                                      {options->TsTimeSteps, "options-timesteps.png"}};
+    const std::pair<const char*, const char*> pages[] = {{"TsRunOptions", "options-run.png"},
+                                                         {"TsOutputOptions", "options-output.png"},
+                                                         {"TsTimeSteps", "options-timesteps.png"}};
     for (const auto& [page, file] : pages) {
-        options->PcOptions->setCurrentWidget(page);
+        options->findChild<QTabWidget*>(QStringLiteral("PcOptions"))
+            ->setCurrentWidget(options->findChild<QWidget*>(QString::fromLatin1(page)));
         SaveShot(options, folder, file);
     }
 
@@ -58,7 +59,7 @@ void RenderMainWindowShots(const QString& folder) {
     w.MainForm->PrepareAboutBox();
     SaveShot(w.FmAbout, folder, "about.png");
 
-    w.FmTrouble->MmError->setPlainText(
+    w.FmTrouble->findChild<QPlainTextEdit*>(QStringLiteral("MmError"))->setPlainText(
         QStringLiteral("Step size too small in routine ODEIntegrator. Error caused by state variable, N: nitrate."));
     SaveShot(w.FmTrouble, folder, "error.png");
 

@@ -71,13 +71,13 @@ struct Bench {
 
     Bench() {
         display = std::make_unique<fex::ui::TFmDisplayData>(dialogs);
-        display->DataFileName = CenturyFile();
+        display->SetDataFileName(CenturyFile());
         display->resize(1600, 1000);
     }
 
     void ShowChartWithTenSeries() {
         display->LoadOutputFile();
-        display->DataStale = false;
+        display->SetDataStale(false);
         display->show();
         QListWidget* list = display->SeriesList();
         list->clearSelection();

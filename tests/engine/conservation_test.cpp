@@ -19,94 +19,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/desktop_model/desktop_model.h"
-#include "engine/run_controller.h"
-#include "equations/model_definitions.h"
-#include "fileio/output_file.h"
-#include "fileio/param_file.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
+#include "tests/support/example_run.h"
+#include "tests/support/model_test.h"
 
 namespace fex {
 namespace {
 
-constexpr int kYears = 10;
-constexpr int kYearDays = 365;
-
-class QuietHost : public RunHost {
-public:
-    bool Interactive() const override { return false; }
-};
-
-// One output row: time, the states and the process values the checks need.
-struct Row {
-    double time = 0.0;
-    std::vector<double> states;     // 1-based, as StateVars
-    std::vector<double> processes;  // 1-based, as ProcessVars
-    std::vector<double> drivers;    // 1-based, as DriverVars
-};
+using Row = testing::ExampleRow;
+using testing::kYearDays;
+constexpr int kYears = testing::kExampleYears;
 
 int State(const char* symbol) { return FindSymbolIndex(skState, symbol); }
 int Process(const char* symbol) { return FindSymbolIndex(skProcess, symbol); }
 int Driver(const char* symbol) { return FindSymbolIndex(skDriver, symbol); }
 
-class ExampleRun : public ::testing::Test {
+class ExampleRun : public testing::ModelTest {
 protected:
-    static void SetUpTestSuite() {
-        ResetModelData();
-        ModelDefinitions();
-        const std::string dir = std::string(FEX_SOURCE_DIR) + "/examples/";
-        ParamFileName = dir + "temperate-deciduous.par";
-        DriverFileName = dir + "temperate-deciduous.drr";
-        outputPath_ = (std::filesystem::temp_directory_path() /
-                       ("fex-conservation-" + std::to_string(::getpid()) + ".out"))
-                          .string();
-        OutputFileName = outputPath_;
-        ReadParamFile(ParamFileName, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-
-        // The example's run: days 1 to 3650, daily steps and output, marked states reset
-        // every 365 days (a special run).
-        StartTime = 1.0;
-        StopTime = kYears * kYearDays;
-        RunOptions = DefaultRunOptions;
-        RunOptions.NormalRun = false;
-        RunOptions.ResetStates = true;
-        RunOptions.ResetStatesEvery = kYearDays;
-
-        QuietHost host;
-        PerformRun(host);
-
-        TStateArray states = StateVars;
-        TProcessArray processes = ProcessVars;
-        TDriverArray drivers = DriverVars;
-        OpenOutputFile(outputPath_, ModelDef.NumStates, states, false, processes, ModelDef.NumProcesses);
-        double time = 0.0;
-        while (ReadOutputRow(time, drivers, processes, ModelDef.NumProcesses, states, ModelDef.NumStates)) {
-            Row row;
-            row.time = time;
-            row.states.resize(ModelDef.NumStates + 1);
-            row.processes.resize(ModelDef.NumProcesses + 1);
-            row.drivers.resize(ModelDef.NumDrivers + 1);
-            for (int i = 1; i <= ModelDef.NumStates; ++i) row.states[i] = states[i].Value;
-            for (int i = ModelDef.NumStates + 1; i <= ModelDef.NumProcesses; ++i) row.processes[i] = processes[i].Value;
-            for (int i = 1; i <= ModelDef.NumDrivers; ++i) row.drivers[i] = drivers[i].Value;
-            rows_.push_back(std::move(row));
-        }
-        CloseOutputFile();
-    }
-
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove(outputPath_, ignored);
-        rows_.clear();
-    }
-
     // Rows of year y (1-based) between which no reset happened: the initial row 0 and days
     // 1..365 in the first year; days 365 (y - 1) + 1 .. 365 y later (the reset follows the
     // output of the step that starts on a multiple of 365).
@@ -131,8 +64,8 @@ protected:
         return (Water(b) - Water(a)) - ((Get(b, "PptT") - Get(a, "PptT")) - (Get(b, "QwT") - Get(a, "QwT")));
     }
 
-    static inline std::string outputPath_;
-    static inline std::vector<Row> rows_;
+    const testing::ExampleRunResult& run_ = testing::TenYearExampleRun();
+    const std::vector<Row>& rows_ = run_.rows;
 };
 
 TEST_F(ExampleRun, WritesOneRowPerDayAndTheInitialRow) {
@@ -237,7 +170,7 @@ TEST_F(ExampleRun, CarbonNitrogenAndWaterBalancesCloseWithinEachYear) {
 // quasi-steady state, every year.
 TEST_F(ExampleRun, ShowsTheSeasonsEveryYear) {
     ASSERT_EQ(rows_.size(), static_cast<std::size_t>(kYears * kYearDays + 1));
-    const double fStart = ParamVars[FindSymbolIndex(skParam, "DDfstart")].Value;
+    const double fStart = run_.params[FindSymbolIndex(skParam, "DDfstart")];
     for (int y = 1; y <= kYears; ++y) {
         const auto [first, last] = YearRows(y);
         double winterFoliage = 0.0, summerFoliage = 1e300, peakFoliage = 0.0, snow = 0.0;

@@ -257,6 +257,61 @@ TEST(Integrator, DivisionByZeroInATrialHalvesTheStep) {
     EXPECT_EQ(y[2], 3.0);
 }
 
+// Within a trial, the fault that came first decides: a division by zero abandons the trial
+// whatever followed it, any other fault ends the call even when a division by zero followed.
+TEST(Integrator, TheFirstFaultOfATrialDecidesBetweenHalvingAndEnding) {
+    using Fault = void (*)();
+    const Fault overflow = [] {
+        volatile double big = 1e308;
+        big = big * 10.0;
+    };
+    const Fault divide = [] { Divide(1.0, 0.0); };
+    const Fault invalid = [] {
+        volatile double negative = -1.0;
+        negative = std::sqrt(negative);
+    };
+    struct Case {
+        const char* what;
+        Fault first;
+        Fault later;
+        const char* message;  // nullptr: the step is halved
+    };
+    const Case cases[] = {
+        {"overflow, then division", overflow, divide, "Floating point overflow"},
+        {"invalid, then division", invalid, divide, "Invalid floating point operation"},
+        {"division, then overflow", divide, overflow, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // y' = y from y = 1. The first trial (h = 1) evaluates between its half steps at
+        // t = 0.5 with y = 1.6484375 (the fourth-order step of 0.5), which no trial with a
+        // smaller step meets, and then at t = 0.75, beyond any such trial.
+        auto system = [&](double t, const StateVector& y, StateVector& dydx) {
+            dydx[1] = y[1];
+            if (t == 0.5 && std::fabs(y[1] - 1.6484375) < 1e-12) c.first();
+            if (t == 0.75) c.later();
+        };
+        StateVector y = Vec({1});
+        StateVector dydx = Vec({1});
+        const StateVector yscal = Vec({1e6});  // accepts the step of 0.5
+        double x = 0.0, hdid = 0.0, hnext = 0.0;
+        int imax = 1;
+        if (c.message != nullptr) {
+            try {
+                RKQualityControl(y, dydx, 1, x, 1.0, Eps, yscal, hdid, hnext, system, imax);
+                ADD_FAILURE() << "no error";
+            } catch (const EMathError& e) {
+                EXPECT_EQ(e.Message(), c.message);
+            }
+        } else {
+            RKQualityControl(y, dydx, 1, x, 1.0, Eps, yscal, hdid, hnext, system, imax);
+            EXPECT_EQ(hdid, 0.5);
+            EXPECT_EQ(x, 0.5);
+            EXPECT_NEAR(y[1], std::exp(0.5), 1e-4);
+        }
+    }
+}
+
 TEST(Integrator, OtherFaultsEndTheCallAndLeaveStatesAndStepAlone) {
     struct Case {
         const char* what;

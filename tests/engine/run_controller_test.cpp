@@ -113,15 +113,6 @@ TEST(RunRules, ResetFiresOncePerPeriodAlsoAfterYearNine) {
     }
 }
 
-TEST(RunRules, TheDividingResetTestFiresTwiceFromYearNine) {
-    // The measure the reset test replaced, kept here to show the fault it had.
-    auto dividing = [](double t) { return 1.0 / 365 > t / 365 - std::trunc(t / 365); };
-    EXPECT_TRUE(dividing(2920));
-    EXPECT_TRUE(dividing(2921));
-    EXPECT_TRUE(run_rules::ResetDue(2920, 365, 1.0));
-    EXPECT_FALSE(run_rules::ResetDue(2921, 365, 1.0));
-}
-
 TEST(RunRules, ProgressPositions) {
     struct Case {
         double present, start, stop;
@@ -356,6 +347,8 @@ TEST_F(RunErrors, IntegratorErrorKeepsTheRowsClosesTheFilesAndRestoresMarkedStat
                                               0),
                   0u)
             << e.what();
+        const std::string message = e.what();
+        EXPECT_EQ(message.substr(message.rfind('\n') + 1), "At time 4") << "the step that failed, on a line of its own";
     }
     EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
     EXPECT_THROW(WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 9),
@@ -380,19 +373,33 @@ TEST_F(RunErrors, InteractiveHostShowsTheErrorAfterTheFinish) {
     EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
 }
 
-TEST_F(RunErrors, MissingDriverFileIsToldAndEndsTheRunInItsPreparation) {
+// On a day this hot the psychrometric term overflows before the evapotranspiration divides
+// by zero; the run reports the fault that came first.
+TEST_F(RunTest, AHotDayEndsTheRunWithTheOverflowThatCameBeforeTheDivision) {
+    const double tamax = DriverVars[DriverIndex("Tamax")].Value;
+    WriteDrivers(20, [tamax](int day) { return day == 5 ? 1e6 : tamax; });
+    StartTime = 1;
+    StopTime = 15;
+    RecordingHost window(true);
+    PerformRun(window);
+    ASSERT_EQ(window.errors.size(), 1u);
+    EXPECT_EQ(window.errors[0].rfind("Floating point overflow", 0), 0u) << window.errors[0];
+    const Times rows = RowTimes(OutputFileName);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_LT(rows.back(), 5.0) << "the run ended at the hot day";
+}
+
+TEST_F(RunErrors, MissingDriverFileIsRefusedBeforeTheOutputIsOpened) {
     std::filesystem::remove(DriverFileName);
     try {
         PerformRun(host);
         ADD_FAILURE() << "no error";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(e.Message(), "File not found");
+    } catch (const ERunTimeError& e) {
+        EXPECT_EQ(e.Message(), "Cannot read driver file. File does not exist. Run not started.\nDriver file " +
+                                   DriverFileName);
     }
-    EXPECT_EQ(notifier.messages, (std::vector<std::string>{"Cannot read driver file. File does not exist."}));
     EXPECT_EQ(host.steps, 0);
-    EXPECT_TRUE(RowTimes(OutputFileName).empty()) << "headers only";
-    EXPECT_THROW(WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 9),
-                 EInOutError);
+    EXPECT_FALSE(std::filesystem::exists(OutputFileName));
 }
 
 TEST_F(RunErrors, UnwritableOutputFolderEndsTheRunBeforeAnyStep) {

@@ -1,16 +1,12 @@
 #pragma once
 
-// Runs of the real model on small driver files written into a fresh folder per test.
+// Runs of the real model on small driver files written into the test's own folder.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/desktop_model/desktop_model.h"
@@ -21,30 +17,10 @@
 #include "model/calculate.h"
 #include "model/stypes.h"
 #include "tests/equations/realistic_forest.h"
+#include "tests/support/model_test.h"
+#include "tests/support/temp_folder.h"
 
 namespace fex::testing {
-
-class RunFolder {
-public:
-    RunFolder() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("fexengine-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Collects what a run tells its host; `onStep` runs in the message turn after each step.
 class RecordingHost : public RunHost {
@@ -80,10 +56,10 @@ public:
 inline int StateIndex(const char* symbol) { return FindSymbolIndex(skState, symbol); }
 inline int DriverIndex(const char* symbol) { return FindSymbolIndex(skDriver, symbol); }
 
-class RunTest : public ::testing::Test {
+class RunTest : public ModelTest {
 protected:
     void SetUp() override {
-        StartUp();
+        ModelTest::SetUp();
         LoadRealisticForest();
         SetBuildVariant(BuildVariant::Full);
         SetDriverFileNotifier(&notifier);
@@ -111,18 +87,6 @@ protected:
             text << "\r\n";
         }
         WriteText(DriverFileName, text.str());
-    }
-
-    static void WriteText(const std::string& fileName, const std::string& text) {
-        std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-        out << text;
-    }
-
-    static std::string ReadText(const std::string& fileName) {
-        std::ifstream in(fileName, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
     }
 
     // The data rows of an output file: each row's numbers.
@@ -162,7 +126,6 @@ protected:
         for (const char* symbol : free) StateVars[StateIndex(symbol)].HoldConstant = false;
     }
 
-    RunFolder folder;
     QuietDriverNotifier notifier;
 };
 

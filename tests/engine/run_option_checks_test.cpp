@@ -5,17 +5,18 @@
 
 #include <string>
 
-#include "engine/text_numbers.h"
+#include "fileio/number_parse.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 
 namespace fex {
 namespace {
 
-class RunOptionChecks : public ::testing::Test {
+class RunOptionChecks : public testing::ModelTest {
 protected:
     void SetUp() override {
-        ResetModelData();
+        ModelTest::SetUp();
         StartTime = 1;
         StopTime = 100;
     }
@@ -83,6 +84,11 @@ const StepCase StepCases[] = {
     {0.1, 0.3, Outcome::Passes, 0.3},  // 0.3 / 0.1 is 2.9999999999999996, within 1e-8 of 3
     {2, 99, Outcome::NotMultiple, 2},  // the run length itself need not be a multiple
     {5, 200, Outcome::TooLarge, 99},   // the multiple test does not follow a correction
+    // The tolerance grows with the ratio: 1 / 1e-9 is 999999999.9999999 in binary.
+    {1e-9, 1, Outcome::Passes, 1},
+    {1e-9, 99, Outcome::Passes, 99},
+    {1e-9, 1.5e-9, Outcome::NotMultiple, 1e-9},
+    {1e-7, 1.00000005, Outcome::NotMultiple, 1e-7},  // 10000000.5 steps
 };
 
 TEST_F(RunOptionChecks, OutputStepChecksInOrderWithTheirMessages) {
@@ -196,36 +202,6 @@ TEST_F(RunOptionChecks, TextsThatAreNotNumbersLeaveTheStepsAndMultiplierAlone) {
     EXPECT_EQ(RunOptions.ErrorMult, 3);
     EXPECT_EQ(ApplyErrorMultText(" 4 "), std::nullopt);
     EXPECT_EQ(RunOptions.ErrorMult, 4);
-}
-
-TEST(TextNumbers, AcceptsPlainDecimalsOnly) {
-    struct Case {
-        const char* text;
-        double value;
-    };
-    for (const Case& c : {Case{"1", 1}, Case{" 0.5 ", 0.5}, Case{"+2", 2}, Case{"-3.25", -3.25}, Case{".5", 0.5},
-                          Case{"5.", 5}, Case{"1e3", 1000}, Case{"2.5E-1", 0.25}}) {
-        EXPECT_EQ(ParseFloatText(c.text), c.value) << c.text;
-    }
-    for (const char* bad : {"", " ", "inf", "nan", "0x10", "1,5", "1e", "--1", "+-1", "1 2", "e5", "1e999"}) {
-        try {
-            ParseFloatText(bad);
-            ADD_FAILURE() << "accepted '" << bad << "'";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), "'" + std::string(bad) + "' is not a valid floating point value");
-        }
-    }
-    EXPECT_EQ(ParseIntegerText(" 365"), 365);
-    EXPECT_EQ(ParseIntegerText("-7"), -7);
-    EXPECT_EQ(ParseIntegerText("+7"), 7);
-    for (const char* bad : {"", "1.0", "1e3", "+-3", "- 3", "99999999999", "abc"}) {
-        try {
-            ParseIntegerText(bad);
-            ADD_FAILURE() << "accepted '" << bad << "'";
-        } catch (const EConvertError& e) {
-            EXPECT_EQ(e.Message(), "'" + std::string(bad) + "' is not a valid integer value");
-        }
-    }
 }
 
 }  // namespace

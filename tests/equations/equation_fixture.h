@@ -1,6 +1,6 @@
 #pragma once
 
-// Model data reset, defined and loaded with the realistic forest; values are read and
+// The started model loaded with the realistic forest; values are read and
 // written by symbol, and evaluations go through ProcessEquations on the global records.
 
 #include <gtest/gtest.h>
@@ -11,14 +11,14 @@
 #include "model/calculate.h"
 #include "model/stypes.h"
 #include "tests/equations/realistic_forest.h"
+#include "tests/support/model_test.h"
 
 namespace fex::testing {
 
-class EquationTest : public ::testing::Test {
+class EquationTest : public ModelTest {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
+        ModelTest::SetUp();
         LoadRealisticForest();
         SetBuildVariant(BuildVariant::Full);
     }

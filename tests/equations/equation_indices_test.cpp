@@ -11,6 +11,7 @@
 #include "equations/model_definitions.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 
 namespace fex {
 namespace {
@@ -24,13 +25,7 @@ void ExpectLookupAgrees(TSymbolKind kind, const std::vector<Entry>& entries, int
     }
 }
 
-class EquationIndicesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
-    }
-};
+using EquationIndicesTest = testing::ModelTest;
 
 TEST_F(EquationIndicesTest, StatePositionsAreThoseOfTheLookup) {
 #define X(s) Entry{ix::st::s, #s}

@@ -4,18 +4,12 @@
 #include "equations/model_definitions.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 
 namespace fex {
 namespace {
 
-class ModelDefinitionsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
-    }
-    void TearDown() override { ResetModelData(); }
-};
+using ModelDefinitionsTest = testing::ModelTest;
 
 TEST_F(ModelDefinitionsTest, IdentityAndCounts) {
     EXPECT_EQ(ModelDef.ModelName, "TRQ FEX");

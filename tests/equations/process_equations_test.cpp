@@ -1,8 +1,11 @@
+#include <cfenv>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "app/desktop_model/desktop_model.h"
 #include "model/exceptions.h"
+#include "model/fpfault.h"
 #include "tests/equations/equation_fixture.h"
 
 namespace fex::testing {
@@ -78,6 +81,73 @@ TEST_P(ProcessEquationsTest, NegativeLabileCarbonWithAFractionalExponentIsInvali
 TEST_P(ProcessEquationsTest, OverflowIsReported) {
     Param("Q10XI") = 1e300;  // Ts / 10 = 1.5: exp(1.5 * ln 1e300) overflows
     ExpectFault<EOverflow>("Floating point overflow");
+}
+
+// The fault flags that one evaluation of the records' values raises, and its results.
+struct ArrayEvaluation {
+    int raised = 0;
+    double processes[209] = {};
+    double states[62] = {};
+};
+
+ArrayEvaluation EvaluateOnArrays() {
+    ArrayEvaluation a;
+    double drivers[21], params[113];
+    bool hold[62] = {};
+    for (int i = 1; i <= 20; ++i) drivers[i] = DriverVars[i].Value;
+    for (int i = 1; i <= 112; ++i) params[i] = ParamVars[i].Value;
+    for (int i = 1; i <= 61; ++i) a.states[i] = StateVars[i].Value;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EvaluateModelActive(CurrentBuildVariant(), drivers, params, a.states, hold, 180.0, a.processes, false,
+                        EquationSettings{});
+    a.raised = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return a;
+}
+
+bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// The first fault in the order of computation ends the evaluation, whatever faults the
+// rest of it raised.
+TEST_P(ProcessEquationsTest, OfSeveralFaultsTheFirstIsRaised) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        const char* message;
+    };
+    const Case cases[] = {
+        // gammaPsy overflows before ET divides by gAW / gcW with gcW underflowed to 0
+        {"hot day", [] { Driver("Tamax") = 1e6; }, "Floating point overflow"},
+        // qL divides by zero in the plant ratios, before the hot day's overflow
+        {"hot day without labile nitrogen",
+         [] {
+             Driver("Tamax") = 1e6;
+             State("Nl") = 0.0;
+         },
+         "Floating point division by zero"},
+        // the foliage's respiration ratio 0 / 0 comes long before the root-to-foliage ratio
+        {"no foliage carbon", [] { State("Cf") = 0.0; }, "Invalid floating point operation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetModelData();
+        ModelDefinitions();
+        LoadRealisticForest();
+        c.setUp();
+        const ArrayEvaluation fast = EvaluateOnArrays();
+        ASSERT_TRUE(SeveralFloatingPointFaults(fast.raised)) << "the case must raise several kinds of fault";
+        try {
+            Evaluate();
+            ADD_FAILURE() << "no fault";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+        // The records hold what the evaluation computed, as they do after a single fault.
+        for (int i = 1; i <= 208; ++i) {
+            EXPECT_TRUE(SameNumber(ProcessVars[i].Value, fast.processes[i])) << ProcessVars[i].Symbol;
+        }
+        for (int i = 1; i <= 61; ++i) EXPECT_TRUE(SameNumber(StateVars[i].Value, fast.states[i]));
+    }
 }
 
 TEST_P(ProcessEquationsTest, FlagsOfAnEarlierFaultDoNotLeakIntoTheNextEvaluation) {

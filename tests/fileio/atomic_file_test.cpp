@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -67,7 +70,7 @@ TEST(AtomicFile, FailuresLeaveTheOldFileAndNoLeftovers) {
 }
 
 TEST(AtomicFile, FailedParameterSaveKeepsFileAndChangedFlag) {
-    testing::LoadBuiltInModel();
+    testing::StartModel();
     TempDir dir;
     const std::string name = dir.File("set.par");
     WriteParamFile(name, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
@@ -84,6 +87,69 @@ TEST(AtomicFile, FailedParameterSaveKeepsFileAndChangedFlag) {
     EXPECT_TRUE(ParamsChanged);
     EXPECT_EQ(ReadAll(name), old);
     EXPECT_EQ(FilesIn(dir.Path()), 1u);
+}
+
+TEST(AtomicFile, SavesThroughSymbolicLinksKeepingTheLinks) {
+    TempDir dir;
+    fs::create_directory(dir.File("store"));
+    const std::string target = dir.File("store/forest.par");
+    struct Case {
+        const char* what;
+        std::string link;
+        std::string pointsTo;  // as the link is written
+    };
+    const Case cases[] = {
+        {"absolute link", dir.File("abs.par"), target},
+        {"relative link from another folder", dir.File("rel.par"), "store/forest.par"},
+        {"link to a link", dir.File("chain.par"), dir.File("abs.par")},
+    };
+    for (const Case& c : cases) fs::create_symlink(c.pointsTo, c.link);
+    int n = 0;
+    for (const Case& c : cases) {
+        WriteAll(target, "old");
+        const std::string text = "saved through " + std::to_string(++n);
+        WriteTextFileAtomically(c.link, text);
+        EXPECT_TRUE(fs::is_symlink(c.link)) << c.what;
+        EXPECT_EQ(fs::read_symlink(c.link), c.pointsTo) << c.what;
+        EXPECT_EQ(ReadAll(target), text) << c.what;
+        EXPECT_EQ(FilesIn(dir.File("store")), 1u) << c.what << ": the temporary file is made beside the target";
+    }
+    EXPECT_EQ(FilesIn(dir.Path()), 4u);
+
+    fs::create_symlink("store/new.par", dir.File("dangling.par"));
+    WriteTextFileAtomically(dir.File("dangling.par"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir.File("dangling.par")));
+    EXPECT_EQ(ReadAll(dir.File("store/new.par")), "new");
+
+    fs::create_symlink("loop-b", dir.File("loop-a"));
+    fs::create_symlink("loop-a", dir.File("loop-b"));
+    EXPECT_EQ(MessageOf([&] { WriteTextFileAtomically(dir.File("loop-a"), "text"); }), "File access denied");
+}
+
+TEST(AtomicFile, KeepsTheOwnerAndRefusesFilesThatAreNotRegular) {
+    TempDir dir;
+    const std::string name = dir.File("set.par");
+    WriteAll(name, "old");
+    const bool mayChown = ::chown(name.c_str(), 4321, 4322) == 0;
+    WriteTextFileAtomically(name, "new");
+    struct stat status {};
+    ASSERT_EQ(::stat(name.c_str(), &status), 0);
+    if (mayChown) {
+        EXPECT_EQ(status.st_uid, 4321u);
+        EXPECT_EQ(status.st_gid, 4322u);
+    }
+    EXPECT_EQ(ReadAll(name), "new");
+
+    const std::string fifo = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(MessageOf([&] { WriteTextFileAtomically(fifo, "text"); }).rfind("Not a regular file", 0), 0u);
+    struct stat pipeStatus {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &pipeStatus), 0);
+    EXPECT_TRUE(S_ISFIFO(pipeStatus.st_mode));
+    EXPECT_NO_THROW(WriteTextFileAtomically("/dev/null", "thrown away"));
+    struct stat null {};
+    ASSERT_EQ(::stat("/dev/null", &null), 0);
+    EXPECT_TRUE(S_ISCHR(null.st_mode));
 }
 
 }  // namespace

@@ -166,7 +166,7 @@ TEST_F(DriverLookup, TextThatIsNoNumberFailsTheRead) {
             GetDriverValues(DriverVars, 0);
             FAIL() << "no error";
         } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), "Invalid numeric input");
+            EXPECT_EQ(e.Message(), "Invalid numeric input\nDriver file " + name + ", row 2 (line 4)");
         }
     }
 }
@@ -195,26 +195,19 @@ TEST_F(DriverLookup, ShortLastRowReadsMissingNumbersAsZero) {
     EXPECT_EQ(row[3].Value, 0);
 }
 
-class BuiltInDriverFile : public ::testing::Test {
+class BuiltInDriverFile : public testing::ModelTest {
 protected:
-    void SetUp() override {
-        testing::LoadBuiltInModel();
-        DriverPrevRow = DriverVars;
-        DriverNextRow = DriverVars;
-        RewindDriverReader();
-    }
     void TearDown() override {
         CloseDriverFile();
         RewindDriverReader();
     }
-    TempDir dir;
 };
 
 TEST_F(BuiltInDriverFile, WrittenLayoutAndReadBack) {
     const int n = ModelDef.NumDrivers;
     ASSERT_EQ(n, 20);
     for (int i = 1; i <= n; ++i) DriverVars[i].Value = i == 1 ? -2.5e-3 : 1.0 / i;
-    const std::string name = dir.File("new.drr");
+    const std::string name = folder.File("new.drr");
     OpenDriverFile(name, n, DriverVars, true);
     EXPECT_TRUE(WriteDriverRow(1, n, DriverVars));
     CloseDriverFile();
@@ -253,7 +246,7 @@ TEST_F(BuiltInDriverFile, EditorLayoutReadsLikeTheWrittenOne) {
     header += TextLeft26("Time");
     for (int i = 1; i <= n; ++i) header += TextLeft26(DriverVars[i].Name);
     header += "\r\n" + TextLeft26("days") + "\r\n";
-    const std::string name = dir.File("edited.drr");
+    const std::string name = folder.File("edited.drr");
     WriteAll(name, header + text);
 
     OpenDriverFile(name, n, DriverVars, false);
@@ -264,7 +257,7 @@ TEST_F(BuiltInDriverFile, EditorLayoutReadsLikeTheWrittenOne) {
 }
 
 TEST_F(BuiltInDriverFile, WriteModeErrorsAreRaised) {
-    EXPECT_THROW(OpenDriverFile(dir.File("no/such/folder/x.drr"), 20, DriverVars, true), EInOutError);
+    EXPECT_THROW(OpenDriverFile(folder.File("no/such/folder/x.drr"), 20, DriverVars, true), EInOutError);
     EXPECT_THROW(WriteDriverRow(0, 20, DriverVars), EInOutError);
 }
 

@@ -2,56 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 #include <sys/resource.h>
 #include <csignal>
 #include <string>
 
 #include "app/desktop_model/desktop_model.h"
-#include "equations/model_definitions.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
+#include "tests/support/temp_folder.h"
 
 namespace fex::testing {
 
-// A fresh folder per test, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("fexfileio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+using TempDir = TempFolder;
 
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string ReadAll(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void WriteAll(const std::string& fileName, const std::string& text) {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+inline std::string ReadAll(const std::string& fileName) { return ReadText(fileName); }
+inline void WriteAll(const std::string& fileName, const std::string& text) { WriteText(fileName, text); }
 
 // Makes every write beyond `bytes` fail as on a full disk, for this process and as long
 // as the object lives. Root passes permission checks, but not this limit.
@@ -82,10 +48,19 @@ inline std::size_t FilesIn(const std::filesystem::path& folder) {
     return count;
 }
 
-// The start-up state of the program with the built-in model's definitions.
-inline void LoadBuiltInModel() {
+// A model of one driver, two states and one process behind the two derivative entries,
+// small enough to write an output file by hand.
+inline void DefineSmallOutputModel() {
     ResetModelData();
-    ModelDefinitions();
+    ModelDef.TimeUnit = "days";
+    ModelDef.NumDrivers = 1;
+    ModelDef.NumStates = 2;
+    ModelDef.NumProcesses = 3;
+    DriverVars[1] = {"Tair", 1.0, "C", "Tair"};
+    StateVars[1] = {"C: foliar", -2.5e-3, "g C m-2", "Cf", false, false};
+    StateVars[2] = {"A name much longer than twenty-five", 0.0, "", "X", false, false};
+    ProcessVars[1] = {"dCfdt", 99.0, "", "", 0, 0};
+    ProcessVars[3] = {"Psn", 1.2345678901234e20, "g C m-2 d-1", "Psn", 0, 0};
 }
 
 }  // namespace fex::testing

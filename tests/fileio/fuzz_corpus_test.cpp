@@ -21,7 +21,7 @@ TEST(FuzzCorpus, EveryReaderTakesItsCorpus) {
         {"output", fuzzing::ExerciseOutputReader},
     };
     for (const auto& [reader, exercise] : readers) {
-        testing::LoadBuiltInModel();
+        testing::StartModel();
         const auto folder = corpus / reader;
         ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
         int inputs = 0;

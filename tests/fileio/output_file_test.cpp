@@ -27,20 +27,10 @@ const std::string Row1 =
     "                        1       1.000000000000E+000      -2.500000000000E-003       0.000000000000E+000 "
     "      1.234567890123E+020 \r\n";
 
-// One driver, two states, one process behind the two derivative entries.
 class SmallOutputFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDef.TimeUnit = "days";
-        ModelDef.NumDrivers = 1;
-        ModelDef.NumStates = 2;
-        ModelDef.NumProcesses = 3;
-        DriverVars[1] = {"Tair", 1.0, "C", "Tair"};
-        StateVars[1] = {"C: foliar", -2.5e-3, "g C m-2", "Cf", false, false};
-        StateVars[2] = {"A name much longer than twenty-five", 0.0, "", "X", false, false};
-        ProcessVars[1] = {"dCfdt", 99.0, "", "", 0, 0};
-        ProcessVars[3] = {"Psn", 1.2345678901234e20, "g C m-2 d-1", "Psn", 0, 0};
+        testing::DefineSmallOutputModel();
         name = dir.File("run.out");
     }
     void TearDown() override { CloseOutputFile(); }
@@ -103,8 +93,6 @@ TEST_F(SmallOutputFile, ReadsRowsAsFreeNumbers) {
         {"blank lines after the rows", "1 2 3 4 5\r\n\r\n  \r\n", {{1, 2, 3, 4, 5}}},
         {"no final line end", "1 2 3 4 5\r\n6 7 8 9 10", {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}},
         {"extra numbers are skipped with the line", "1 2 3 4 5 6 7\n8 9 10 11 12\n", {{1, 2, 3, 4, 5}, {8, 9, 10, 11, 12}}},
-        {"a short row takes the next line", "1 2 3\n4 5 x y\n", {{1, 2, 3, 4, 5}}},
-        {"missing numbers at the end read as zero", "1 2\t3", {{1, 2, 3, 0, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -130,11 +118,48 @@ TEST_F(SmallOutputFile, NoNumberFailsAndChangesNothing) {
             ReadOutputRow(time, DriverVars, ProcessVars, 3, StateVars, 2);
             FAIL() << "no error";
         } catch (const EInOutError& e) {
-            EXPECT_STREQ(e.what(), "Invalid numeric input");
+            EXPECT_EQ(e.Message(), "Invalid numeric input\nOutput file " + name + ", row 1 (line 3)");
         }
         CloseOutputFile();
         EXPECT_EQ(time, -1);
         EXPECT_EQ(DriverVars[1].Value, 1.0);
+    }
+}
+
+// A row cut short (a full disk, a killed program) is no row with zeros for what is missing,
+// nor is it completed from the next line.
+TEST_F(SmallOutputFile, ShortRowsAreRefusedNamingThem) {
+    struct Case {
+        const char* what;
+        const char* rows;
+        int wholeRows;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"cut last row", "1 2 3 4 5\r\n6 7\t8", 1, "Incomplete row: 3 of 5 values\nOutput file {}, row 2 (line 4)"},
+        {"cut in a number's place", "1 2 3 4 5\r\n6 7 8 9 ", 1,
+         "Incomplete row: 4 of 5 values\nOutput file {}, row 2 (line 4)"},
+        {"short row followed by another", "1 2 3\r\n4 5 6 7 8\r\n", 0,
+         "Incomplete row: 3 of 5 values\nOutput file {}, row 1 (line 3)"},
+        {"CR alone inside a row", "1 2\r3 4 5\r\n", 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(name, Header1 + Header2 + c.rows);
+        OpenOutputFile(name, 2, StateVars, false, ProcessVars, 3);
+        int rows = 0;
+        std::string message;
+        try {
+            double time = -1;
+            while (ReadOutputRow(time, DriverVars, ProcessVars, 3, StateVars, 2)) ++rows;
+        } catch (const EInOutError& e) {
+            message = e.Message();
+        }
+        CloseOutputFile();
+        std::string expected = c.message;
+        if (const auto at = expected.find("{}"); at != std::string::npos) expected.replace(at, 2, name);
+        EXPECT_EQ(message, expected);
+        EXPECT_EQ(rows, c.wholeRows);
     }
 }
 
@@ -153,7 +178,7 @@ TEST_F(SmallOutputFile, WriteFailuresAreRaised) {
 }
 
 TEST(OutputFileBuiltInModel, ReadsBackTo13DigitsAndTheTimeTo15) {
-    testing::LoadBuiltInModel();
+    testing::StartModel();
     TempDir dir;
     const std::string name = dir.File("model.out");
     std::mt19937_64 random(7);

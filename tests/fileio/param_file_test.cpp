@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "file_test_support.h"
+#include "fileio/io_errors.h"
 #include "fileio/number_format.h"
 
 namespace fex {
 namespace {
 
 using testing::ReadAll;
-using testing::TempDir;
 using testing::WriteAll;
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -52,10 +52,10 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-class ParamFile : public ::testing::Test {
+class ParamFile : public testing::ModelTest {
 protected:
     void SetUp() override {
-        testing::LoadBuiltInModel();
+        ModelTest::SetUp();
         ns = ModelDef.NumStates;
         np = ModelDef.NumParams;
         std::mt19937_64 random(11);
@@ -70,7 +70,7 @@ protected:
         StateVars[2].Value = 0.0;
         ParamVars[3].Value = 1.0 / 3.0;
         TotalResidual = 12.5;
-        name = dir.File("set.par");
+        name = folder.File("set.par");
     }
 
     // Reads into fresh copies of the model's arrays, as the reload dialog does.
@@ -91,7 +91,6 @@ protected:
         return name;
     }
 
-    TempDir dir;
     std::string name;
     int ns = 0;
     int np = 0;
@@ -242,7 +241,7 @@ TEST_F(ParamFile, StatesByColumnParametersAnywhereAfterTheName) {
         ReadCopies(name);
         ADD_FAILURE() << "read a value cut by its column";
     } catch (const EConvertError& e) {
-        EXPECT_EQ(e.Message(), "'1.000000000000E' is not a valid floating point value");
+        EXPECT_EQ(e.Message(), "'1.000000000000E' is not a valid floating point value\nParameter file " + name + ", line 6");
     }
 }
 
@@ -266,16 +265,19 @@ TEST_F(ParamFile, FailedReadChangesNothing) {
         const char* what;
         std::function<void(std::vector<std::string>&)> edit;
         const char* message;
+        int line;  // the location added under the message
     };
     const std::vector<Case> cases = {
         {"state value", [](auto& l) { l[40] = l[40].substr(0, 26) + TextLeft25("twelve") + " " + l[40].substr(52); },
-         "'twelve' is not a valid floating point value"},
-        {"parameter value", [](auto& l) { l[61 + 50] = "p50                       1.5x"; }, "Invalid numeric input"},
-        {"residual", [](auto& l) { l.back() = "Total Residual            none"; }, "Invalid numeric input"},
-        {"out of range", [](auto& l) { l[61 + 112] = "p112                      1e400"; }, "Invalid numeric input"},
-        {"ends among the parameters", [](auto& l) { l.resize(61 + 60); }, "Read beyond end of file"},
-        {"ends among the states", [](auto& l) { l.resize(30); }, "'' is not a valid floating point value"},
-        {"binary bytes", [](auto& l) { l[61 + 2] = std::string(26, '\0') + "\x01\xff"; }, "Invalid numeric input"},
+         "'twelve' is not a valid floating point value", 41},
+        {"parameter value", [](auto& l) { l[61 + 50] = "p50                       1.5x"; }, "Invalid numeric input", 112},
+        {"residual", [](auto& l) { l.back() = "Total Residual            none"; }, "Invalid numeric input", 175},
+        {"out of range", [](auto& l) { l[61 + 112] = "p112                      1e400"; }, "Invalid numeric input", 174},
+        {"ends among the parameters", [](auto& l) { l.resize(61 + 60); }, "Read beyond end of file", 122},
+        {"ends among the states", [](auto& l) { l.resize(30); }, "'' is not a valid floating point value", 31},
+        {"binary bytes", [](auto& l) { l[61 + 2] = std::string(26, '\0') + "\x01\xff"; }, "Invalid numeric input",
+         64},
+        {"a header line without end", [](auto& l) { l = {std::string(1 << 17, 'x')}; }, MsgHeaderLineTooLong, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,7 +290,7 @@ TEST_F(ParamFile, FailedReadChangesNothing) {
             ReadParamFile(name, np, ParamVars, TotalResidual, StateVars, ns);
             ADD_FAILURE() << "no error";
         } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), c.message);
+            EXPECT_EQ(e.Message(), c.message + ("\nParameter file " + name + ", line " + std::to_string(c.line)));
         }
         EXPECT_TRUE(SameStates(StateVars, statesBefore));
         EXPECT_TRUE(SameParams(ParamVars, paramsBefore));
@@ -298,7 +300,7 @@ TEST_F(ParamFile, FailedReadChangesNothing) {
     }
     ParamsChanged = true;
     try {
-        ReadParamFile(dir.File("absent.par"), np, ParamVars, TotalResidual, StateVars, ns);
+        ReadParamFile(folder.File("absent.par"), np, ParamVars, TotalResidual, StateVars, ns);
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.Message(), "File not found");

@@ -13,6 +13,7 @@
 #include "app/desktop_model/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/axis_scale_dialog.h"
@@ -28,8 +29,7 @@ using test::ScriptedDialogs;
 class AxisDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
+        fex::testing::StartModel();
         ASSERT_TRUE(dir_.isValid());
         const std::string file = dir_.filePath(QStringLiteral("axes.out")).toStdString();
         test::WriteOutput(file, 3, [](int r) {
@@ -44,7 +44,7 @@ protected:
         Windows().FmDisplayData = display_.get();
         Windows().DlgScale = scale_.get();
         Windows().FmSeries = series_.get();
-        display_->DataFileName = file;
+        display_->SetDataFileName(file);
         display_->LoadOutputFile();
         stateName_ = QString::fromStdString(StateVars[1].Name);
         Select(display_->SeriesList(), stateName_);
@@ -73,7 +73,7 @@ protected:
     }
 
     void OpenScale(bool xAxis) {
-        display_->XAxisSelected = xAxis;
+        display_->SetXAxisSelected(xAxis);
         scale_->show();
     }
 
@@ -165,7 +165,7 @@ TEST_F(AxisDialogsTest, AFieldThatIsNoNumberIsReportedAndTheScaleStays) {
 }
 
 TEST_F(AxisDialogsTest, TheXSeriesChoiceShowsAtTheNextUpdate) {
-    display_->XAxisSelected = true;
+    display_->SetXAxisSelected(true);
     series_->show();
     QListWidget* list = series_->SeriesList();
     EXPECT_EQ(QStringLiteral("Independent Axis - Choose one series."), series_->windowTitle());
@@ -184,7 +184,7 @@ TEST_F(AxisDialogsTest, TheXSeriesChoiceShowsAtTheNextUpdate) {
 }
 
 TEST_F(AxisDialogsTest, TheYSeriesChoiceMirrorsTheDisplaysListUntilOk) {
-    display_->XAxisSelected = false;
+    display_->SetXAxisSelected(false);
     series_->show();
     QListWidget* list = series_->SeriesList();
     EXPECT_EQ(QStringLiteral("Dependent Axis - Choose series."), series_->windowTitle());
@@ -209,7 +209,7 @@ TEST_F(AxisDialogsTest, TheYSeriesChoiceMirrorsTheDisplaysListUntilOk) {
         dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("Cannot display series. Maximum is 10 series."));
     }
     display_->UpdateChart();
-    EXPECT_EQ(10, display_->YSeriesCount);
+    EXPECT_EQ(10, display_->YSeriesCount());
 }
 
 TEST_F(AxisDialogsTest, TheChartMenuOpensTheDialogsOnTheirAxis) {
@@ -232,7 +232,7 @@ TEST_F(AxisDialogsTest, TheChartMenuOpensTheDialogsOnTheirAxis) {
     });
     display_->findChild<QAction*>(QStringLiteral("MIDefineX"))->trigger();
     EXPECT_EQ(QStringLiteral("Independent Axis - Choose one series."), seen);
-    EXPECT_TRUE(display_->XAxisSelected);
+    EXPECT_TRUE(display_->XAxisSelected());
 }
 
 }  // namespace

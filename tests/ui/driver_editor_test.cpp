@@ -16,6 +16,7 @@
 #include "fileio/driver_file.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "tests/ui/support/dialog_notifier.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/driver_editor.h"
@@ -49,8 +50,7 @@ class DriverEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        ResetModelData();
-        ModelDefinitions();
+        fex::testing::StartModel();
         SetDriverFileNotifier(&notifier_);
         editor_ = std::make_unique<TFmNote>(dialogs_);
     }

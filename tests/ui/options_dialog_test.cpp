@@ -31,15 +31,20 @@ public:
         LeaveBox(box);
     }
     QAction* Item(const char* name) { return Main().findChild<QAction*>(QString::fromLatin1(name)); }
+    QLineEdit* Box(const char* name) { return Child<QLineEdit>(Options(), name); }
+    QCheckBox* Check(const char* name) { return Child<QCheckBox>(Options(), name); }
+    QRadioButton* Radio(const char* name) { return Child<QRadioButton>(Options(), name); }
+    QPushButton* Button(const char* name) { return Child<QPushButton>(Options(), name); }
+    QTabWidget* Pages() { return Child<QTabWidget>(Options(), "PcOptions"); }
 };
 
 TEST_F(OptionsTest, PagesAndControlsCarryTheirCaptions) {
     TFmOptions& o = Options();
     EXPECT_EQ(o.windowTitle(), QStringLiteral("Run and Output Options"));
-    ASSERT_EQ(o.PcOptions->count(), 3);
-    EXPECT_EQ(o.PcOptions->tabText(0), QStringLiteral("Run Options"));
-    EXPECT_EQ(o.PcOptions->tabText(1), QStringLiteral("Output Options"));
-    EXPECT_EQ(o.PcOptions->tabText(2), QStringLiteral("Time Steps"));
+    ASSERT_EQ(Pages()->count(), 3);
+    EXPECT_EQ(Pages()->tabText(0), QStringLiteral("Run Options"));
+    EXPECT_EQ(Pages()->tabText(1), QStringLiteral("Output Options"));
+    EXPECT_EQ(Pages()->tabText(2), QStringLiteral("Time Steps"));
     const struct {
         const char* name;
         const char* text;
@@ -77,13 +82,14 @@ TEST_F(OptionsTest, PagesAndControlsCarryTheirCaptions) {
         ASSERT_NE(widget, nullptr) << c.name;
         EXPECT_EQ(widget->property("text").toString().toStdString(), c.text) << c.name;
     }
-    EXPECT_TRUE(o.RbNormalRun->isChecked());
-    EXPECT_TRUE(o.RbOutputIntervals->isChecked());
-    for (QWidget* w : std::initializer_list<QWidget*>{o.CbRepeatDrivers, o.EdRepeatDriveTime, o.CbResetStates,
-                                                      o.EdResetStateTime, o.CbHoldStatesConstant})
+    EXPECT_TRUE(Radio("RbNormalRun")->isChecked());
+    EXPECT_TRUE(Radio("RbOutputIntervals")->isChecked());
+    for (QWidget* w : std::initializer_list<QWidget*>{Check("CbRepeatDrivers"), Box("EdRepeatDriveTime"),
+                                                      Check("CbResetStates"),
+                                                      Box("EdResetStateTime"), Check("CbHoldStatesConstant")})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_EQ(o.METimeStep->maxLength(), 5);
-    EXPECT_EQ(o.MEDiscreteStep->maxLength(), 5);
+    EXPECT_EQ(Box("METimeStep")->maxLength(), 5);
+    EXPECT_EQ(Box("MEDiscreteStep")->maxLength(), 5);
     EXPECT_EQ(RunOptions, TRunOptions{});
     EXPECT_EQ(DefaultRunOptions, RunOptions);
 }
@@ -115,9 +121,9 @@ TEST_F(OptionsTest, OutputStepIsCheckedAgainstTimeStepAndRunLength) {
         RunOptions.TimeStep = c.timeStep;
         TFmOptions& o = Shown();
         if (c.warning) dialogs.ExpectMessage(MessageKind::Warning, QString::fromLatin1(c.warning));
-        Type(o.EdOutputTimeStep, QString::fromLatin1(c.typed));
+        Type(Box("EdOutputTimeStep"), QString::fromLatin1(c.typed));
         EXPECT_EQ(RunOptions.OutputStep, c.step) << c.typed;
-        EXPECT_EQ(o.EdOutputTimeStep->text().toDouble(), c.step) << c.typed;
+        EXPECT_EQ(Box("EdOutputTimeStep")->text().toDouble(), c.step) << c.typed;
         EXPECT_EQ(Item("MIOutOptions")->isChecked(), c.step != 1) << c.typed;
         EXPECT_TRUE(o.isVisible());
     }
@@ -126,47 +132,47 @@ TEST_F(OptionsTest, OutputStepIsCheckedAgainstTimeStepAndRunLength) {
 TEST_F(OptionsTest, EnterInABoxActsAsLeavingItAndDoesNotCloseTheDialog) {
     TFmOptions& o = Shown();
     dialogs.ExpectMessageStartingWith(MessageKind::Warning, QStringLiteral("Invalid output time step. "));
-    TypeInto(o.EdOutputTimeStep, QStringLiteral("0.25"));
-    PressEnter(o.EdOutputTimeStep);
+    TypeInto(Box("EdOutputTimeStep"), QStringLiteral("0.25"));
+    PressEnter(Box("EdOutputTimeStep"));
     EXPECT_EQ(RunOptions.OutputStep, 1);
     EXPECT_TRUE(o.isVisible());
 }
 
 TEST_F(OptionsTest, ChangingTheTimeStepRechecksTheOutputStepOnly) {
-    TFmOptions& o = Shown();
+    Shown();
     StopTime = 100;
     dialogs.ExpectMessage(MessageKind::Warning, QStringLiteral("Output time step is less than integrator time step. "
                                                                "Output time step increased to time step. "));
-    Type(o.METimeStep, QStringLiteral("2"));
+    Type(Box("METimeStep"), QStringLiteral("2"));
     EXPECT_EQ(RunOptions.TimeStep, 2);
     EXPECT_EQ(RunOptions.OutputStep, 2);
     EXPECT_EQ(RunOptions.DiscreteStep, 1);
-    EXPECT_EQ(o.EdOutputTimeStep->text(), QStringLiteral("2"));
+    EXPECT_EQ(Box("EdOutputTimeStep")->text(), QStringLiteral("2"));
     EXPECT_TRUE(Item("MITimeSteps")->isChecked());
     EXPECT_FALSE(RunReady);
 
     // Leaving the box again without typing changes nothing.
-    Type(o.MEDiscreteStep, QStringLiteral("4"));
+    Type(Box("MEDiscreteStep"), QStringLiteral("4"));
     EXPECT_EQ(RunOptions.DiscreteStep, 4);
-    LeaveBox(o.METimeStep);
+    LeaveBox(Box("METimeStep"));
     EXPECT_EQ(RunOptions.TimeStep, 2);
 }
 
 TEST_F(OptionsTest, StepsAndErrorMultiplierThatWouldMakeARunImpossibleAreRefused) {
-    TFmOptions& o = Shown();
+    Shown();
     const struct {
         QLineEdit* box;
         const char* typed;
         MessageKind kind;
         std::string message;
     } cases[] = {
-        {o.METimeStep, "0", MessageKind::Warning, MsgTimeStepNotPositive},
-        {o.METimeStep, "-1", MessageKind::Warning, MsgTimeStepNotPositive},
-        {o.METimeStep, "abc", MessageKind::Error, "'abc' is not a valid floating point value"},
-        {o.MEDiscreteStep, "0", MessageKind::Warning, MsgDiscreteStepNotPositive},
-        {o.MeErrorMult, "0", MessageKind::Warning, MsgErrorMultNotPositive},
-        {o.MeErrorMult, "-4", MessageKind::Warning, MsgErrorMultNotPositive},
-        {o.MeErrorMult, "2.5", MessageKind::Error, "'2.5' is not a valid integer value"},
+        {Box("METimeStep"), "0", MessageKind::Warning, MsgTimeStepNotPositive},
+        {Box("METimeStep"), "-1", MessageKind::Warning, MsgTimeStepNotPositive},
+        {Box("METimeStep"), "abc", MessageKind::Error, "'abc' is not a valid floating point value"},
+        {Box("MEDiscreteStep"), "0", MessageKind::Warning, MsgDiscreteStepNotPositive},
+        {Box("MeErrorMult"), "0", MessageKind::Warning, MsgErrorMultNotPositive},
+        {Box("MeErrorMult"), "-4", MessageKind::Warning, MsgErrorMultNotPositive},
+        {Box("MeErrorMult"), "2.5", MessageKind::Error, "'2.5' is not a valid integer value"},
     };
     for (const auto& c : cases) {
         dialogs.ExpectMessage(c.kind, QString::fromStdString(c.message));
@@ -174,20 +180,20 @@ TEST_F(OptionsTest, StepsAndErrorMultiplierThatWouldMakeARunImpossibleAreRefused
         EXPECT_EQ(RunOptions, DefaultRunOptions) << c.typed;
         EXPECT_EQ(c.box->text(), QStringLiteral("1")) << c.typed;
     }
-    Type(o.MeErrorMult, QStringLiteral("3"));
+    Type(Box("MeErrorMult"), QStringLiteral("3"));
     EXPECT_EQ(RunOptions.ErrorMult, 3);
 }
 
 TEST_F(OptionsTest, AnOffsetBeyondTheStopTimeIsResetToTheTimeStep) {
     StopTime = 100;
-    TFmOptions& o = Shown();
+    Shown();
     dialogs.ExpectMessage(MessageKind::Warning,
                           QStringLiteral("Invalid output offset. Output offset is greater than simulation length. "
                                          "Output offset reset to simulation time step. "));
-    Type(o.EdOutputOffset, QStringLiteral("150"));
+    Type(Box("EdOutputOffset"), QStringLiteral("150"));
     EXPECT_EQ(RunOptions.OutputOffset, 1);
-    EXPECT_EQ(o.EdOutputOffset->text(), QStringLiteral("1"));
-    Type(o.EdOutputOffset, QStringLiteral("20"));
+    EXPECT_EQ(Box("EdOutputOffset")->text(), QStringLiteral("1"));
+    Type(Box("EdOutputOffset"), QStringLiteral("20"));
     EXPECT_EQ(RunOptions.OutputOffset, 20);
     EXPECT_TRUE(Item("MIOutOptions")->isChecked());
 }
@@ -216,7 +222,7 @@ TEST_F(OptionsTest, PeriodBoxesSwitchTheirOptionOnOrFallBackToANormalRun) {
         TFmOptions& o = Shown();
         auto* box = o.findChild<QLineEdit*>(QString::fromLatin1(c.box));
         auto* check = o.findChild<QCheckBox*>(QString::fromLatin1(c.checkBox));
-        o.RbSpecialRun->click();
+        Radio("RbSpecialRun")->click();
         ASSERT_FALSE(RunOptions.NormalRun);
         ASSERT_TRUE(box->isEnabled()) << c.box;
 
@@ -234,29 +240,29 @@ TEST_F(OptionsTest, PeriodBoxesSwitchTheirOptionOnOrFallBackToANormalRun) {
         Type(box, QString());
         EXPECT_TRUE(RunOptions.NormalRun) << c.box;
         EXPECT_FALSE(c.on()) << c.box;
-        EXPECT_TRUE(o.RbNormalRun->isChecked()) << c.box;
+        EXPECT_TRUE(Radio("RbNormalRun")->isChecked()) << c.box;
         EXPECT_FALSE(check->isChecked()) << c.box;
         EXPECT_FALSE(box->isEnabled()) << c.box;
     }
 }
 
 TEST_F(OptionsTest, SteadyStateCriterionIsTakenInPercent) {
-    TFmOptions& o = Shown();
-    o.RbSpecialRun->click();
-    Type(o.EdSSCriteria, QStringLiteral("1"));
+    Shown();
+    Radio("RbSpecialRun")->click();
+    Type(Box("EdSSCriteria"), QStringLiteral("1"));
     EXPECT_DOUBLE_EQ(RunOptions.SSCriteria, 0.01);
-    EXPECT_EQ(o.EdSSCriteria->text(), QStringLiteral("1"));
-    o.RbNormalRun->click();
-    EXPECT_EQ(o.EdSSCriteria->text(), QStringLiteral("1"));
+    EXPECT_EQ(Box("EdSSCriteria")->text(), QStringLiteral("1"));
+    Radio("RbNormalRun")->click();
+    EXPECT_EQ(Box("EdSSCriteria")->text(), QStringLiteral("1"));
 }
 
 TEST_F(OptionsTest, NormalRunFromTheMenuClearsTheResetMarks) {
     TFmOptions& o = Shown();
-    o.RbSpecialRun->click();
-    o.CbResetStates->click();
-    Type(o.EdResetStateTime, QStringLiteral("365"));
-    o.CbHoldStatesConstant->click();
-    o.BtnOK->click();
+    Radio("RbSpecialRun")->click();
+    Check("CbResetStates")->click();
+    Type(Box("EdResetStateTime"), QStringLiteral("365"));
+    Check("CbHoldStatesConstant")->click();
+    Button("BtnOK")->click();
     ASSERT_FALSE(o.isVisible());
     ASSERT_TRUE(RunOptions.ResetStates);
     EXPECT_TRUE(Item("MISpecialRun")->isChecked());
@@ -271,29 +277,29 @@ TEST_F(OptionsTest, NormalRunFromTheMenuClearsTheResetMarks) {
     EXPECT_TRUE(StateVars[5].HoldConstant);
     EXPECT_TRUE(Item("MINormalRun")->isChecked());
     EXPECT_FALSE(Item("MISpecialRun")->isChecked());
-    EXPECT_TRUE(o.RbNormalRun->isChecked());
-    EXPECT_FALSE(o.CbResetStates->isChecked());
+    EXPECT_TRUE(Radio("RbNormalRun")->isChecked());
+    EXPECT_FALSE(Check("CbResetStates")->isChecked());
 }
 
 TEST_F(OptionsTest, CancelGivesBackTheResetMarksThatNormalRunCleared) {
-    TFmOptions& o = Shown();
-    o.RbSpecialRun->click();
-    Type(o.EdResetStateTime, QStringLiteral("365"));
-    o.BtnOK->click();
+    Shown();
+    Radio("RbSpecialRun")->click();
+    Type(Box("EdResetStateTime"), QStringLiteral("365"));
+    Button("BtnOK")->click();
     StateVars[2].Reset = StateVars[9].Reset = true;
 
     Shown();
-    o.RbNormalRun->click();
+    Radio("RbNormalRun")->click();
     EXPECT_FALSE(StateVars[2].Reset);
-    o.BtnCancel->click();
+    Button("BtnCancel")->click();
     EXPECT_TRUE(RunOptions.ResetStates);
     EXPECT_TRUE(StateVars[2].Reset);
     EXPECT_TRUE(StateVars[9].Reset);
     EXPECT_FALSE(StateVars[3].Reset);
 
     Shown();
-    o.RbNormalRun->click();
-    o.BtnOK->click();
+    Radio("RbNormalRun")->click();
+    Button("BtnOK")->click();
     EXPECT_FALSE(StateVars[2].Reset);
     EXPECT_FALSE(StateVars[9].Reset);
 }
@@ -302,37 +308,37 @@ TEST_F(OptionsTest, CancelRestoresEveryOptionAsItWasWhenShown) {
     StopTime = 100;
     TFmOptions& o = Shown();
     const TRunOptions before = RunOptions;
-    o.RbSpecialRun->click();
-    Type(o.EdRepeatDriveTime, QStringLiteral("365"));
-    o.CbHoldStatesConstant->click();
-    Type(o.EdSSTime, QStringLiteral("30"));
+    Radio("RbSpecialRun")->click();
+    Type(Box("EdRepeatDriveTime"), QStringLiteral("365"));
+    Check("CbHoldStatesConstant")->click();
+    Type(Box("EdSSTime"), QStringLiteral("30"));
     dialogs.ExpectMessageStartingWith(MessageKind::Warning, QStringLiteral("Output time step is less"));
-    Type(o.METimeStep, QStringLiteral("2"));
-    Type(o.EdOutputOffset, QStringLiteral("10"));
-    o.RbOutEndofRunOnly->click();
-    o.CbAppendOutput->click();
-    Type(o.MeErrorMult, QStringLiteral("5"));
+    Type(Box("METimeStep"), QStringLiteral("2"));
+    Type(Box("EdOutputOffset"), QStringLiteral("10"));
+    Radio("RbOutEndofRunOnly")->click();
+    Check("CbAppendOutput")->click();
+    Type(Box("MeErrorMult"), QStringLiteral("5"));
     ASSERT_NE(RunOptions, before);
     ASSERT_TRUE(Item("MIOutOptions")->isChecked());
 
-    o.BtnCancel->click();
+    Button("BtnCancel")->click();
     EXPECT_FALSE(o.isVisible());
     EXPECT_EQ(RunOptions, before);
-    EXPECT_TRUE(o.RbNormalRun->isChecked());
-    EXPECT_FALSE(o.CbRepeatDrivers->isChecked());
-    EXPECT_FALSE(o.CbHoldStatesConstant->isChecked());
-    EXPECT_TRUE(o.RbOutputIntervals->isChecked());
-    EXPECT_FALSE(o.CbAppendOutput->isChecked());
-    EXPECT_EQ(o.METimeStep->text(), QStringLiteral("1"));
-    EXPECT_EQ(o.EdOutputOffset->text(), QStringLiteral("0"));
-    EXPECT_EQ(o.MeErrorMult->text(), QStringLiteral("1"));
+    EXPECT_TRUE(Radio("RbNormalRun")->isChecked());
+    EXPECT_FALSE(Check("CbRepeatDrivers")->isChecked());
+    EXPECT_FALSE(Check("CbHoldStatesConstant")->isChecked());
+    EXPECT_TRUE(Radio("RbOutputIntervals")->isChecked());
+    EXPECT_FALSE(Check("CbAppendOutput")->isChecked());
+    EXPECT_EQ(Box("METimeStep")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Box("EdOutputOffset")->text(), QStringLiteral("0"));
+    EXPECT_EQ(Box("MeErrorMult")->text(), QStringLiteral("1"));
     EXPECT_FALSE(Item("MIOutOptions")->isChecked());
     EXPECT_FALSE(Item("MITimeSteps")->isChecked());
     EXPECT_TRUE(Item("MINormalRun")->isChecked());
 
     // Escape is Cancel too.
     Shown();
-    Type(o.MeErrorMult, QStringLiteral("7"));
+    Type(Box("MeErrorMult"), QStringLiteral("7"));
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&o, &escape);
     EXPECT_FALSE(o.isVisible());
@@ -347,12 +353,16 @@ TEST_F(OptionsTest, OptionsMenuMarksFollowTheOptions) {
         bool stepsMarked;
     } cases[] = {
         {"nothing", [](OptionsTest&, TFmOptions&) {}, false, false},
-        {"end only", [](OptionsTest&, TFmOptions& o) { o.RbOutEndofRunOnly->click(); }, true, false},
-        {"append", [](OptionsTest&, TFmOptions& o) { o.CbAppendOutput->click(); }, true, false},
-        {"output step", [](OptionsTest& t, TFmOptions& o) { t.Type(o.EdOutputTimeStep, QStringLiteral("2")); }, true, false},
-        {"offset", [](OptionsTest& t, TFmOptions& o) { t.Type(o.EdOutputOffset, QStringLiteral("3")); }, true, false},
-        {"discrete step", [](OptionsTest& t, TFmOptions& o) { t.Type(o.MEDiscreteStep, QStringLiteral("2")); }, false, true},
-        {"time step 0.5", [](OptionsTest& t, TFmOptions& o) { t.Type(o.METimeStep, QStringLiteral("0.5")); }, false, true},
+        {"end only", [](OptionsTest& t, TFmOptions&) { t.Radio("RbOutEndofRunOnly")->click(); }, true, false},
+        {"append", [](OptionsTest& t, TFmOptions&) { t.Check("CbAppendOutput")->click(); }, true, false},
+        {"output step", [](OptionsTest& t, TFmOptions&) { t.Type(t.Box("EdOutputTimeStep"), QStringLiteral("2")); },
+         true, false},
+        {"offset", [](OptionsTest& t, TFmOptions&) { t.Type(t.Box("EdOutputOffset"), QStringLiteral("3")); },
+         true, false},
+        {"discrete step", [](OptionsTest& t, TFmOptions&) { t.Type(t.Box("MEDiscreteStep"), QStringLiteral("2")); },
+         false, true},
+        {"time step 0.5", [](OptionsTest& t, TFmOptions&) { t.Type(t.Box("METimeStep"), QStringLiteral("0.5")); },
+         false, true},
     };
     for (const auto& c : cases) {
         TearDown();
@@ -360,7 +370,7 @@ TEST_F(OptionsTest, OptionsMenuMarksFollowTheOptions) {
         StopTime = 100;
         TFmOptions& o = Shown();
         c.change(*this, o);
-        o.BtnOK->click();
+        Button("BtnOK")->click();
         EXPECT_EQ(Item("MIOutOptions")->isChecked(), c.outputMarked) << c.what;
         EXPECT_EQ(Item("MITimeSteps")->isChecked(), c.stepsMarked) << c.what;
     }
@@ -368,16 +378,16 @@ TEST_F(OptionsTest, OptionsMenuMarksFollowTheOptions) {
 
 TEST_F(OptionsTest, DefaultsAsksFirst) {
     StopTime = 100;
-    TFmOptions& o = Shown();
-    Type(o.EdOutputTimeStep, QStringLiteral("4"));
+    Shown();
+    Type(Box("EdOutputTimeStep"), QStringLiteral("4"));
     const QString question = QStringLiteral("Reset ALL options (Run, Output and Time step options) to the default values?");
     dialogs.ExpectMessage(MessageKind::Warning, question, Answer::No);
-    o.BtnDefaults->click();
+    Button("BtnDefaults")->click();
     EXPECT_EQ(RunOptions.OutputStep, 4);
     dialogs.ExpectMessage(MessageKind::Warning, question, Answer::Yes);
-    o.BtnDefaults->click();
+    Button("BtnDefaults")->click();
     EXPECT_EQ(RunOptions, DefaultRunOptions);
-    EXPECT_EQ(o.EdOutputTimeStep->text(), QStringLiteral("1"));
+    EXPECT_EQ(Box("EdOutputTimeStep")->text(), QStringLiteral("1"));
     EXPECT_FALSE(Item("MIOutOptions")->isChecked());
 }
 
@@ -393,8 +403,8 @@ TEST_F(OptionsTest, EachOptionsCommandOpensItsPageAfterTakingTheStopTime) {
         auto ran = WhenModalShown([&page](QWidget* modal) {
             auto* options = qobject_cast<TFmOptions*>(modal);
             if (!options) return;
-            page = options->PcOptions->currentWidget()->objectName();
-            options->BtnCancel->click();
+            page = Child<QTabWidget>(*options, "PcOptions")->currentWidget()->objectName();
+            Child<QPushButton>(*options, "BtnCancel")->click();
         });
         Item(c.item)->trigger();
         EXPECT_TRUE(*ran) << c.item;

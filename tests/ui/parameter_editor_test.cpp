@@ -14,10 +14,12 @@
 #include "fileio/number_format.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "tests/ui/support/dialog_notifier.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/colour_tabs/hue_page_control.h"
 #include "ui/colour_tabs/hue_page_grid.h"
+#include "ui/parameter_table_model.h"
 #include "ui/app_windows.h"
 #include "ui/state_process_window.h"
 #include "ui/parameter_editor.h"
@@ -48,11 +50,8 @@ void ProcessEvents() {
 class ParameterEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
+        fex::testing::StartModel();
         SteadyStateTime = StartTime;
-        DriverPrevRow = DriverVars;
-        DriverNextRow = DriverVars;
         SetDriverFileNotifier(&notifier_);
         editor_ = std::make_unique<TFmParameter>(dialogs_);
     }

@@ -9,6 +9,7 @@
 #include "equations/model_definitions.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/reload_dialog.h"
@@ -28,8 +29,7 @@ constexpr double EditedState = 99;
 class ReloadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
+        fex::testing::StartModel();
         ASSERT_TRUE(dir_.isValid());
         SharedReloadChoice().SetParams(true);
         SharedReloadChoice().SetStates(true);
@@ -81,7 +81,7 @@ TEST_F(ReloadTest, OkTakesOverWhatTheBoxesChoose) {
         bool states;
     };
     for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
-        SCOPED_TRACE(testing::Message() << "params " << c.params << ", states " << c.states);
+        SCOPED_TRACE(::testing::Message() << "params " << c.params << ", states " << c.states);
         ParamVars[3].Value = EditedParam;
         StateVars[2].Value = EditedState;
         StateVars[2].Reset = false;

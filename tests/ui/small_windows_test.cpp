@@ -28,10 +28,10 @@ TEST_F(SmallWindowsTest, AboutShowsTheModelAndTheSameContactBlockEveryTime) {
             auto* box = qobject_cast<TFmAbout*>(modal);
             ASSERT_NE(box, nullptr);
             caption = box->windowTitle();
-            model = box->LblModel->text();
-            version = box->LblVersion->text();
-            contact = box->MoContact->toPlainText();
-            box->BtnOK->click();
+            model = Child<QLabel>(*box, "LblModel")->text();
+            version = Child<QLabel>(*box, "LblVersion")->text();
+            contact = Child<QPlainTextEdit>(*box, "MoContact")->toPlainText();
+            Child<QPushButton>(*box, "BtnOK")->click();
         });
         about->trigger();
         ASSERT_TRUE(*ran);
@@ -47,50 +47,50 @@ TEST_F(SmallWindowsTest, AboutShowsTheModelAndTheSameContactBlockEveryTime) {
     TFmAbout* box = Windows().FmAbout;
     const QStringList panels = {box->findChildren<QGroupBox*>()[0]->title(), box->findChildren<QGroupBox*>()[1]->title()};
     EXPECT_EQ(panels, (QStringList{QStringLiteral("Current Model"), QStringLiteral("Window's Shell")}));
-    EXPECT_EQ(box->LblShellName->text(), QStringLiteral("Runbench Application"));
-    EXPECT_EQ(box->LblShellVersion->text(), QStringLiteral("Version 6.4.4.3.2"));
-    EXPECT_EQ(box->BtnOK->text(), QStringLiteral("&OK"));
-    EXPECT_TRUE(box->BtnOK->isDefault());
+    EXPECT_EQ(Child<QLabel>(*box, "LblShellName")->text(), QStringLiteral("Runbench Application"));
+    EXPECT_EQ(Child<QLabel>(*box, "LblShellVersion")->text(), QStringLiteral("Version 6.4.4.3.2"));
+    EXPECT_EQ(Child<QPushButton>(*box, "BtnOK")->text(), QStringLiteral("&OK"));
+    EXPECT_TRUE(Child<QPushButton>(*box, "BtnOK")->isDefault());
 }
 
 TEST_F(SmallWindowsTest, ErrorWindowShowsOnlyTheLatestMessageAndOffersASnack) {
     TFmTrouble* trouble = Windows().FmTrouble;
     EXPECT_EQ(trouble->windowTitle(), QStringLiteral("Error"));
-    EXPECT_EQ(trouble->MoContact->toPlainText(),
+    EXPECT_EQ(Child<QPlainTextEdit>(*trouble, "MoContact")->toPlainText(),
               QStringLiteral("Having trouble \nparameterizing?\nClick the icon on the left."));
-    EXPECT_EQ(trouble->BtnOK->text(), QStringLiteral("&OK"));
+    EXPECT_EQ(Child<QPushButton>(*trouble, "BtnOK")->text(), QStringLiteral("&OK"));
     EXPECT_TRUE(trouble->isSizeGripEnabled());
     for (const char* message : {"first failure", "second failure"}) {
         QString shown;
         auto ran = WhenModalShown([&](QWidget* modal) {
-            shown = trouble->MmError->toPlainText();
+            shown = Child<QPlainTextEdit>(*trouble, "MmError")->toPlainText();
             EXPECT_EQ(modal, trouble);
-            trouble->BtnOK->click();
+            Child<QPushButton>(*trouble, "BtnOK")->click();
         });
         Main().ShowRunError(message);
         ASSERT_TRUE(*ran);
         EXPECT_EQ(shown.toStdString(), message);
     }
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Take a break, go get a snack."));
-    emit trouble->Image1->clicked();
-    EXPECT_FALSE(trouble->Image1->pixmap().isNull());
+    emit Child<ClickLabel>(*trouble, "Image1")->clicked();
+    EXPECT_FALSE(Child<ClickLabel>(*trouble, "Image1")->pixmap().isNull());
 }
 
 TEST_F(SmallWindowsTest, ProgressWindowHasNoCloseButtonAndAsksBeforeCancelling) {
     TFmProgress* progress = Windows().FmProgress;
     EXPECT_FALSE(progress->windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(progress->BtnCancel->text(), QStringLiteral("&Cancel"));
-    EXPECT_EQ(progress->PbRunStatus->minimum(), 0);
-    EXPECT_EQ(progress->PbRunStatus->maximum(), 100);
+    EXPECT_EQ(Child<QPushButton>(*progress, "BtnCancel")->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(Child<QProgressBar>(*progress, "PbRunStatus")->minimum(), 0);
+    EXPECT_EQ(Child<QProgressBar>(*progress, "PbRunStatus")->maximum(), 100);
 
     StartTime = 1;
     StopTime = 3650;
     Main().ShowRunProgress();
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(progress->windowTitle(), QStringLiteral("TRQ FEX run progress"));
-    EXPECT_EQ(progress->LblBegin->text(), QStringLiteral("1"));
-    EXPECT_EQ(progress->LblEnd->text(), QStringLiteral("3650"));
-    EXPECT_EQ(progress->PbRunStatus->value(), 0);
+    EXPECT_EQ(Child<QLabel>(*progress, "LblBegin")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Child<QLabel>(*progress, "LblEnd")->text(), QStringLiteral("3650"));
+    EXPECT_EQ(Child<QProgressBar>(*progress, "PbRunStatus")->value(), 0);
 
     const struct {
         int position;
@@ -98,17 +98,17 @@ TEST_F(SmallWindowsTest, ProgressWindowHasNoCloseButtonAndAsksBeforeCancelling) 
     } positions[] = {{40, 40}, {100, 100}, {200, 100}, {-5, 0}};
     for (const auto& p : positions) {
         progress->SetPosition(p.position);
-        EXPECT_EQ(progress->PbRunStatus->value(), p.shown) << p.position;
+        EXPECT_EQ(Child<QProgressBar>(*progress, "PbRunStatus")->value(), p.shown) << p.position;
     }
 
     progress->close();
     EXPECT_TRUE(progress->isVisible());
 
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::No);
-    progress->BtnCancel->click();
+    Child<QPushButton>(*progress, "BtnCancel")->click();
     EXPECT_FALSE(StopRun);
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::Yes);
-    progress->BtnCancel->click();
+    Child<QPushButton>(*progress, "BtnCancel")->click();
     EXPECT_TRUE(StopRun);
     progress->hide();
 }

@@ -14,6 +14,7 @@
 #include "equations/model_definitions.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/state_process_window.h"
 #include "ui/state_process_table_model.h"
@@ -38,8 +39,7 @@ bool SameStates(const TStateArray& a, const TStateArray& b) {
 class DataFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
+        fex::testing::StartModel();
         for (int i = 1; i <= ModelDef.NumStates; ++i) {
             StateVars[i].Value = i * 1.5;
             StateVars[i].HoldConstant = i % 3 == 0;

@@ -11,6 +11,7 @@
 
 #include "ui/colour_tabs/hue_page_grid.h"
 #include "ui/colour_tabs/hue_tab_bar.h"
+#include "ui/parameter_table_model.h"
 
 namespace fex::ui {
 
@@ -49,10 +50,7 @@ THueTabSheet::THueTabSheet(QWidget* parent)
     rightLabel_ = MakeHeaderLabel(panel, 310, 400);
     layout->addWidget(panel);
 
-    gridModel_ = new StringGridModel(
-        4, {QStringLiteral("Parameter"), QStringLiteral("Parameter Name"), QStringLiteral("Parameter Value"),
-            QStringLiteral("Parameter Units")},
-        this);
+    gridModel_ = new ParameterTableModel(this);
     grid_ = new THueSheetGrid(this);
     grid_->setModel(gridModel_);
     KeepCurrentOnSelectableCells(grid_);

@@ -16,7 +16,7 @@ namespace fex::ui {
 class THuePageControl;
 class THueTabBar;
 class THueSheetGrid;
-class StringGridModel;
+class ParameterTableModel;
 
 // Raised for a page position outside the page list.
 class EListError : public fex::Exception {
@@ -25,7 +25,7 @@ public:
 };
 
 // One page of a THuePageControl: a tab in colours of its own, a header strip with three
-// labels and a four-column grid that the owner fills.
+// labels and a grid of parameters that the owner fills.
 class THueTabSheet : public QWidget {
     Q_OBJECT
 public:
@@ -55,7 +55,7 @@ public:
     QLabel* MiddleLabel() const { return middleLabel_; }
     QLabel* RightLabel() const { return rightLabel_; }
     THueSheetGrid* Grid() const { return grid_; }
-    StringGridModel* GridModel() const { return gridModel_; }
+    ParameterTableModel* GridModel() const { return gridModel_; }
 
 private:
     friend class THuePageControl;
@@ -70,7 +70,7 @@ private:
     QLabel* middleLabel_ = nullptr;
     QLabel* rightLabel_ = nullptr;
     THueSheetGrid* grid_ = nullptr;
-    StringGridModel* gridModel_ = nullptr;
+    ParameterTableModel* gridModel_ = nullptr;
 };
 
 // A page control whose tabs are painted in their pages' colours, in several rows when

@@ -5,68 +5,6 @@
 
 namespace fex::ui {
 
-StringGridModel::StringGridModel(int columns, QStringList headings, QObject* parent)
-    : QAbstractTableModel(parent), columns_(columns), headings_(std::move(headings)), editable_(columns, false) {}
-
-void StringGridModel::SetRowCount(int rows) {
-    beginResetModel();
-    rows_.resize(rows);
-    for (auto& row : rows_) {
-        while (row.size() < columns_) row.append(QString());
-    }
-    endResetModel();
-}
-
-QString StringGridModel::Cell(int row, int column) const {
-    if (row < 0 || row >= rows_.size() || column < 0 || column >= columns_) return {};
-    return rows_[row][column];
-}
-
-void StringGridModel::SetCell(int row, int column, const QString& text) {
-    if (row < 0 || row >= rows_.size() || column < 0 || column >= columns_) return;
-    rows_[row][column] = text;
-    const QModelIndex cell = index(row, column);
-    emit dataChanged(cell, cell, {Qt::DisplayRole, Qt::EditRole});
-}
-
-void StringGridModel::SetEditableColumn(int column, bool editable) {
-    if (column >= 0 && column < columns_) editable_[column] = editable;
-}
-
-bool StringGridModel::IsEditableColumn(int column) const {
-    return column >= 0 && column < columns_ && editable_[column];
-}
-
-int StringGridModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-}
-
-int StringGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
-
-QVariant StringGridModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole) return Cell(index.row(), index.column());
-    return {};
-}
-
-bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) return false;
-    SetCell(index.row(), index.column(), value.toString());
-    return true;
-}
-
-Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
-    if (IsEditableColumn(index.column())) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    return Qt::ItemIsEnabled;
-}
-
-QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return section < headings_.size() ? headings_[section] : QString();
-    return section + 1;
-}
-
 void KeepCurrentOnSelectableCells(QAbstractItemView* view) {
     QItemSelectionModel* selection = view->selectionModel();
     if (!selection) return;

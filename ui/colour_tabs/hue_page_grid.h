@@ -1,38 +1,8 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QStringList>
 #include <QTableView>
-#include <QVector>
 
 namespace fex::ui {
-
-// Cell texts of a string grid: a working copy that the grid's owner fills and reads
-// back. Only the columns marked editable can be selected and edited.
-class StringGridModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    StringGridModel(int columns, QStringList headings, QObject* parent = nullptr);
-
-    void SetRowCount(int rows);
-    QString Cell(int row, int column) const;
-    void SetCell(int row, int column, const QString& text);
-    void SetEditableColumn(int column, bool editable);
-    bool IsEditableColumn(int column) const;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-
-private:
-    int columns_;
-    QStringList headings_;
-    QVector<QStringList> rows_;
-    QVector<bool> editable_;
-};
 
 // Refuses a current cell that cannot be selected: the current cell goes back to where it
 // was (or to none). Call after the view has its model.

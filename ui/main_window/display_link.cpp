@@ -5,23 +5,21 @@
 
 namespace fex::ui::display {
 
-bool Exists() { return Windows().FmDisplayData != nullptr; }
-
 void SetAutoChart(bool on) {
-    if (TFmDisplayData* d = Windows().FmDisplayData) d->AutoChart = on;
+    if (TFmDisplayData* d = Windows().FmDisplayData) d->SetAutoChart(on);
 }
 
 bool AutoChart() {
     const TFmDisplayData* d = Windows().FmDisplayData;
-    return d && d->AutoChart;
+    return d && d->AutoChart();
 }
 
 void MarkStale() {
-    if (TFmDisplayData* d = Windows().FmDisplayData) d->DataStale = true;
+    if (TFmDisplayData* d = Windows().FmDisplayData) d->SetDataStale(true);
 }
 
 void SetDataFileName(const QString& name) {
-    if (TFmDisplayData* d = Windows().FmDisplayData) d->DataFileName = name.toStdString();
+    if (TFmDisplayData* d = Windows().FmDisplayData) d->SetDataFileName(name.toStdString());
 }
 
 void SetEnabled(bool enabled) {
@@ -35,7 +33,7 @@ bool IsVisible() {
 
 void ShowModal(bool table) {
     if (TFmDisplayData* d = Windows().FmDisplayData) {
-        d->ShowTable = table;
+        d->SetShowTable(table);
         d->ShowModal();
     }
 }

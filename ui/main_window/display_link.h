@@ -8,7 +8,6 @@ class QObject;
 // when the display window was not created (tests of one window alone).
 namespace fex::ui::display {
 
-bool Exists();
 void SetAutoChart(bool on);
 bool AutoChart();
 void MarkStale();

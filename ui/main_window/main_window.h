@@ -28,8 +28,8 @@ public:
     explicit TMainForm(UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Commands. `sender` tells a box (which supplies the typed name) from a label or a
-    // menu item (which open the file dialog).
+    // Commands. `sender` tells a box (which supplies the typed name) from a label, a
+    // menu item or none (which open the file dialog).
     void ChooseParamFile(QObject* sender);
     void ChooseDriver(QObject* sender);
     void ChooseOutputFile(QObject* sender);
@@ -56,8 +56,11 @@ public:
     // The state variable window, for this window's command and the options dialog's.
     void ShowStates();
 
-    // The Options item that last opened the options dialog; it picks the first page.
-    QAction* OptionsMenuItem = nullptr;
+    // The object name of the Options item that last opened the options dialog (empty
+    // before the first); it picks the dialog's first page.
+    QString OptionsMenuItemName() const;
+    // The check marks of the Options items that show options changed from the defaults.
+    void MarkChangedOptions(bool outputOptions, bool timeSteps);
 
     // The window's file dialogs (the driver editor uses DlgSaveDriver).
     FileDialogRequest DlgOpenParam;
@@ -66,6 +69,41 @@ public:
     FileDialogRequest DlgSaveDriver;
     FileDialogRequest DlgSaveOutput;
     FileDialogRequest DlgOpenOutput;
+
+    // RunHost
+    // False when the application title names a batch use.
+    bool Interactive() const override { return interactive_; }
+    void RunStarting() override;
+    void SetProgress(int position) override;
+    void ProcessMessages() override;
+    void RunFinished() override;
+    void ShowRunError(const std::string& message) override;
+    void RefuseRun(const std::string& message) override;
+    bool ConfirmRun(const std::string& question) override;
+    void ShowRunWarning(const std::string& message) override;
+
+    // DriverFileNotifier
+    void DriverFileMissing(const std::string& message) override;
+
+    bool RunInProgress() const { return running_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void BuildFileDialogs();
+    void FormCreate();
+    // Writes the parameter file under ParamFileName; false (after telling the user)
+    // when the writer failed.
+    bool WriteParamFileReporting();
+    bool CommitTime(QLineEdit* box, double& time);
+
+    UserDialogs& dialogs_;
+    BoxExitWatcher* exits_;
+    QAction* optionsMenuItem_ = nullptr;
 
     ClickLabel* ParamLabel;
     QLineEdit* ParamBox;
@@ -113,37 +151,6 @@ public:
     QMenu* Help1;
     QAction* MIAbout;
 
-    // RunHost
-    // False when the application title names a batch use.
-    bool Interactive() const override { return interactive_; }
-    void RunStarting() override;
-    void SetProgress(int position) override;
-    void ProcessMessages() override;
-    void RunFinished() override;
-    void ShowRunError(const std::string& message) override;
-
-    // DriverFileNotifier
-    void DriverFileMissing(const std::string& message) override;
-
-    bool RunInProgress() const { return running_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void BuildControls();
-    void BuildMenus();
-    void BuildFileDialogs();
-    void FormCreate();
-    void ShowError(const QString& message);
-    // Writes the parameter file under ParamFileName; false (after telling the user)
-    // when the writer failed.
-    bool WriteParamFileReporting();
-    bool CommitTime(QLineEdit* box, double& time);
-
-    UserDialogs& dialogs_;
-    BoxExitWatcher* exits_;
     bool interactive_ = true;
     bool running_ = false;
     bool centred_ = false;

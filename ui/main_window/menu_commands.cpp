@@ -7,13 +7,14 @@
 #include <QPushButton>
 
 #include "app/desktop_model/desktop_model.h"
-#include "engine/text_numbers.h"
 #include "fileio/driver_file.h"
+#include "fileio/number_parse.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
 #include "ui/options_dialog.h"
 #include "ui/about_box.h"
 #include "ui/app_windows.h"
+#include "ui/error_report.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_widgets.h"
 
@@ -25,18 +26,12 @@ bool FileExists(const std::string& name) { return QFileInfo::exists(QString::fro
 
 }  // namespace
 
-void TMainForm::ShowError(const QString& message) { dialogs_.Message(this, MessageKind::Error, message, Buttons::Ok); }
-
-void TMainForm::DriverFileMissing(const std::string& message) { ShowError(QString::fromStdString(message)); }
+void TMainForm::DriverFileMissing(const std::string& message) { ShowErrorMessage(dialogs_, this, message); }
 
 bool TMainForm::WriteParamFileReporting() {
-    try {
+    return ReportingErrors(dialogs_, this, [] {
         WriteParamFile(ParamFileName, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-        return true;
-    } catch (const std::exception& e) {
-        ShowError(QString::fromStdString(e.what()));
-        return false;
-    }
+    });
 }
 
 void TMainForm::ChooseParamFile(QObject* sender) {
@@ -55,7 +50,7 @@ void TMainForm::ChooseParamFile(QObject* sender) {
     if (!ParamFileName.empty()) {
         // A failed read or write puts the previous name back and tells the user; the
         // values read before a faulty line stay, as the reader leaves them.
-        try {
+        const bool done = ReportingErrors(dialogs_, this, [&] {
             if (!FileExists(ParamFileName)) {
                 WriteParamFile(ParamFileName, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
                 NewParamFile = true;
@@ -73,12 +68,11 @@ void TMainForm::ChooseParamFile(QObject* sender) {
                     ParamFileName = old;
                 }
             }
-        } catch (const std::exception& e) {
+        }, [&] {
             ParamFileName = old;
             ParamBox->setText(QString::fromStdString(old));
-            ShowError(QString::fromStdString(e.what()));
-            return;
-        }
+        });
+        if (!done) return;
     }
     OutputAvailable = false;
     RunReady = false;
@@ -102,19 +96,18 @@ void TMainForm::ChooseDriver(QObject* sender) {
         if (FileExists(DriverFileName)) {
             NewDriverFile = false;
         } else {
-            try {
+            const bool done = ReportingErrors(dialogs_, this, [] {
                 NewDriverFile = true;
                 for (int i = 1; i <= ModelDef.NumDrivers; ++i) DriverVars[i].Value = 0.0;
                 OpenDriverFile(DriverFileName, ModelDef.NumDrivers, DriverVars, true);
                 WriteDriverRow(PresentTime, ModelDef.NumDrivers, DriverVars);
                 CloseDriverFile();
-            } catch (const std::exception& e) {
+            }, [&] {
                 CloseDriverFile();
                 DriverFileName = old;
                 DriverBox->setText(QString::fromStdString(old));
-                ShowError(QString::fromStdString(e.what()));
-                return;
-            }
+            });
+            if (!done) return;
         }
     }
     RunReady = false;
@@ -162,12 +155,7 @@ void TMainForm::MISaveAsParamClick() {
 
 bool TMainForm::CommitTime(QLineEdit* box, double& time) {
     if (box->text().isEmpty() || !box->isModified()) return false;
-    try {
-        time = ParseFloatText(box->text().toStdString());
-    } catch (const std::exception& e) {
-        ShowError(QString::fromStdString(e.what()));
-        return false;
-    }
+    if (!ReportingErrors(dialogs_, this, [&] { time = ParseFloatText(box->text().toStdString()); })) return false;
     RunReady = false;
     OutputAvailable = false;
     UpdateMainForm();
@@ -179,12 +167,21 @@ void TMainForm::MeStopTimeExit() { CommitTime(MEStopTime, StopTime); }
 
 void TMainForm::MIOpenOptionsClick(QObject* sender) {
     const QString name = sender ? sender->objectName() : QString();
-    if (name == QLatin1String("MITimeSteps")) OptionsMenuItem = MITimeSteps;
-    else if (name == QLatin1String("MISpecialRun")) OptionsMenuItem = MISpecialRun;
-    else OptionsMenuItem = MIOutOptions;
+    if (name == QLatin1String("MITimeSteps")) optionsMenuItem_ = MITimeSteps;
+    else if (name == QLatin1String("MISpecialRun")) optionsMenuItem_ = MISpecialRun;
+    else optionsMenuItem_ = MIOutOptions;
     MeStopTimeExit();
     if (TFmOptions* options = Windows().FmOptions) options->exec();
     (RunOptions.NormalRun ? MINormalRun : MISpecialRun)->setChecked(true);
+}
+
+QString TMainForm::OptionsMenuItemName() const {
+    return optionsMenuItem_ ? optionsMenuItem_->objectName() : QString();
+}
+
+void TMainForm::MarkChangedOptions(bool outputOptions, bool timeSteps) {
+    MIOutOptions->setChecked(outputOptions);
+    MITimeSteps->setChecked(timeSteps);
 }
 
 void TMainForm::MINormalRunClick() {
@@ -204,15 +201,10 @@ void TMainForm::MIAboutClick() {
 void TMainForm::PrepareAboutBox() {
     TFmAbout* about = Windows().FmAbout;
     if (!about) return;
-    const QString model = QString::fromStdString(ModelDef.ModelName);
-    about->setWindowTitle(QStringLiteral("About ") + model);
-    about->LblModel->setText(model);
-    about->LblVersion->setText(QString::fromStdString(ModelDef.ModelVersion));
-    about->MoContact->setPlainText(QString::fromLatin1(TFmAbout::ContactHeading) + '\n' +
-                                   QString::fromStdString(ModelDef.ContactName) + '\n' +
-                                   QString::fromStdString(ModelDef.ContactAddress1) + '\n' +
-                                   QString::fromStdString(ModelDef.ContactAddress2) + '\n' +
-                                   QString::fromStdString(ModelDef.ContactAddress3));
+    const auto text = [](const std::string& s) { return QString::fromStdString(s); };
+    about->ShowModel(text(ModelDef.ModelName), text(ModelDef.ModelVersion),
+                     {text(ModelDef.ContactName), text(ModelDef.ContactAddress1), text(ModelDef.ContactAddress2),
+                      text(ModelDef.ContactAddress3)});
 }
 
 void TMainForm::UpdateMainForm() {

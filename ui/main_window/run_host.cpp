@@ -12,6 +12,7 @@
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/display_link.h"
 #include "ui/main_window/main_window_widgets.h"
+#include "ui/error_report.h"
 
 namespace fex::ui {
 
@@ -19,13 +20,11 @@ void TMainForm::BtnRunClick() {
     if (running_) return;
     running_ = true;
     exits_->SetSuspended(true);
-    try {
-        PerformRun(*this);
-    } catch (const std::exception& e) {
-        // An interactive run reports its own errors; this only catches what escaped.
+    // An interactive run reports its own errors; this only catches what escaped.
+    CatchingErrors([this] { PerformRun(*this); }, [this](const std::string& message) {
         setEnabled(true);
-        ShowRunError(e.what());
-    }
+        ShowRunError(message);
+    });
     exits_->SetSuspended(false);
     running_ = false;
 }
@@ -68,7 +67,18 @@ void TMainForm::RunFinished() {
 
 void TMainForm::ShowRunError(const std::string& message) {
     if (TFmTrouble* trouble = Windows().FmTrouble) trouble->ShowError(QString::fromStdString(message));
-    else ShowError(QString::fromStdString(message));
+    else ShowErrorMessage(dialogs_, this, message);
+}
+
+void TMainForm::RefuseRun(const std::string& message) { ShowErrorMessage(dialogs_, this, message); }
+
+bool TMainForm::ConfirmRun(const std::string& question) {
+    return dialogs_.Message(this, MessageKind::Confirmation, QString::fromStdString(question), Buttons::YesNo) ==
+           Answer::Yes;
+}
+
+void TMainForm::ShowRunWarning(const std::string& message) {
+    dialogs_.Message(this, MessageKind::Warning, QString::fromStdString(message), Buttons::Ok);
 }
 
 }  // namespace fex::ui

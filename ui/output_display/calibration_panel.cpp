@@ -11,7 +11,7 @@
 #include <exception>
 
 #include "app/desktop_model/desktop_model.h"
-#include "engine/text_numbers.h"
+#include "fileio/number_parse.h"
 #include "fileio/number_format.h"
 #include "model/calculate.h"
 #include "model/exceptions.h"
@@ -20,6 +20,7 @@
 #include "ui/reload_dialog.h"
 #include "ui/app_windows.h"
 #include "ui/output_display/output_display.h"
+#include "ui/error_report.h"
 
 namespace fex::ui {
 namespace {
@@ -105,7 +106,7 @@ bool TCalibrationPanel::eventFilter(QObject* watched, QEvent* event) {
 void TCalibrationPanel::ChooseParameter(int k) {
     TFmParamList* picker = Windows().FmParamList;
     if (picker == nullptr) return;
-    picker->TargetSlot = k;
+    picker->SetTargetSlot(k);
     if (SlotAssigned(k)) {
         if (const int i = ParamIndexOf(SlotLabel(k)->text()); i > 0) picker->SelectParameter(i);
     }
@@ -130,12 +131,12 @@ void TCalibrationPanel::TakeTypedValue(int k) {
     QLineEdit* field = SlotField(k);
     const int i = ParamIndexOf(SlotLabel(k)->text());
     if (i > 0 && field->isModified()) {
-        try {
-            ParamVars[i].Value = ParseFloatText(field->text().toStdString());
-        } catch (const EConvertError&) {
-            dialogs_.Message(this, MessageKind::Warning, QStringLiteral("Please choose a number"), Buttons::Ok);
-            field->setFocus();
-        }
+        CatchingErrors([&] { ParamVars[i].Value = ParseFloatText(field->text().toStdString()); },
+                       [&](const std::string&) {
+                           dialogs_.Message(this, MessageKind::Warning, QStringLiteral("Please choose a number"),
+                                            Buttons::Ok);
+                           field->setFocus();
+                       });
     }
     refreshMeParCalibrate();
     takingValue_ = false;
@@ -154,12 +155,7 @@ void TCalibrationPanel::Rerun() {
                          Buttons::YesNo) != Answer::Yes) {
         return;
     }
-    try {
-        ReloadFromParamFile();
-    } catch (const std::exception& error) {
-        dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.what()), Buttons::Ok);
-        return;
-    }
+    if (!ReportingErrors(dialogs_, this, [] { ReloadFromParamFile(); })) return;
     emit display_.RunModelRequested();
     display_.LoadOutputFile();
 }

@@ -8,6 +8,7 @@
 
 #include "ui/output_display/output_display.h"
 #include "ui/output_display/output_table_model.h"
+#include "ui/error_report.h"
 
 namespace fex::ui {
 namespace {
@@ -101,11 +102,8 @@ void TFmDisplayData::ExportTable() {
     request.defaultExtension = QStringLiteral("csv");
     const std::optional<QString> chosen = dialogs_.SaveFile(this, request);
     if (!chosen || chosen->isEmpty()) return;
-    try {
-        ExportOutputCsv(DataFileName, chosen->toStdString(), *table_, table_->DataRowCount());
-    } catch (const std::exception& error) {
-        dialogs_.Message(this, MessageKind::Error, QString::fromStdString(error.what()), Buttons::Ok);
-    }
+    ReportingErrors(dialogs_, this,
+                    [&] { ExportOutputCsv(dataFileName_, chosen->toStdString(), *table_, table_->DataRowCount()); });
 }
 
 }  // namespace fex::ui

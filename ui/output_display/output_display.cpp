@@ -25,6 +25,7 @@
 #include "ui/app_windows.h"
 #include "ui/output_display/calibration_panel.h"
 #include "ui/output_display/output_table_model.h"
+#include "ui/error_report.h"
 
 namespace fex::ui {
 namespace {
@@ -191,13 +192,13 @@ void TFmDisplayData::showEvent(QShowEvent* event) {
 }
 
 void TFmDisplayData::PrepareShowing() {
-    if (DataStale) LoadOutputFile();
+    if (dataStale_) LoadOutputFile();
     FitListColumns(LbxSeries);
     ApplyMode();
 }
 
 void TFmDisplayData::ApplyMode() {
-    const bool chart = !ShowTable;
+    const bool chart = !showTable_;
     SgModelOutput->setVisible(!chart);
     PnTop->setVisible(chart);
     MIChartMenu->menuAction()->setVisible(chart);
@@ -222,7 +223,7 @@ void TFmDisplayData::LayOutBottomRight() {
         button->setGeometry((w - size.width()) / 2, top + (band - size.height()) / 2, size.width(), size.height());
     };
     RgValueType->setGeometry(4, 2, w - 8, h / 2 - 2);
-    if (ShowTable) {
+    if (showTable_) {
         centre(BtnCloseDisplay, 0, h);
         return;
     }
@@ -248,23 +249,18 @@ void TFmDisplayData::keyPressEvent(QKeyEvent* event) {
 }
 
 void TFmDisplayData::CloseDisplay() {
-    DataStale = false;
+    dataStale_ = false;
     close();
 }
 
 void TFmDisplayData::LoadOutputFile() {
     table_->ClearRows();
-    DataStale = true;
-    setWindowTitle(QStringLiteral("Model Output - File: ") + QString::fromStdString(DataFileName));
+    dataStale_ = true;
+    setWindowTitle(QStringLiteral("Model Output - File: ") + QString::fromStdString(dataFileName_));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString failure;
-    try {
-        table_->LoadFile(DataFileName);
-    } catch (const std::exception& error) {
-        failure = QString::fromStdString(error.what());
-    }
+    const std::string failure = table_->LoadFile(dataFileName_);
     QApplication::restoreOverrideCursor();
-    if (!failure.isNull()) dialogs_.Message(this, MessageKind::Error, failure, Buttons::Ok);
+    if (!failure.empty()) ShowErrorMessage(dialogs_, this, failure);
 }
 
 int TFmDisplayData::FindColumn(const QString& name) const {
@@ -298,15 +294,15 @@ ValueType TFmDisplayData::PlotAs() const { return static_cast<ValueType>(std::ma
 void TFmDisplayData::SetPlotAs(ValueType type) { valueTypes_->button(static_cast<int>(type))->setChecked(true); }
 
 void TFmDisplayData::UpdateChart() {
-    YSeriesCount = 0;
+    ySeriesCount_ = 0;
     for (int i = 0; i < LbxSeries->count(); ++i) {
         if (!LbxSeries->item(i)->isSelected()) continue;
-        if (YSeriesCount == MaxYSeries) {
+        if (ySeriesCount_ == MaxYSeries) {
             dialogs_.Message(this, MessageKind::Error, QStringLiteral("Cannot display series. Maximum is 10 series."),
                              Buttons::Ok);
             continue;
         }
-        YSeriesNames[static_cast<std::size_t>(YSeriesCount++)] = LbxSeries->item(i)->text();
+        ySeriesNames_[static_cast<std::size_t>(ySeriesCount_++)] = LbxSeries->item(i)->text();
     }
     ChOutput->ClearSeries();
     const int xc = FindColumn(XSeriesName_);
@@ -315,9 +311,9 @@ void TFmDisplayData::UpdateChart() {
     const ValueType type = PlotAs();
     const int rows = table_->DataRowCount();
     try {
-        ChOutput->ShowSeries(YSeriesCount);
-        for (int j = 1; j <= YSeriesCount; ++j) {
-            const int c = FindColumn(YSeriesNames[static_cast<std::size_t>(j - 1)]);
+        ChOutput->ShowSeries(ySeriesCount_);
+        for (int j = 1; j <= ySeriesCount_; ++j) {
+            const int c = FindColumn(ySeriesNames_[static_cast<std::size_t>(j - 1)]);
             QVector<QCPGraphData> points;
             points.reserve(rows);
             const auto keep = [&] { ChOutput->SetSeriesData(j, std::move(points)); };
@@ -366,12 +362,12 @@ void TFmDisplayData::NewFile() {
 
 void TFmDisplayData::DefineAxis(bool xAxis) {
     UpdateChart();
-    XAxisSelected = xAxis;
+    xAxisSelected_ = xAxis;
     if (TFmSeries* dialog = Windows().FmSeries) dialog->exec();
 }
 
 void TFmDisplayData::ScaleAxis(bool xAxis) {
-    XAxisSelected = xAxis;
+    xAxisSelected_ = xAxis;
     if (TDlgScale* dialog = Windows().DlgScale) dialog->exec();
 }
 

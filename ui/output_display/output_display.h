@@ -26,7 +26,7 @@ class TCalibrationPanel;
 enum class ValueType { Actual = 0, RelativeChange = 1, CumulativeChange = 2 };
 
 // The rows of an output file as a table or as a chart of up to ten series. The rows are
-// always those of the file named by DataFileName, never the model's arrays.
+// always those of the file named by DataFileName(), never the model's arrays.
 class TFmDisplayData : public QDialog {
     Q_OBJECT
 
@@ -36,19 +36,25 @@ public:
     explicit TFmDisplayData(UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TFmDisplayData() override;
 
-    std::string DataFileName;
+    const std::string& DataFileName() const { return dataFileName_; }
+    void SetDataFileName(const std::string& name) { dataFileName_ = name; }
     // Which axis the series and scale dialogs work on; set by the command that opens them.
-    bool XAxisSelected = false;
+    bool XAxisSelected() const { return xAxisSelected_; }
+    void SetXAxisSelected(bool xAxis) { xAxisSelected_ = xAxis; }
     // Set by the main window before every opening: table mode, else chart mode.
-    bool ShowTable = false;
-    int YSeriesCount = 0;
-    std::array<QString, MaxYSeries> YSeriesNames;  // YSeriesNames[0] is the first series
+    bool ShowsTable() const { return showTable_; }
+    void SetShowTable(bool table) { showTable_ = table; }
+    // The series of the last chart update; YSeriesNames()[0] is the first.
+    int YSeriesCount() const { return ySeriesCount_; }
+    const std::array<QString, MaxYSeries>& YSeriesNames() const { return ySeriesNames_; }
     // The file is read again at the next opening; only the window's close command clears it.
-    bool DataStale = true;
+    bool DataStale() const { return dataStale_; }
+    void SetDataStale(bool stale) { dataStale_ = stale; }
     // Set and read by the main window and the run controller only.
-    bool AutoChart = false;
+    bool AutoChart() const { return autoChart_; }
+    void SetAutoChart(bool on) { autoChart_ = on; }
 
-    // Opens the window maximised and modal, in the mode ShowTable asks for.
+    // Opens the window maximised and modal, in the mode ShowsTable() asks for.
     int ShowModal();
 
     void LoadOutputFile();
@@ -112,6 +118,13 @@ private:
 
     UserDialogs& dialogs_;
     OutputTableModel* table_;
+    std::string dataFileName_;
+    bool xAxisSelected_ = false;
+    bool showTable_ = false;
+    int ySeriesCount_ = 0;
+    std::array<QString, MaxYSeries> ySeriesNames_;
+    bool dataStale_ = true;
+    bool autoChart_ = false;
     QString XSeriesName_ = QStringLiteral("Time");
 
     QMenu* MIWindow;

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "fileio/output_table.h"
+
 namespace fex::ui {
 
-// The loaded rows of an output file. The numbers are stored as the table shows them:
-// the time to 15 significant digits, every other value to 6, so that a chart drawn from
-// the table plots exactly the numbers the user reads. Names and units come from the
-// model definitions, not from the file's header lines.
+// The display's view of the output table that the file layer reads (fileio/output_table.h).
 //
 // Row 0 of the view is the units row; data row r (from 0) is view row r + 1. The column
 // numbers and names form the header.
@@ -23,17 +22,15 @@ public:
     // Takes the columns from the model definitions; no data rows.
     void DefineColumns();
     void ClearRows();
-    // Reads every row of the file, keeping those read before a failure, which is then
-    // raised. The file is closed in every case.
-    void LoadFile(const std::string& fileName);
+    // Reads every row of the file, keeping those read before a failure; returns what
+    // went wrong then, an empty text when the whole file was read.
+    std::string LoadFile(const std::string& fileName);
 
-    int ColumnCount() const { return static_cast<int>(names_.size()); }
-    int DataRowCount() const { return rows_; }
+    int ColumnCount() const { return table_.ColumnCount(); }
+    int DataRowCount() const { return table_.rows; }
     const QString& ColumnName(int column) const { return names_[static_cast<std::size_t>(column)]; }
-    const QString& ColumnUnits(int column) const { return units_[static_cast<std::size_t>(column)]; }
-    double Value(int dataRow, int column) const {
-        return values_[static_cast<std::size_t>(dataRow) * names_.size() + static_cast<std::size_t>(column)];
-    }
+    QString ColumnUnits(int column) const;
+    double Value(int dataRow, int column) const { return table_.Value(dataRow, column); }
     // The cell's text: "%g" for the time, "%.6g" for the rest.
     QString CellText(int dataRow, int column) const;
 
@@ -43,20 +40,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    void AppendRow(const double* numbers);
-
+    fex::OutputTable table_;
+    // The names as the series lists and the chart compare them, converted once.
     std::vector<QString> names_;
-    std::vector<QString> units_;
-    std::vector<double> values_;
-    int rows_ = 0;
 };
-
-// The significant digits the table shows: 15 for the time column, 6 for the others.
-inline constexpr int TimeDigits = 15;
-inline constexpr int ValueDigits = 6;
-
-// The number that `value` rendered with `digits` significant digits reads back as.
-double RoundToSignificant(double value, int digits);
 
 // Writes the file's rows, at most `rowLimit` of them, as comma-separated text: a row of
 // names, a row of units, then the numbers as the file holds them (shortest text that

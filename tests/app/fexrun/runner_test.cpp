@@ -72,6 +72,9 @@ TEST_F(Runner, UsageErrorsExitWithTwoAndTheUsageText) {
         {{"--start", "-3"}, true, "--start takes a whole number of at least 0"},
         {{"--start", "5", "--stop", "5"}, true, "the stop time must be greater than the start time"},
         {{"--end-only=yes"}, true, "--end-only takes no value"},
+        {{"--steady-state", "1"}, true, "--steady-state needs --check-time"},
+        {{"--steady-state", "-1", "--check-time", "5"}, true, "--steady-state takes a percentage of at least 0"},
+        {{"--output-offset", "-4"}, true, "--output-offset takes a whole number of at least 0"},
     };
     for (const Case& c : cases) {
         const Outcome o = Run(c.args, c.withFiles);
@@ -99,7 +102,8 @@ TEST_F(Runner, FileErrorsExitWithOneAndTheMessage) {
     const Case cases[] = {
         {"unreadable parameter file", "--par", missingPar, "fexrun: " + missingPar + ": File not found\n"},
         {"missing driver file", "--drivers", folder.File("none.drr"),
-         "fexrun: Cannot read driver file. File does not exist.\nfexrun: File not found\n"},
+         "fexrun: Cannot read driver file. File does not exist. Run not started.\nDriver file " +
+             folder.File("none.drr") + "\n"},
         {"output folder that cannot be written", "--output", folder.File("no-folder/run.out"),
          "fexrun: Path not found\n"},
     };
@@ -127,7 +131,7 @@ TEST_F(Runner, WritesTheSameFileAsTheRunCommandQuietly) {
     const std::string fromRunner = ReadText(outputFile);
 
     // The same run set up as the window would: read the file, set the times and options.
-    StartUp();
+    StartModel();
     ReadParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
     DriverFileName = driverFile;
     OutputFileName = outputFile;
@@ -198,7 +202,8 @@ TEST_F(Runner, SaveParIsNotWrittenWhenTheRunFails) {
 
 TEST(RunnerArguments, ValuesMayFollowAnEqualsSign) {
     const RunnerOptions o = ParseRunnerArguments(
-        {"--par=a.par", "--drivers", "b.drr", "--output=c.out", "--stop=365", "--end-only", "--steady-state=0.5"});
+        {"--par=a.par", "--drivers", "b.drr", "--output=c.out", "--stop=365", "--end-only", "--steady-state=0.5",
+         "--check-time=10"});
     EXPECT_EQ(o.paramFile, "a.par");
     EXPECT_EQ(o.driverFile, "b.drr");
     EXPECT_EQ(o.outputFile, "c.out");

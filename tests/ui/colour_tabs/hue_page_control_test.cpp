@@ -12,6 +12,7 @@
 
 #include "ui/colour_tabs/hue_page_control.h"
 #include "ui/colour_tabs/hue_page_grid.h"
+#include "ui/parameter_table_model.h"
 
 namespace fex::ui {
 namespace {

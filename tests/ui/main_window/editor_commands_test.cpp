@@ -21,6 +21,7 @@
 namespace fex::ui {
 namespace {
 
+using test::Child;
 using test::WhenModalShown;
 
 // The editors as the program opens them: from the main window's menus and the options
@@ -47,7 +48,7 @@ TEST_F(EditorCommandsTest, TheParameterEditorComputesAtTheStartTimeAndOkMarksThe
         label = editor->Page(0)->MiddleLabel()->text();
         ClickIn(editor, "BtnOK");
     });
-    Main().MIEditParam->trigger();
+    Child<QAction>(Main(), "MIEditParam")->trigger();
     EXPECT_TRUE(*ran);
     EXPECT_EQ(QString::fromStdString(FormatGeneral(ProcessVars[editor->PageProcess(0)].Value, 5)), label);
     EXPECT_NE(QStringLiteral("0"), label);
@@ -81,10 +82,10 @@ TEST_F(EditorCommandsTest, ADriverFileSavedUnderANewNameBecomesTheMainWindowsDri
         EXPECT_GT(note->Drivers()->document()->blockCount(), 3);
         ClickIn(note, "BtnSaveFile");
     });
-    Main().MIEditDrv2->trigger();
+    Child<QAction>(Main(), "MIEditDrv2")->trigger();
     EXPECT_TRUE(*ran);
     EXPECT_EQ(saved.toStdString(), DriverFileName);
-    EXPECT_EQ(saved, Main().DriverBox->text());
+    EXPECT_EQ(saved, Child<QLineEdit>(Main(), "DriverBox")->text());
 }
 
 TEST_F(EditorCommandsTest, ChoosingANewDriverFileInTheEditorShowsItsHeaderLinesOnly) {
@@ -99,7 +100,7 @@ TEST_F(EditorCommandsTest, ChoosingANewDriverFileInTheEditorShowsItsHeaderLinesO
         EXPECT_EQ(QStringLiteral("Driver Variables - ") + fresh, note->windowTitle());
         ClickIn(note, "BtnClose");
     });
-    Main().MIEditDrv->trigger();
+    Child<QAction>(Main(), "MIEditDrv")->trigger();
     EXPECT_TRUE(*ran);
     EXPECT_EQ(fresh.toStdString(), DriverFileName);
     EXPECT_TRUE(NewDriverFile);

@@ -10,7 +10,10 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWindow>
+#include <csignal>
 #include <sstream>
+
+#include <sys/resource.h>
 
 #include "app/desktop_model/desktop_model.h"
 #include "app/fexrun/runner.h"
@@ -45,7 +48,8 @@ protected:
     std::optional<QString> ErrorWindowDuring(const std::function<void()>& action) {
         auto text = std::make_shared<std::optional<QString>>();
         auto ran = WhenModalShown([text](QWidget* modal) {
-            if (auto* trouble = qobject_cast<TFmTrouble*>(modal)) *text = trouble->MmError->toPlainText();
+            if (auto* trouble = qobject_cast<TFmTrouble*>(modal))
+                *text = Child<QPlainTextEdit>(*trouble, "MmError")->toPlainText();
             modal->close();
         });
         action();
@@ -67,10 +71,10 @@ TEST_F(MainWindowRunTest, ARunWithTheDefaultsWritesRowsZeroOneTwoAndShowsThree) 
     EXPECT_TRUE(Main().isEnabled());
     TFmProgress* progress = Windows().FmProgress;
     EXPECT_FALSE(progress->isVisible());
-    EXPECT_EQ(progress->PbRunStatus->value(), 100);
+    EXPECT_EQ(Child<QProgressBar>(*progress, "PbRunStatus")->value(), 100);
     EXPECT_EQ(progress->windowTitle(), QStringLiteral("TRQ FEX run progress"));
-    EXPECT_EQ(progress->LblBegin->text(), QStringLiteral("1"));
-    EXPECT_EQ(progress->LblEnd->text(), QStringLiteral("2"));
+    EXPECT_EQ(Child<QLabel>(*progress, "LblBegin")->text(), QStringLiteral("1"));
+    EXPECT_EQ(Child<QLabel>(*progress, "LblEnd")->text(), QStringLiteral("2"));
     EXPECT_EQ(RunOptions.StepCounter, 1);
 }
 
@@ -92,11 +96,11 @@ TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
     auto optionsShown = WhenModalShown([](QWidget* modal) {
         auto* options = qobject_cast<TFmOptions*>(modal);
         ASSERT_NE(options, nullptr);
-        EXPECT_EQ(options->PcOptions->currentWidget(), options->TsRunOptions);
-        options->RbSpecialRun->click();
-        TypeInto(options->EdResetStateTime, QStringLiteral("365"));
-        LeaveBox(options->EdResetStateTime);
-        options->BtnOK->click();
+        EXPECT_EQ(Child<QTabWidget>(*options, "PcOptions")->currentWidget(), Child<QWidget>(*options, "TsRunOptions"));
+        Child<QRadioButton>(*options, "RbSpecialRun")->click();
+        TypeInto(Child<QLineEdit>(*options, "EdResetStateTime"), QStringLiteral("365"));
+        LeaveBox(Child<QLineEdit>(*options, "EdResetStateTime"));
+        Child<QPushButton>(*options, "BtnOK")->click();
     });
     Item("MISpecialRun")->trigger();
     ASSERT_TRUE(*optionsShown);
@@ -108,7 +112,7 @@ TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
     std::vector<int> positions;
     auto* watcher = new QTimer(&Main());
     QObject::connect(watcher, &QTimer::timeout,
-                     [&] { positions.push_back(Windows().FmProgress->PbRunStatus->value()); });
+                     [&] { positions.push_back(Child<QProgressBar>(*Windows().FmProgress, "PbRunStatus")->value()); });
     watcher->start(0);
     RunButton()->click();
     watcher->stop();
@@ -144,14 +148,14 @@ TEST_F(MainWindowRunTest, TheWindowAndTheRunnerWriteTheSameOutputFile) {
         TFmOptions& options = *Windows().FmOptions;
         options.show();
         if (c.timeStep) {
-            TypeInto(options.METimeStep, QString::fromLatin1(c.timeStep));
-            LeaveBox(options.METimeStep);
+            TypeInto(Child<QLineEdit>(options, "METimeStep"), QString::fromLatin1(c.timeStep));
+            LeaveBox(Child<QLineEdit>(options, "METimeStep"));
         }
         if (c.outputStep) {
-            TypeInto(options.EdOutputTimeStep, QString::fromLatin1(c.outputStep));
-            LeaveBox(options.EdOutputTimeStep);
+            TypeInto(Child<QLineEdit>(options, "EdOutputTimeStep"), QString::fromLatin1(c.outputStep));
+            LeaveBox(Child<QLineEdit>(options, "EdOutputTimeStep"));
         }
-        options.BtnOK->click();
+        Child<QPushButton>(options, "BtnOK")->click();
         ASSERT_EQ(RunOptions.OutputStep, c.outputStep ? std::stod(c.outputStep) : 1.0);
         RunButton()->click();
 
@@ -178,7 +182,7 @@ TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesO
         if (positions.empty()) Main().windowHandle()->close();
         disabledThroughout = disabledThroughout && !Main().isEnabled();
         progressShown = progressShown && Windows().FmProgress->isVisible();
-        positions.push_back(Windows().FmProgress->PbRunStatus->value());
+        positions.push_back(Child<QProgressBar>(*Windows().FmProgress, "PbRunStatus")->value());
     });
     watcher->start(0);
     RunButton()->click();
@@ -212,7 +216,7 @@ TEST_F(MainWindowRunTest, PresentTimeIsShownWithFiveSignificantDigits) {
     }
 }
 
-TEST_F(MainWindowRunTest, AFailedRunShowsTheErrorWindowAndLeavesTheProgramUsable) {
+TEST_F(MainWindowRunTest, ARunThatCannotStartIsRefusedAndLeavesTheProgramUsable) {
     {
         QFile garbled(folder.Path(QStringLiteral("garbled.drr")));
         ASSERT_TRUE(garbled.open(QIODevice::WriteOnly));
@@ -220,18 +224,16 @@ TEST_F(MainWindowRunTest, AFailedRunShowsTheErrorWindowAndLeavesTheProgramUsable
     }
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("garbled.drr"), QStringLiteral("run.out"));
     ASSERT_TRUE(RunButton()->isEnabled());
-    const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
-    ASSERT_TRUE(shown.has_value());
-    EXPECT_FALSE(shown->isEmpty());
-    EXPECT_EQ(shown->count(QLatin1Char('\n')), 0) << shown->toStdString();
-    EXPECT_TRUE(Main().isEnabled());
-    EXPECT_FALSE(Windows().FmProgress->isVisible());
-    EXPECT_TRUE(RunButton()->isEnabled());
-
-    // A second failure replaces the message rather than adding to it.
-    const auto again = ErrorWindowDuring([&] { RunButton()->click(); });
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(*again, *shown);
+    const QString refusal = QStringLiteral("Invalid numeric input\nDriver file garbled.drr, row 1 (line 3)");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        dialogs.ExpectMessage(MessageKind::Error, refusal);
+        const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
+        EXPECT_FALSE(shown.has_value());
+        EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("run.out"))));
+        EXPECT_TRUE(Main().isEnabled());
+        EXPECT_FALSE(Windows().FmProgress->isVisible());
+        EXPECT_TRUE(RunButton()->isEnabled());
+    }
 
     // The same window runs again once the driver file is sound.
     TypeInto(Box("DriverBox"), QStringLiteral("forest.drr"));
@@ -243,10 +245,54 @@ TEST_F(MainWindowRunTest, AFailedRunShowsTheErrorWindowAndLeavesTheProgramUsable
 TEST_F(MainWindowRunTest, ARunOnADriverFileThatWentMissingReportsIt) {
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     ASSERT_TRUE(QFile::remove(folder.Path(QStringLiteral("forest.drr"))));
-    dialogs.ExpectMessage(MessageKind::Error, QStringLiteral("Cannot read driver file. File does not exist."));
-    const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
-    ASSERT_TRUE(shown.has_value());
-    EXPECT_FALSE(shown->isEmpty());
+    dialogs.ExpectMessageStartingWith(MessageKind::Error,
+                                      QStringLiteral("Cannot read driver file. File does not exist. Run not started."));
+    RunButton()->click();
+    EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("run.out"))));
+    EXPECT_TRUE(Main().isEnabled());
+}
+
+TEST_F(MainWindowRunTest, AnOutputFileThatIsAnInputIsRefusedAndNothingWritten) {
+    QFile::link(folder.Path(QStringLiteral("forest.par")), folder.Path(QStringLiteral("link.par")));
+    QFile par(folder.Path(QStringLiteral("forest.par")));
+    ASSERT_TRUE(par.open(QIODevice::ReadOnly));
+    const QByteArray before = par.readAll();
+    par.close();
+    for (const char* output : {"./forest.par", "link.par"}) {
+        TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QString::fromLatin1(output));
+        dialogs.ExpectMessageStartingWith(MessageKind::Error,
+                                          QStringLiteral("The output file is the parameter file: writing the output "
+                                                         "would destroy it."));
+        RunButton()->click();
+        ASSERT_TRUE(par.open(QIODevice::ReadOnly));
+        EXPECT_EQ(par.readAll(), before) << output;
+        par.close();
+        EXPECT_TRUE(Main().isEnabled());
+    }
+}
+
+TEST_F(MainWindowRunTest, AnOutputTooLargeForTheDiskIsAskedAbout) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("9999999");
+    RunOptions.TimeStep = 0.01;
+    RunOptions.OutputStep = 0.01;
+    dialogs.ExpectMessageStartingWith(MessageKind::Confirmation,
+                                      QStringLiteral("The output file may grow to about 6.0 TB, but its disk has only"),
+                                      Answer::No);
+    {
+        // Should the question not come, the run ends at this limit instead of filling the disk.
+        const rlimit guard{50'000'000, 50'000'000};
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &guard);
+        const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(shown.has_value());
+    }
+    EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("run.out"))));
+    EXPECT_FALSE(Windows().FmProgress->isVisible());
     EXPECT_TRUE(Main().isEnabled());
 }
 
@@ -256,7 +302,7 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
     Item("MIAutoChart")->trigger();
     ASSERT_TRUE(display::AutoChart());
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::Yes);
-    QTimer::singleShot(0, Windows().FmProgress->BtnCancel, &QPushButton::click);
+    QTimer::singleShot(0, Child<QPushButton>(*Windows().FmProgress, "BtnCancel"), &QPushButton::click);
     auto chartOpened = WhenModalShown([](QWidget* modal) { modal->close(); });
     RunButton()->click();
     QApplication::processEvents();
@@ -278,13 +324,13 @@ TEST_F(MainWindowRunTest, AutoChartOpensTheChartOfTheRunJustMade) {
     Item("MIAutoChart")->trigger();
     TFmDisplayData* display = Windows().FmDisplayData;
     ASSERT_NE(display, nullptr);
-    EXPECT_TRUE(display->AutoChart);
+    EXPECT_TRUE(display->AutoChart());
     QString shownFile;
     bool table = true;
     auto opened = WhenModalShown([&](QWidget* modal) {
         EXPECT_EQ(modal, display);
-        shownFile = QString::fromStdString(display->DataFileName);
-        table = display->ShowTable;
+        shownFile = QString::fromStdString(display->DataFileName());
+        table = display->ShowsTable();
         EXPECT_TRUE(display->isEnabled());
         modal->close();
     });
@@ -295,14 +341,14 @@ TEST_F(MainWindowRunTest, AutoChartOpensTheChartOfTheRunJustMade) {
 
     // Without AutoChart the run leaves the display closed; Table opens it in table mode.
     Item("MIAutoChart")->trigger();
-    EXPECT_FALSE(display->AutoChart);
+    EXPECT_FALSE(display->AutoChart());
     auto reopened = WhenModalShown([](QWidget* modal) { modal->close(); });
     RunButton()->click();
     QApplication::processEvents();
     EXPECT_FALSE(*reopened);
     StopWatchingModals();
     auto tableShown = WhenModalShown([&](QWidget* modal) {
-        table = display->ShowTable;
+        table = display->ShowsTable();
         modal->close();
     });
     Item("MITable")->trigger();
@@ -314,7 +360,7 @@ TEST_F(MainWindowRunTest, CancelAnsweredNoLetsTheRunGoOn) {
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     SetStopTime("20");
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::No);
-    QTimer::singleShot(0, Windows().FmProgress->BtnCancel, &QPushButton::click);
+    QTimer::singleShot(0, Child<QPushButton>(*Windows().FmProgress, "BtnCancel"), &QPushButton::click);
     RunButton()->click();
     EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))).size(), 21u);
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("21"));

@@ -437,8 +437,8 @@ TEST_F(MainWindowTest, ReloadOpensTheReloadDialogOnceAParameterFileIsNamed) {
 TEST_F(MainWindowTest, TheDisplaysNewFileIsTheFromFileCommand) {
     dialogs.AnswerOpenFile(folder.Path(QStringLiteral("elsewhere.out")));
     emit Windows().FmDisplayData->FromFileRequested();
-    EXPECT_EQ(QString::fromStdString(Windows().FmDisplayData->DataFileName), folder.Path(QStringLiteral("elsewhere.out")));
-    EXPECT_TRUE(Windows().FmDisplayData->DataStale);
+    EXPECT_EQ(QString::fromStdString(Windows().FmDisplayData->DataFileName()), folder.Path(QStringLiteral("elsewhere.out")));
+    EXPECT_TRUE(Windows().FmDisplayData->DataStale());
     EXPECT_TRUE(OutputAvailable);
     EXPECT_TRUE(Item("MIChart")->isEnabled());
 }

@@ -15,6 +15,7 @@
 #include "fileio/number_format.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/parameter_picker.h"
@@ -36,8 +37,7 @@ QString General(double value) { return QString::fromStdString(FormatGeneral(valu
 class CalibrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDefinitions();
+        fex::testing::StartModel();
         ASSERT_TRUE(dir_.isValid());
         SharedReloadChoice().SetParams(true);
         SharedReloadChoice().SetStates(true);
@@ -111,7 +111,7 @@ TEST_F(CalibrationTest, PickingAParameterShowsItsSymbolAndValueInTheSlot) {
     EXPECT_TRUE(Panel().SlotField(2)->isEnabled());
     EXPECT_TRUE(Panel().SlotAssigned(2));
     EXPECT_FALSE(Panel().SlotAssigned(1));
-    EXPECT_EQ(2, picker_->TargetSlot);
+    EXPECT_EQ(2, picker_->TargetSlot());
 }
 
 TEST_F(CalibrationTest, APickByNameAssignsThatParametersSymbol) {
@@ -178,7 +178,7 @@ TEST_F(CalibrationTest, RunReloadsAsTheBoxesSayRunsTheModelAndReadsItsOutput) {
     StateVars[1].Value = 11;
     WriteParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
     ParamFileName = parFile;
-    display_->DataFileName = outFile;
+    display_->SetDataFileName(outFile);
     Pick(1, 5);
 
     double paramAtRun = 0;
@@ -199,7 +199,7 @@ TEST_F(CalibrationTest, RunReloadsAsTheBoxesSayRunsTheModelAndReadsItsOutput) {
     };
     const Case cases[] = {{false, true, 0.5, 11}, {true, true, 0.25, 11}, {true, false, 0.25, 99}, {false, false, 0.5, 99}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "params " << c.params << ", states " << c.states);
+        SCOPED_TRACE(::testing::Message() << "params " << c.params << ", states " << c.states);
         Panel().ParamsBox()->setChecked(c.params);
         Panel().StatesBox()->setChecked(c.states);
         StateVars[1].Value = 99;

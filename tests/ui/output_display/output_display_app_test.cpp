@@ -42,8 +42,8 @@ protected:
 TEST_F(DisplayInProgramTest, TheCalibrationRunIsTheMainWindowsRunWithTheTypedValue) {
     SetStopTime(QStringLiteral("10"));
     Main().findChild<QPushButton*>(QStringLiteral("BtnRun"))->click();
-    Display().DataFileName = folder.File(QStringLiteral("run.out"));
-    Display().DataStale = true;
+    Display().SetDataFileName(folder.File(QStringLiteral("run.out")));
+    Display().SetDataStale(true);
     Display().show();
     ASSERT_EQ(11, Display().Table().DataRowCount());
 

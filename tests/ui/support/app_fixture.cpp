@@ -6,14 +6,14 @@
 #include "app/desktop_model/desktop_model.h"
 #include "fileio/driver_file.h"
 #include "model/stypes.h"
+#include "tests/support/model_test.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 
 namespace fex::ui::test {
 
 void AppWindowsTest::SetUp() {
-    ResetModelData();
-    RewindDriverReader();
+    fex::testing::StartModel();
     CreateAppWindows(dialogs);
 }
 

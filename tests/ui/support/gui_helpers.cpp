@@ -12,19 +12,13 @@
 #include <sstream>
 
 #include "app/desktop_model/desktop_model.h"
-#include "equations/model_definitions.h"
 #include "model/stypes.h"
 
 namespace fex::ui::test {
 
-void FreshModel() {
-    ResetModelData();
-    ModelDefinitions();
+QString TempFolder::Path(const QString& name) const {
+    return QDir(QString::fromStdString(fex::testing::TempFolder::Path().string())).filePath(name);
 }
-
-TempFolder::TempFolder() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
-TempFolder::~TempFolder() { QDir::setCurrent(previous_); }
-QString TempFolder::Path(const QString& name) const { return dir_.filePath(name); }
 
 void TypeInto(QLineEdit* box, const QString& text) {
     box->selectAll();
@@ -75,13 +69,6 @@ std::shared_ptr<bool> WhenModalShown(std::function<void(QWidget*)> action) {
     });
     timer->start();
     return ran;
-}
-
-std::string ReadText(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 int LineCount(const std::string& fileName) {

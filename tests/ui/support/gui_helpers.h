@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 class QAbstractButton;
 class QAction;
@@ -14,21 +17,22 @@ class QWidget;
 
 namespace fex::ui::test {
 
-// The model data as at program start: empty, then the model definitions.
-void FreshModel();
+// The widget, action or menu of `window` with this object name, as the tests find the
+// parts of a window; fails the test when there is none of that type.
+template <typename T>
+T* Child(const QObject& window, const char* name) {
+    T* child = window.findChild<T*>(QString::fromLatin1(name));
+    if (child == nullptr) ADD_FAILURE() << window.objectName().toStdString() << " has no " << name;
+    return child;
+}
 
 // A scratch folder that is the current folder while the object lives (the file dialogs
 // and typed names are relative to it).
-class TempFolder {
+class TempFolder : public fex::testing::TempFolder {
 public:
-    TempFolder();
-    ~TempFolder();
+    TempFolder() : fex::testing::TempFolder(Use::AsCurrent) {}
     QString Path(const QString& name) const;
     std::string File(const QString& name) const { return Path(name).toStdString(); }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
 };
 
 // What a user does with the keyboard: select everything in the box and type `text`
@@ -49,7 +53,7 @@ void StopWatchingModals();
 // The rows of an output file: the time column of each data row.
 std::vector<double> OutputRowTimes(const std::string& fileName);
 int LineCount(const std::string& fileName);
-std::string ReadText(const std::string& fileName);
+using fex::testing::ReadText;
 
 // The example inputs of the repository.
 std::string ExampleParamFile();

@@ -1,0 +1,38 @@
+# What the package holds besides the programs (installed by app/), and the Debian package
+# made from it by `cpack -G DEB` in the build folder.
+if(FEX_BUILD_UI)
+  install(FILES packaging/fexmodel.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES packaging/fexmodel.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+install(FILES
+    examples/README.md
+    examples/make_drivers.py
+    examples/temperate-deciduous-design.par
+    examples/temperate-deciduous.drr
+    examples/temperate-deciduous.par
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fexmodel/examples)
+
+set(CPACK_PACKAGE_NAME fexmodel)
+set(CPACK_PACKAGE_VENDOR "TRQ FEX developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "forest ecosystem model with its desktop simulation shell")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "The forest ecosystem model and the shell that runs it: fexmodel opens the parameter, driver\n"
+    "and output files, runs the model and charts its output, and fexrun runs it from the command\n"
+    "line. The -b programs are the second build, without the photosynthesis temperature factor.\n"
+    "An example forest with ten years of daily weather is in /usr/share/fexmodel/examples.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB)
+if(NOT CPACK_DEBIAN_PACKAGE_MAINTAINER)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "TRQ FEX developers <fexmodel@localhost>")
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+# The libraries the programs link come from dpkg-shlibdeps; what Qt loads at run time
+# (the window system plugins) and the font the windows are laid out for are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(FEX_BUILD_UI)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+endif()
+include(CPack)

@@ -1,0 +1,369 @@
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include <toml++/toml.h>
+
+#include "study/study_file.h"
+#include "study/study_file_error.h"
+
+namespace fex::study {
+
+namespace {
+
+template <typename E>
+struct Choice {
+    std::string_view name;
+    E value;
+};
+
+class Reader {
+public:
+    Reader(const std::filesystem::path& file, const ModelSymbols& symbols) : file_(file), symbols_(symbols) {
+        folder_ = std::filesystem::absolute(file).parent_path();
+    }
+
+    [[noreturn]] void Fail(const std::string& key, int line, const std::string& text) const {
+        std::string message = file_.string();
+        if (line > 0) message += ", line " + std::to_string(line);
+        message += ": ";
+        if (!key.empty()) message += key + ": ";
+        message += text;
+        throw EStudyFileError(message, key, line);
+    }
+
+    static int Line(const toml::node& n) { return static_cast<int>(n.source().begin.line); }
+
+    StudySettings Read(const toml::table& root) {
+        StudySettings s;
+        CheckKeys(root, "", {"model", "run", "parameter", "observations", "objective", "outputs", "method"});
+        const toml::table& model = Table(root, "model", true);
+        CheckKeys(model, "model", {"parameters", "drivers"});
+        s.parameterFile = Path(model, "model", "parameters");
+        s.driverFile = Path(model, "model", "drivers");
+        if (const toml::table* run = OptionalTable(root, "run")) s.run = ReadRun(*run);
+        ReadParameters(root, s);
+        if (const toml::table* obs = OptionalTable(root, "observations")) {
+            CheckKeys(*obs, "observations", {"file"});
+            s.observationFile = Path(*obs, "observations", "file");
+        }
+        if (const toml::table* objective = OptionalTable(root, "objective")) s.objective = ReadObjective(*objective);
+        if (const toml::table* outputs = OptionalTable(root, "outputs")) s.outputs = ReadOutputs(*outputs);
+        const toml::table& method = Table(root, "method", true);
+        s.method = ReadMethod(method);
+        CheckMethodNeeds(root, s);
+        return s;
+    }
+
+private:
+    void CheckKeys(const toml::table& t, const std::string& context, std::initializer_list<std::string_view> allowed) const {
+        for (auto&& [key, node] : t) {
+            bool known = false;
+            for (auto a : allowed) known = known || key.str() == a;
+            if (known) continue;
+            std::string list;
+            for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+            const std::string name = context.empty() ? std::string(key.str()) : context + "." + std::string(key.str());
+            Fail(name, static_cast<int>(key.source().begin.line),
+                 context.empty() ? "unknown table; a study has " + list : "unknown key; [" + TableName(context) + "] has " + list);
+        }
+    }
+
+    static std::string TableName(const std::string& context) {
+        const auto bracket = context.find('[');
+        return bracket == std::string::npos ? context : "[" + context.substr(0, bracket) + "]";
+    }
+
+    const toml::table& Table(const toml::table& root, std::string_view name, bool required) {
+        const toml::node* n = root.get(name);
+        if (!n) {
+            if (required) Fail(std::string(name), 0, "the table [" + std::string(name) + "] is missing");
+            static const toml::table empty;
+            return empty;
+        }
+        if (!n->is_table()) Fail(std::string(name), Line(*n), "must be a table [" + std::string(name) + "]");
+        return *n->as_table();
+    }
+
+    const toml::table* OptionalTable(const toml::table& root, std::string_view name) {
+        if (!root.get(name)) return nullptr;
+        return &Table(root, name, false);
+    }
+
+    static std::string Key(const std::string& context, std::string_view key) { return context + "." + std::string(key); }
+
+    int TableLine(const toml::table& t) const { return Line(t); }
+
+    const toml::node& Need(const toml::table& t, const std::string& context, std::string_view key) {
+        const toml::node* n = t.get(key);
+        if (!n) Fail(Key(context, key), TableLine(t), "missing");
+        return *n;
+    }
+
+    std::string String(const toml::node& n, const std::string& name) {
+        if (!n.is_string()) Fail(name, Line(n), "must be a text in quotes");
+        std::string value = n.as_string()->get();
+        if (value.empty()) Fail(name, Line(n), "must not be empty");
+        return value;
+    }
+
+    std::filesystem::path Path(const toml::table& t, const std::string& context, std::string_view key) {
+        const std::string value = String(Need(t, context, key), Key(context, key));
+        return (folder_ / std::filesystem::path(value)).lexically_normal();
+    }
+
+    double Number(const toml::node& n, const std::string& name) {
+        double value = 0.0;
+        if (n.is_integer()) {
+            value = static_cast<double>(n.as_integer()->get());
+        } else if (n.is_floating_point()) {
+            value = n.as_floating_point()->get();
+        } else {
+            Fail(name, Line(n), "must be a number");
+        }
+        if (!std::isfinite(value)) Fail(name, Line(n), "must be a finite number");
+        return value;
+    }
+
+    std::int64_t Integer(const toml::node& n, const std::string& name, std::int64_t least) {
+        if (!n.is_integer()) Fail(name, Line(n), "must be a whole number");
+        const std::int64_t value = n.as_integer()->get();
+        if (value < least) Fail(name, Line(n), "must be at least " + std::to_string(least) + ", not " + std::to_string(value));
+        return value;
+    }
+
+    std::size_t Count(const toml::table& t, const std::string& context, std::string_view key, std::size_t fallback,
+                      std::int64_t least) {
+        const toml::node* n = t.get(key);
+        if (!n) return fallback;
+        return static_cast<std::size_t>(Integer(*n, Key(context, key), least));
+    }
+
+    template <typename E>
+    E Pick(const toml::node& n, const std::string& name, std::initializer_list<Choice<E>> choices) {
+        const std::string value = String(n, name);
+        std::string list;
+        for (const auto& c : choices) {
+            if (c.name == value) return c.value;
+            list += (list.empty() ? "" : " | ") + std::string(c.name);
+        }
+        Fail(name, Line(n), "unknown value \"" + value + "\"; one of " + list);
+    }
+
+    std::vector<std::string> Symbols(const toml::table& t, const std::string& context, bool outputs) {
+        const std::string name = Key(context, "variables");
+        const toml::node& n = Need(t, context, "variables");
+        if (!n.is_array() || n.as_array()->empty()) Fail(name, Line(n), "must be a list of symbols, as [\"NepT\", \"Wr\"]");
+        std::vector<std::string> symbols;
+        std::set<std::string> seen;
+        for (const toml::node& item : *n.as_array()) {
+            const std::string symbol = String(item, name);
+            if (outputs && !symbols_.IsOutput(symbol)) Fail(name, Line(item), "the model has no output \"" + symbol + "\"");
+            if (!seen.insert(symbol).second) Fail(name, Line(item), "\"" + symbol + "\" is named twice");
+            symbols.push_back(symbol);
+        }
+        return symbols;
+    }
+
+    RunSettings ReadRun(const toml::table& t) {
+        CheckKeys(t, "run", {"start", "stop", "time-step", "discrete-step", "output-step", "output-offset", "error-mult",
+                             "repeat-drivers", "reset-states", "steady-state", "check-time", "end-only", "hold-states"});
+        RunSettings r;
+        auto integer = [&](std::string_view key, std::optional<std::int64_t>& out, std::int64_t least) {
+            if (const toml::node* n = t.get(key)) out = Integer(*n, Key("run", key), least);
+        };
+        auto positive = [&](std::string_view key, std::optional<double>& out) {
+            if (const toml::node* n = t.get(key)) {
+                out = Number(*n, Key("run", key));
+                if (!(*out > 0.0)) Fail(Key("run", key), Line(*n), "must be above 0");
+            }
+        };
+        auto flag = [&](std::string_view key, bool& out) {
+            if (const toml::node* n = t.get(key)) {
+                if (!n->is_boolean()) Fail(Key("run", key), Line(*n), "must be true or false");
+                out = n->as_boolean()->get();
+            }
+        };
+        const std::int64_t any = std::numeric_limits<std::int64_t>::min();
+        integer("start", r.start, 0);
+        integer("stop", r.stop, 0);
+        positive("time-step", r.timeStep);
+        positive("discrete-step", r.discreteStep);
+        positive("output-step", r.outputStep);
+        integer("output-offset", r.outputOffset, any);
+        integer("error-mult", r.errorMult, 1);
+        integer("repeat-drivers", r.repeatDrivers, 0);
+        integer("reset-states", r.resetStates, 0);
+        positive("steady-state", r.steadyState);
+        integer("check-time", r.checkTime, 0);
+        flag("end-only", r.endOnly);
+        flag("hold-states", r.holdStates);
+        if (r.start && r.stop && *r.stop <= *r.start) {
+            Fail("run.stop", Line(*t.get("stop")), "must be after run.start (" + std::to_string(*r.start) + ")");
+        }
+        return r;
+    }
+
+    void ReadParameters(const toml::table& root, StudySettings& s) {
+        const toml::node* n = root.get("parameter");
+        if (!n) Fail("parameter", 0, "no [[parameter]] table: a study varies at least one parameter");
+        if (!n->is_array_of_tables()) Fail("parameter", Line(*n), "must be written as [[parameter]] tables");
+        std::set<std::string> seen;
+        int index = 0;
+        for (const toml::node& item : *n->as_array()) {
+            const toml::table& t = *item.as_table();
+            const std::string context = "parameter[" + std::to_string(++index) + "]";
+            CheckKeys(t, context, {"symbol", "min", "max", "distribution", "mean", "sd"});
+            ParameterSpec p;
+            const toml::node& symbol = Need(t, context, "symbol");
+            p.symbol = String(symbol, Key(context, "symbol"));
+            if (!symbols_.IsParameter(p.symbol)) Fail(Key(context, "symbol"), Line(symbol), "the model has no parameter \"" + p.symbol + "\"");
+            if (!seen.insert(p.symbol).second) Fail(Key(context, "symbol"), Line(symbol), "\"" + p.symbol + "\" is varied twice");
+            p.min = Number(Need(t, context, "min"), Key(context, "min"));
+            const toml::node& max = Need(t, context, "max");
+            p.max = Number(max, Key(context, "max"));
+            if (!(p.max > p.min)) Fail(Key(context, "max"), Line(max), "must be above min");
+            if (const toml::node* d = t.get("distribution")) {
+                p.distribution = Pick<Distribution>(*d, Key(context, "distribution"),
+                                                    {{"uniform", Distribution::Uniform},
+                                                     {"log-uniform", Distribution::LogUniform},
+                                                     {"normal", Distribution::Normal}});
+                if (p.distribution == Distribution::LogUniform && !(p.min > 0.0)) {
+                    Fail(Key(context, "distribution"), Line(*d), "log-uniform needs min above 0");
+                }
+            }
+            const toml::node* mean = t.get("mean");
+            const toml::node* sd = t.get("sd");
+            if (p.distribution == Distribution::Normal) {
+                p.mean = Number(Need(t, context, "mean"), Key(context, "mean"));
+                const toml::node& sdNode = Need(t, context, "sd");
+                p.sd = Number(sdNode, Key(context, "sd"));
+                if (!(p.sd > 0.0)) Fail(Key(context, "sd"), Line(sdNode), "must be above 0");
+                if (!(NormalMassInside(p) > 1e-9)) {
+                    Fail(Key(context, "mean"), Line(*mean), "the normal distribution has almost no probability between min and max");
+                }
+            } else if (mean || sd) {
+                const toml::node& extra = mean ? *mean : *sd;
+                Fail(Key(context, mean ? "mean" : "sd"), Line(extra), "only a normal distribution takes a mean and sd");
+            }
+            s.parameters.push_back(p);
+        }
+    }
+
+    ObjectiveSettings ReadObjective(const toml::table& t) {
+        CheckKeys(t, "objective", {"kind", "variables", "weights"});
+        ObjectiveSettings o;
+        o.kind = Pick<ObjectiveKind>(Need(t, "objective", "kind"), "objective.kind",
+                                     {{"wss", ObjectiveKind::Wss},
+                                      {"loglik", ObjectiveKind::LogLik},
+                                      {"nse", ObjectiveKind::Nse},
+                                      {"kge", ObjectiveKind::Kge}});
+        o.variables = Symbols(t, "objective", true);
+        if (const toml::node* w = t.get("weights")) {
+            if (!w->is_array() || w->as_array()->size() != o.variables.size()) {
+                Fail("objective.weights", Line(*w), "must be a list of " + std::to_string(o.variables.size()) + " numbers, one per variable");
+            }
+            for (const toml::node& item : *w->as_array()) {
+                const double weight = Number(item, "objective.weights");
+                if (!(weight > 0.0)) Fail("objective.weights", Line(item), "every weight must be above 0");
+                o.weights.push_back(weight);
+            }
+        }
+        return o;
+    }
+
+    OutputSettings ReadOutputs(const toml::table& t) {
+        CheckKeys(t, "outputs", {"variables", "metric"});
+        OutputSettings o;
+        o.variables = Symbols(t, "outputs", true);
+        if (const toml::node* m = t.get("metric")) {
+            o.metric = Pick<OutputMetric>(*m, "outputs.metric",
+                                          {{"mean", OutputMetric::Mean},
+                                           {"final", OutputMetric::Final},
+                                           {"sum", OutputMetric::Sum},
+                                           {"max", OutputMetric::Max}});
+        }
+        return o;
+    }
+
+    MethodSettings ReadMethod(const toml::table& t) {
+        // One table serves every method, so a file can switch methods by its kind alone;
+        // keys of the other methods are checked but not used.
+        CheckKeys(t, "method", {"kind", "samples", "design", "seed", "trajectories", "levels", "algorithm",
+                                "max-evaluations", "starts", "chains"});
+        MethodSettings m;
+        m.kind = Pick<MethodKind>(Need(t, "method", "kind"), "method.kind",
+                                  {{"ensemble", MethodKind::Ensemble},
+                                   {"morris", MethodKind::Morris},
+                                   {"sobol", MethodKind::Sobol},
+                                   {"calibrate", MethodKind::Calibrate},
+                                   {"mcmc", MethodKind::Mcmc}});
+        m.samples = Count(t, "method", "samples", m.samples, 1);
+        if (m.kind == MethodKind::Sobol && m.samples < 2) Fail("method.samples", Line(*t.get("samples")), "sobol needs at least 2 samples");
+        if (const toml::node* d = t.get("design")) {
+            m.design = Pick<DesignKind>(*d, "method.design",
+                                        {{"lhs", DesignKind::LatinHypercube},
+                                         {"sobol", DesignKind::Sobol},
+                                         {"random", DesignKind::Random}});
+        }
+        m.seed = Count(t, "method", "seed", m.seed, 0);
+        m.trajectories = Count(t, "method", "trajectories", m.trajectories, 1);
+        m.levels = Count(t, "method", "levels", m.levels, 2);
+        if (m.levels % 2 != 0) Fail("method.levels", Line(*t.get("levels")), "must be even, so that every level is visited equally often");
+        if (const toml::node* a = t.get("algorithm")) {
+            m.algorithm = Pick<CalibrationAlgorithm>(*a, "method.algorithm",
+                                                     {{"neldermead", CalibrationAlgorithm::NelderMead},
+                                                      {"bobyqa", CalibrationAlgorithm::Bobyqa},
+                                                      {"crs2", CalibrationAlgorithm::Crs2},
+                                                      {"isres", CalibrationAlgorithm::Isres}});
+        }
+        m.maxEvaluations = Count(t, "method", "max-evaluations", m.maxEvaluations, 1);
+        m.starts = Count(t, "method", "starts", m.starts, 1);
+        m.chains = Count(t, "method", "chains", m.chains, 3);
+        if (m.kind == MethodKind::Mcmc && m.maxEvaluations < 2 * m.chains) {
+            Fail("method.max-evaluations", t.get("max-evaluations") ? Line(*t.get("max-evaluations")) : Line(t),
+                 "mcmc needs at least two evaluations per chain");
+        }
+        return m;
+    }
+
+    void CheckMethodNeeds(const toml::table& root, const StudySettings& s) {
+        const std::string kind(MethodKindName(s.method.kind));
+        const int line = Line(*root.get("method")->as_table()->get("kind"));
+        const bool fitting = s.method.kind == MethodKind::Calibrate || s.method.kind == MethodKind::Mcmc;
+        if (fitting && !s.observationFile) Fail("observations", line, kind + " needs an [observations] table with the measured values");
+        if (fitting && !s.objective) Fail("objective", line, kind + " needs an [objective] table");
+        if (!fitting && !s.outputs) Fail("outputs", line, kind + " needs an [outputs] table naming the variables to study");
+    }
+
+    std::filesystem::path file_;
+    std::filesystem::path folder_;
+    const ModelSymbols& symbols_;
+};
+
+}  // namespace
+
+StudySettings ParseStudyText(std::string_view text, const std::filesystem::path& file, const ModelSymbols& symbols) {
+    Reader reader(file, symbols);
+    toml::table root;
+    try {
+        root = toml::parse(text, file.string());
+    } catch (const toml::parse_error& e) {
+        reader.Fail("", static_cast<int>(e.source().begin.line), std::string(e.description()));
+    }
+    return reader.Read(root);
+}
+
+StudySettings ReadStudyFile(const std::filesystem::path& file, const ModelSymbols& symbols) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw EStudyFileError(file.string() + ": cannot open the study file", "", 0);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseStudyText(text.str(), file, symbols);
+}
+
+}  // namespace fex::study

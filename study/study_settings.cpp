@@ -1,0 +1,51 @@
+#include "study/study_settings.h"
+
+namespace fex::study {
+
+std::string_view MethodKindName(MethodKind k) {
+    switch (k) {
+        case MethodKind::Ensemble: return "ensemble";
+        case MethodKind::Morris: return "morris";
+        case MethodKind::Sobol: return "sobol";
+        case MethodKind::Calibrate: return "calibrate";
+        case MethodKind::Mcmc: return "mcmc";
+    }
+    return "ensemble";
+}
+
+std::string_view ObjectiveKindName(ObjectiveKind k) {
+    switch (k) {
+        case ObjectiveKind::Wss: return "wss";
+        case ObjectiveKind::LogLik: return "loglik";
+        case ObjectiveKind::Nse: return "nse";
+        case ObjectiveKind::Kge: return "kge";
+    }
+    return "wss";
+}
+
+std::string_view OutputMetricName(OutputMetric m) {
+    switch (m) {
+        case OutputMetric::Mean: return "mean";
+        case OutputMetric::Final: return "final";
+        case OutputMetric::Sum: return "sum";
+        case OutputMetric::Max: return "max";
+    }
+    return "mean";
+}
+
+std::string_view DesignKindName(DesignKind d) {
+    switch (d) {
+        case DesignKind::LatinHypercube: return "lhs";
+        case DesignKind::Sobol: return "sobol";
+        case DesignKind::Random: return "random";
+    }
+    return "lhs";
+}
+
+std::vector<bool> LogScaledParameters(const StudySettings& settings) {
+    std::vector<bool> log;
+    for (const auto& p : settings.parameters) log.push_back(p.distribution == Distribution::LogUniform);
+    return log;
+}
+
+}  // namespace fex::study

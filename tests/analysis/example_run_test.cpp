@@ -1,0 +1,178 @@
+// The example forest's ten-year run (examples/README.md), made as the README makes it,
+// with daily output and with output every fifth day: its annual summary, and its fit to
+// the synthetic observations made from it (examples/observed.csv).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "analysis/annual_summary.h"
+#include "analysis/fit_statistics.h"
+#include "analysis/objectives.h"
+#include "app/desktop_model/desktop_model.h"
+#include "app/fexrun/runner.h"
+#include "fileio/observation_file.h"
+#include "model/exceptions.h"
+#include "model/stypes.h"
+
+namespace fex {
+namespace {
+
+constexpr int kYears = 10;
+
+class ExampleRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // The runner runs a model of its own; the columns are read with the desktop instance's definitions.
+        StartUp();
+        folder_ = std::filesystem::temp_directory_path() / ("fex-analysis-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        daily_ = std::make_unique<OutputTable>(Run("daily.out", "1"));
+        fifthDay_ = std::make_unique<OutputTable>(Run("fifth.out", "5"));
+    }
+    static void TearDownTestSuite() {
+        daily_.reset();
+        fifthDay_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    static OutputTable Run(const std::string& name, const std::string& outputStep) {
+        const std::string examples = std::string(FEX_SOURCE_DIR) + "/examples/";
+        const std::string output = (folder_ / name).string();
+        std::ostringstream out, err;
+        const int status = RunFromCommandLine(
+            "fexrun",
+            {"--par", examples + "temperate-deciduous.par", "--drivers", examples + "temperate-deciduous.drr", "--output",
+             output, "--start", "1", "--stop", "3650", "--reset-states", "365", "--output-step", outputStep, "--quiet"},
+            BuildVariant::Full, out, err, false);
+        EXPECT_EQ(status, ExitCompleted) << err.str();
+        std::vector<std::string> keep = AnnualSummarySymbols();
+        keep.push_back("Cf");
+        return ReadOutputTable(output, ModelDef, DriverVars, StateVars, ProcessVars, keep);
+    }
+
+    static double Total(const AnnualRecord& r, std::string_view symbol) {
+        const auto totals = AnnualTotals();
+        for (std::size_t k = 0; k < totals.size(); ++k) {
+            if (totals[k].symbol == symbol) return r.totals[k];
+        }
+        ADD_FAILURE() << symbol;
+        return 0;
+    }
+
+    static double TenYearMean(const AnnualSummary& s, std::string_view symbol) {
+        double sum = 0;
+        for (const AnnualRecord& r : s.years) sum += Total(r, symbol);
+        return sum / static_cast<double>(s.years.size());
+    }
+
+    static inline std::filesystem::path folder_;
+    static inline std::unique_ptr<OutputTable> daily_;
+    static inline std::unique_ptr<OutputTable> fifthDay_;
+};
+
+TEST_F(ExampleRun, TenYearsWhoseBalancesCloseWithinABillionth) {
+    ASSERT_EQ(daily_->RowCount(), static_cast<std::size_t>(kYears * 365 + 1));
+    const AnnualSummary s = SummariseYears(*daily_, {.yearLength = 365, .resetEvery = 365});
+    ASSERT_EQ(s.years.size(), static_cast<std::size_t>(kYears));
+    double worst = 0;
+    for (const AnnualRecord& r : s.years) {
+        EXPECT_TRUE(r.complete) << r.year;
+        EXPECT_EQ(r.startTime, 365.0 * (r.year - 1));
+        EXPECT_EQ(r.endTime, 365.0 * r.year);
+        for (const BalanceCheck* b : {&r.carbon, &r.nitrogen, &r.water}) {
+            EXPECT_GT(b->grossFlux, 0.5) << "year " << r.year;
+            EXPECT_LE(std::fabs(b->residual), 1e-9 * b->grossFlux) << "year " << r.year;
+            EXPECT_FALSE(b->flagged) << "year " << r.year;
+            worst = std::max(worst, std::fabs(b->residual) / b->grossFlux);
+        }
+        // Each year's total is what the cumulative state holds in the row before the reset,
+        // less its start value.
+        const auto psT = daily_->Values("PsT");
+        EXPECT_EQ(Total(r, "PsT"), psT[static_cast<std::size_t>(365 * r.year)] - psT[0]) << r.year;
+    }
+    std::printf("[ residuals ] largest yearly |residual| / gross flux: %.2e\n", worst);
+
+    // The figures of examples/README.md, to the digits it gives them.
+    EXPECT_NEAR(TenYearMean(s, "PsT"), 1551, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "NPPT"), 694, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "NepT"), 2, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "PptT"), 1226, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "EtT"), 498, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "QgT"), 665, 0.5);
+    EXPECT_NEAR(TenYearMean(s, "UNT"), 11.4, 0.05);
+    EXPECT_NEAR(TenYearMean(s, "DnT"), 0.80, 0.005);
+    EXPECT_NEAR(TenYearMean(s, "UnfixT"), 0.04, 0.005);
+    EXPECT_NEAR(TenYearMean(s, "QnT"), 0.68, 0.005);
+}
+
+// Rows every fifth day still meet every reset (365 = 73 × 5), so the years come out the same.
+TEST_F(ExampleRun, CoarserOutputGivesTheSameYears) {
+    ASSERT_EQ(fifthDay_->RowCount(), static_cast<std::size_t>(kYears * 73 + 1));
+    const AnnualSummary daily = SummariseYears(*daily_, {.yearLength = 365, .resetEvery = 365});
+    const AnnualSummary coarse = SummariseYears(*fifthDay_, {.yearLength = 365, .resetEvery = 365});
+    ASSERT_EQ(coarse.years.size(), daily.years.size());
+    for (std::size_t y = 0; y < daily.years.size(); ++y) {
+        EXPECT_EQ(coarse.years[y].totals, daily.years[y].totals) << "year " << y + 1;
+        EXPECT_EQ(coarse.years[y].carbon.residual, daily.years[y].carbon.residual) << "year " << y + 1;
+    }
+    // Resets the rows do not meet (every 364 days, rows every fifth day): the summary says
+    // so rather than guess.
+    EXPECT_THROW(SummariseYears(*fifthDay_, {.yearLength = 365, .resetEvery = 364}), Exception);
+}
+
+// Kept columns come out in the order asked for, with the values of their own columns.
+TEST_F(ExampleRun, ReadsTheChosenColumnsOfTheOutputFile) {
+    const std::string file = (folder_ / "fifth.out").string();
+    const OutputTable all = ReadOutputTable(file, ModelDef, DriverVars, StateVars, ProcessVars);
+    ASSERT_EQ(all.Columns().size(), static_cast<std::size_t>(ModelDef.NumDrivers + ModelDef.NumProcesses));
+    const std::vector<std::string> keep{"NTE", "Ppt", "Cf"};
+    const OutputTable some = ReadOutputTable(file, ModelDef, DriverVars, StateVars, ProcessVars, keep);
+    ASSERT_EQ(some.Columns().size(), 3u);
+    EXPECT_EQ(some.Columns()[0].symbol, "NTE");
+    EXPECT_EQ(some.Columns()[0].units, "g N m-2 ground");
+    EXPECT_EQ(some.FindColumn("Ca"), nullptr);
+    EXPECT_EQ(some.RowCount(), all.RowCount());
+    for (const std::string& symbol : keep) {
+        const auto a = all.Values(symbol);
+        const auto b = some.Values(symbol);
+        EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << symbol;
+    }
+    EXPECT_NE(all.Values("Cf")[100], all.Values("Ppt")[100]);
+    const std::vector<std::string> unknown{"Cf", "Height"};
+    EXPECT_THROW(ReadOutputTable(file, ModelDef, DriverVars, StateVars, ProcessVars, unknown), Exception);
+}
+
+// The observations are the run plus noise of the standard deviation they state, so the
+// weighted squares average about one per observation, and the run matches them well.
+TEST_F(ExampleRun, FitsTheObservationsMadeFromIt) {
+    const ObservationSet set = ReadObservationFile(std::string(FEX_SOURCE_DIR) + "/examples/observed.csv",
+                                                   OutputColumnsOf(ModelDef, DriverVars, StateVars, ProcessVars));
+    ASSERT_EQ(set.series.size(), 3u);
+    for (const char* symbol : {"Cf", "Wr", "NepT"}) {
+        const ObservedSeries* obs = set.Find(symbol);
+        ASSERT_NE(obs, nullptr) << symbol;
+        const FitPairs pairs = PairWithSimulation(daily_->Times(), daily_->Values(symbol), obs->times, obs->values, obs->sd);
+        const FitStatistics s = ComputeFitStatistics(pairs);
+        const double wss = *ObjectiveValue(ObjectiveKind::Wss, pairs);
+        std::printf("[ fit ] %-4s n %zu  bias %.3g  RMSE %.3g  NSE %.3f  R2 %.3f  KGE %.3f  wss/n %.3f\n", symbol, s.n,
+                    *s.bias, *s.rmse, *s.nse, *s.r2, *s.kge, wss / static_cast<double>(s.n));
+        EXPECT_EQ(s.n, obs->times.size()) << symbol;
+        EXPECT_GT(s.n, 400u) << symbol;
+        if (obs->HasSd()) {
+            EXPECT_NEAR(wss / static_cast<double>(s.n), 1.0, 0.2) << symbol;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fex

@@ -1,0 +1,115 @@
+#include "fileio/output_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/desktop_model/desktop_output_table.h"
+#include "file_test_support.h"
+#include "fileio/io_errors.h"
+#include "fileio/output_file.h"
+
+namespace fex {
+namespace {
+
+using testing::TempDir;
+using testing::WriteAll;
+
+const std::string Headers = "Time Tair a b Psn\r\nunits of the file\r\n";
+
+class OutputTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::DefineSmallOutputModel();
+        name = dir.File("run.out");
+    }
+
+    TempDir dir;
+    std::string name;
+};
+
+TEST_F(OutputTableTest, ColumnsComeFromTheModelAndNumbersAreKeptAsTheTableShowsThem) {
+    WriteAll(name, Headers +
+                       "0.123456789012345678 1.23456789 -0.000123456789 2.5e-7 123456789\r\n"
+                       "2 3 4 5 6\r\n");
+    const OutputTable table = ReadOutputTable(name, OutputTableColumns());
+
+    EXPECT_EQ((std::vector<std::string>{"Time", "Tair", "C: foliar", "A name much longer than twenty-five", "Psn"}),
+              table.names);
+    EXPECT_EQ((std::vector<std::string>{"days", "C", "g C m-2", "", "g C m-2 d-1"}), table.units);
+    EXPECT_TRUE(table.failure.empty());
+    ASSERT_EQ(2, table.rows);
+    EXPECT_EQ(0.123456789012346, table.Value(0, 0));
+    EXPECT_EQ(1.23457, table.Value(0, 1));
+    EXPECT_EQ(-0.000123457, table.Value(0, 2));
+    EXPECT_EQ(2.5e-7, table.Value(0, 3));
+    EXPECT_EQ(123457000.0, table.Value(0, 4));
+    EXPECT_EQ((std::vector<double>{0.123456789012346, 1.23457, -0.000123457, 2.5e-7, 123457000.0, 2, 3, 4, 5, 6}),
+              table.values);
+    EXPECT_EQ(1.0, DriverVars[1].Value) << "reading must leave the model's values alone";
+    EXPECT_EQ(-2.5e-3, StateVars[1].Value);
+    EXPECT_EQ(1.2345678901234e20, ProcessVars[3].Value);
+}
+
+TEST_F(OutputTableTest, AFailureKeepsTheRowsBeforeItAndSaysWhatWentWrong) {
+    struct Case {
+        const char* what;
+        bool write;
+        std::string rows;
+        int kept;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"whole file", true, "1 2 3 4 5\r\n6 7 8 9 10\r\n", 2, ""},
+        {"headers only", true, "", 0, ""},
+        {"no number in the third row", true, "1 2 3 4 5\r\n6 7 8 9 10\r\n11 12 abc 14 15\r\n16 17 18 19 20\r\n", 2,
+         MsgInvalidNumericInput},
+        {"missing file", false, "", 0, MsgFileNotFound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(name);
+        if (c.write) WriteAll(name, Headers + c.rows);
+        const OutputTable table = ReadOutputTable(name, OutputTableColumns());
+        EXPECT_EQ(c.kept, table.rows);
+        EXPECT_EQ(static_cast<std::size_t>(c.kept) * 5, table.values.size());
+        // The message, then (for a row that could not be read) the file and row on a line of its own.
+        EXPECT_EQ(c.failure, table.failure.substr(0, table.failure.find('\n')));
+        if (c.kept > 1) EXPECT_EQ(10.0, table.Value(1, 4));
+    }
+    // The failed file was closed: a good one reads from its start.
+    WriteAll(name, Headers + "1 2 3 4 5\r\n");
+    EXPECT_EQ(1, ReadOutputTable(name, OutputTableColumns()).rows);
+}
+
+TEST_F(OutputTableTest, ARereadReplacesTheRowsAndKeepsTheGivenColumns) {
+    WriteAll(name, Headers + "1 2 3 4 5\r\n6 7 8 9 10\r\n");
+    OutputTable table = ReadOutputTable(name, OutputTableColumns());
+    table.names[1] = "kept";
+    WriteAll(name, Headers + "11 12 13 14 15\r\n");
+    table = ReadOutputTable(name, std::move(table));
+    EXPECT_EQ("kept", table.names[1]);
+    ASSERT_EQ(1, table.rows);
+    EXPECT_EQ((std::vector<double>{11, 12, 13, 14, 15}), table.values);
+}
+
+TEST_F(OutputTableTest, EachRowUnroundedUntilTheCallerStops) {
+    WriteAll(name, Headers + "0.123456789012345678 1.23456789 3 4 5\r\n6 7 8 9 10\r\n11 12 13 14 15\r\n");
+    std::vector<std::vector<double>> rows;
+    ForEachOutputRow(name, [&rows](const double* row) {
+        rows.emplace_back(row, row + 5);
+        return rows.size() < 2;
+    });
+    EXPECT_EQ((std::vector<std::vector<double>>{{0.123456789012345678, 1.23456789, 3, 4, 5}, {6, 7, 8, 9, 10}}), rows);
+
+    WriteAll(name, Headers + "1 2 x 4 5\r\n");
+    EXPECT_THROW(ForEachOutputRow(name, [](const double*) { return true; }), EInOutError);
+    WriteAll(name, Headers + "1 2 3 4 5\r\n");
+    int count = 0;
+    ForEachOutputRow(name, [&count](const double*) { return ++count > 0; });
+    EXPECT_EQ(1, count) << "the file that failed was closed";
+}
+
+}  // namespace
+}  // namespace fex

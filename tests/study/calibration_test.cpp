@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "study/calibration.h"
+#include "study/evaluation_replay.h"
+
+namespace fex::study {
+namespace {
+
+MemberResult Rosenbrock(const std::vector<double>& x) {
+    return {{100.0 * std::pow(x[1] - x[0] * x[0], 2) + std::pow(1.0 - x[0], 2)}, {}};
+}
+
+// Global minimum near x = -1.04 (f = -0.31), a local one near x = 0.96 (f = 0.29).
+MemberResult TwoWells(const std::vector<double>& x) {
+    return {{std::pow(x[0] * x[0] - 1.0, 2) + 0.3 * x[0] + std::pow(x[1] - 0.5, 2)}, {}};
+}
+
+TEST(Calibration, LocalAndGlobalMethodsFindKnownMinima) {
+    struct Case {
+        CalibrationAlgorithm algorithm;
+        MemberResult (*f)(const std::vector<double>&);
+        std::vector<double> lower, upper, start, minimum;
+        std::size_t budget;
+        double tolerance;
+    };
+    const Case cases[] = {
+        {CalibrationAlgorithm::NelderMead, Rosenbrock, {-2, -2}, {2, 2}, {-1.2, 1.0}, {1, 1}, 2000, 1e-4},
+        {CalibrationAlgorithm::Bobyqa, Rosenbrock, {-2, -2}, {2, 2}, {-1.2, 1.0}, {1, 1}, 2000, 1e-4},
+        {CalibrationAlgorithm::Crs2, TwoWells, {-2, -2}, {2, 2}, {1.0, 1.0}, {-1.0355787, 0.5}, 5000, 2e-3},
+        {CalibrationAlgorithm::Isres, TwoWells, {-2, -2}, {2, 2}, {1.0, 1.0}, {-1.0355787, 0.5}, 20000, 2e-2},
+        // A bound that excludes the free minimum: the answer sits on it.
+        {CalibrationAlgorithm::Bobyqa, Rosenbrock, {-2, -2}, {0.5, 2}, {-1.2, 1.0}, {0.5, 0.25}, 2000, 1e-4},
+    };
+    for (const Case& c : cases) {
+        CalibrationSettings s;
+        s.algorithm = c.algorithm;
+        s.lower = c.lower;
+        s.upper = c.upper;
+        s.start = c.start;
+        s.maxEvaluations = c.budget;
+        const CalibrationResult r = Calibrate(c.f, s);
+        const std::string name(CalibrationAlgorithmName(c.algorithm));
+        ASSERT_EQ(r.best.size(), 2u) << name;
+        EXPECT_NEAR(r.best[0], c.minimum[0], c.tolerance) << name << " " << r.starts[0].outcome;
+        EXPECT_NEAR(r.best[1], c.minimum[1], c.tolerance) << name;
+        EXPECT_LE(r.trace.size(), c.budget) << name;
+        EXPECT_EQ(r.trace.size(), r.starts[0].evaluations) << name;
+        EXPECT_EQ(r.bestObjective, c.f(r.best).values[0]) << name;
+    }
+}
+
+TEST(Calibration, MultiStartEscapesTheLocalWellAndFailuresAreTraced) {
+    CalibrationSettings s;
+    s.algorithm = CalibrationAlgorithm::NelderMead;
+    s.lower = {-2, -2};
+    s.upper = {2, 2};
+    s.start = {1.5, 0.0};
+    s.maxEvaluations = 800;
+    const MemberFunction failing = [](const std::vector<double>& x) {
+        if (x[0] > 1.8) return MemberResult::Failure("no run above 1.8");
+        return TwoWells(x);
+    };
+    const CalibrationResult single = Calibrate(failing, s);
+    EXPECT_NEAR(single.best[0], 0.96, 0.02);
+
+    s.starts = 4;
+    s.seed = 3;
+    const CalibrationResult multi = Calibrate(failing, s);
+    ASSERT_EQ(multi.starts.size(), 4u);
+    EXPECT_NEAR(multi.best[0], -1.0355787, 1e-3);
+    EXPECT_LE(multi.trace.size(), 800u);
+    EXPECT_LT(multi.bestObjective, -0.3);
+    bool sawFailure = false;
+    for (const auto& e : multi.trace) {
+        EXPECT_LT(e.start, 4u);
+        if (e.parameters[0] > 1.8) {
+            sawFailure = true;
+            EXPECT_EQ(e.error, "no run above 1.8");
+            EXPECT_TRUE(std::isinf(e.objective));
+        }
+    }
+    EXPECT_TRUE(sawFailure);
+}
+
+TEST(Calibration, LogScalingReachesAMinimumDecadesFromTheMiddle) {
+    // Minimum at (1e-3, 1e3) on bounds spanning eight decades each.
+    const MemberFunction f = [](const std::vector<double>& x) {
+        return MemberResult{{std::pow(std::log10(x[0]) + 3.0, 2) + std::pow(std::log10(x[1]) - 3.0, 2)}, {}};
+    };
+    CalibrationSettings s;
+    s.algorithm = CalibrationAlgorithm::Bobyqa;
+    s.lower = {1e-7, 1e-1};
+    s.upper = {1e1, 1e7};
+    s.logScale = {true, true};
+    s.maxEvaluations = 300;
+    const CalibrationResult r = Calibrate(f, s);
+    EXPECT_NEAR(r.trace.front().parameters[0], 1e-3, 1e-12);  // the middle of the log box
+    EXPECT_NEAR(r.best[0] / 1e-3, 1.0, 1e-4);
+    EXPECT_NEAR(r.best[1] / 1e3, 1.0, 1e-4);
+    for (const auto& e : r.trace) {
+        EXPECT_GE(e.parameters[0], 1e-7);
+        EXPECT_LE(e.parameters[1], 1e7);
+    }
+}
+
+TEST(Calibration, SameSeedSameTraceAndAResumeAnswersFromTheTrace) {
+    for (CalibrationAlgorithm a : {CalibrationAlgorithm::Crs2, CalibrationAlgorithm::Isres, CalibrationAlgorithm::NelderMead}) {
+        CalibrationSettings s;
+        s.algorithm = a;
+        s.lower = {-2, -2};
+        s.upper = {2, 2};
+        s.maxEvaluations = 600;
+        s.starts = 2;
+        s.seed = 17;
+        const CalibrationResult first = Calibrate(TwoWells, s);
+        const CalibrationResult again = Calibrate(TwoWells, s);
+        ASSERT_EQ(first.trace.size(), again.trace.size());
+        for (std::size_t i = 0; i < first.trace.size(); ++i) ASSERT_EQ(first.trace[i].parameters, again.trace[i].parameters);
+
+        // Interrupted half way: the resumed run asks the model only for the rest.
+        const std::size_t cut = first.trace.size() / 2;
+        ASSERT_GT(cut, 50u);
+        std::vector<RecordedEvaluation> record;
+        for (std::size_t i = 0; i < cut; ++i) record.push_back({first.trace[i].parameters, TwoWells(first.trace[i].parameters)});
+        EvaluationReplay replay(record, TwoWells);
+        const CalibrationResult resumed = Calibrate(std::ref(replay), s);
+        EXPECT_EQ(replay.Replayed(), cut);
+        EXPECT_EQ(replay.Evaluated(), first.trace.size() - cut);
+        EXPECT_EQ(resumed.best, first.best);
+        EXPECT_EQ(resumed.bestObjective, first.bestObjective);
+
+        if (a == CalibrationAlgorithm::NelderMead) continue;
+        s.seed = 18;
+        const CalibrationResult other = Calibrate(TwoWells, s);
+        EXPECT_NE(other.trace[5].parameters, first.trace[5].parameters);
+    }
+}
+
+TEST(Calibration, AForeignTraceAndAThrowingModelStopTheRun) {
+    CalibrationSettings s;
+    s.algorithm = CalibrationAlgorithm::Bobyqa;
+    s.lower = {-2, -2};
+    s.upper = {2, 2};
+    EvaluationReplay replay({{{0.1, 0.1}, {{1.0}, {}}}}, TwoWells);
+    EXPECT_THROW(Calibrate(std::ref(replay), s), EReplayMismatch);
+    const MemberFunction throwing = [](const std::vector<double>&) -> MemberResult { throw EInOutError("disk full"); };
+    EXPECT_THROW(Calibrate(throwing, s), EInOutError);
+}
+
+}  // namespace
+}  // namespace fex::study

@@ -1,0 +1,13 @@
+#include "tests/support/model_test.h"
+
+#include "app/desktop_model/desktop_model.h"
+
+namespace fex::testing {
+
+void StartModel() {
+    StartUp();
+    // The desktop instance outlives the tests: a run of an earlier one may have left its reader mid-file.
+    RewindDriverReader();
+}
+
+}  // namespace fex::testing
