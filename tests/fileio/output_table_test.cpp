@@ -76,7 +76,9 @@ TEST_F(OutputTableTest, AFailureKeepsTheRowsBeforeItAndSaysWhatWentWrong) {
         EXPECT_EQ(static_cast<std::size_t>(c.kept) * 5, table.values.size());
         // The reader's message comes first; a line naming the file and row may follow.
         EXPECT_EQ(c.failure, table.failure.substr(0, table.failure.find('\n')));
-        if (c.failure == std::string(MsgInvalidNumericInput)) EXPECT_NE(std::string::npos, table.failure.find("row 3"));
+        if (c.failure == std::string(MsgInvalidNumericInput)) {
+            EXPECT_NE(std::string::npos, table.failure.find("row 3"));
+        }
         if (c.kept > 1) EXPECT_EQ(10.0, table.Value(1, 4));
     }
     // The failed file was closed: a good one reads from its start.

@@ -125,8 +125,11 @@ TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
     ASSERT_GT(positions.size(), 10u);
     EXPECT_LT(positions.front(), 10);
     EXPECT_GE(positions.back(), 99);
-    for (int i = 1; i <= ModelDef.NumStates; ++i)
-        if (StateVars[i].Reset) EXPECT_EQ(StateVars[i].Value, start[i].Value) << StateVars[i].Name;
+    for (int i = 1; i <= ModelDef.NumStates; ++i) {
+        if (StateVars[i].Reset) {
+            EXPECT_EQ(StateVars[i].Value, start[i].Value) << StateVars[i].Name;
+        }
+    }
 }
 
 // The command-line runner performs a run exactly as the Run button does.
