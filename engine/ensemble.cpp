@@ -97,6 +97,7 @@ std::vector<MemberResult> RunEnsemble(const ModelData& base, BuildVariant varian
             if (k >= total) return;
             RunMember(base, variant, members[k], options.stop, results[k]);
             std::lock_guard lock(progressMutex);
+            if (options.memberEnded) options.memberEnded(k, results[k]);
             ++done;
             if (options.progress) options.progress(done, total);
         }

@@ -38,6 +38,10 @@ struct EnsembleOptions {
     // After each member has ended, with the number ended so far and the total. Called from
     // the worker threads, one call at a time; it must not throw.
     std::function<void(std::size_t done, std::size_t total)> progress;
+    // As each member ends, before `progress`, with its place in `members` and its result,
+    // so that a caller can keep what it needs at once (and may release the kept columns).
+    // Called from the worker threads, one call at a time; it must not throw.
+    std::function<void(std::size_t member, MemberResult& result)> memberEnded;
     // A stop request ends the running members after their current step and starts no more;
     // their results say Cancelled.
     std::stop_token stop;

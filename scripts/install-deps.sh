@@ -9,6 +9,7 @@ PACKAGES=(
   fonts-liberation
   help2man dpkg-dev file
   libboost-dev libnlopt-cxx-dev libtomlplusplus-dev
+  libopenmpi-dev openmpi-bin
 )
 
 missing=()
