@@ -1,5 +1,6 @@
 #include "app/fexexp/member_journal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "fileio/atomic_file.h"
 #include "model/exceptions.h"
 
 namespace fex::experiment {
@@ -218,6 +220,34 @@ void MemberJournal::ReadSeries() {
         it->second.outputs.series = std::move(s->second.second);
         ++it;
     }
+}
+
+void MemberJournal::Finish() {
+    if (csv_ != nullptr) std::fclose(csv_);
+    csv_ = nullptr;
+    if (series_ != nullptr) std::fclose(series_);
+    series_ = nullptr;
+    const std::string text = ReadWhole(CsvPath());
+    const std::size_t bodyStart = text.find('\n') + 1;
+    std::vector<std::pair<std::size_t, std::string_view>> lines;
+    for (std::size_t pos = bodyStart; pos < text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size() - 1;
+        const std::string_view line(text.data() + pos, end + 1 - pos);
+        std::size_t number = 0;
+        std::from_chars(line.data(), line.data() + line.size(), number);
+        lines.emplace_back(number, line);
+        pos = end + 1;
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A member run again on resuming (its outputs over time were cut off) has two lines;
+    // the later one stands.
+    std::string sorted = text.substr(0, bodyStart);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 < lines.size() && lines[i + 1].first == lines[i].first) continue;
+        sorted += lines[i].second;
+    }
+    WriteTextFileAtomically(CsvPath().string(), sorted);
 }
 
 void MemberJournal::Write(std::size_t member, const std::vector<double>& parameters, const MemberOutputs& outputs) {

@@ -42,6 +42,10 @@ public:
 
     void Write(std::size_t member, const std::vector<double>& parameters, const MemberOutputs& outputs);
 
+    // Closes the record and puts its lines in member order (they are written as members
+    // end, in any order), so that the finished record does not depend on the threads.
+    void Finish();
+
     std::filesystem::path CsvPath() const { return folder_ / "members.csv"; }
 
 private:

@@ -395,6 +395,12 @@ int RunStudy(std::string_view program, const PreparedStudy& p, MemberRunner& run
     progress.End();
 
     outcome.state = "finished";
+    try {
+        journal.Finish();
+    } catch (const std::exception& e) {
+        err << program << ": " << e.what() << '\n';
+        return ExitFailedMembers;
+    }
     outcome.members = source.Members();
     outcome.failed = source.Failed();
     outcome.fromRecord = source.Replayed();
