@@ -7,6 +7,13 @@ endif()
 install(FILES
     examples/README.md
     examples/make_drivers.py
+    examples/make_observations.py
+    examples/observed.csv
+    examples/ensemble_study.toml
+    examples/morris_study.toml
+    examples/sobol_study.toml
+    examples/calibrate_study.toml
+    examples/mcmc_study.toml
     examples/temperate-deciduous-design.par
     examples/temperate-deciduous.drr
     examples/temperate-deciduous.par
@@ -17,8 +24,10 @@ set(CPACK_PACKAGE_VENDOR "TRQ FEX developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "forest ecosystem model with its desktop simulation shell")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "The forest ecosystem model and the shell that runs it: fexmodel opens the parameter, driver\n"
-    "and output files, runs the model and charts its output, and fexrun runs it from the command\n"
-    "line. The -b programs are the second build, without the photosynthesis temperature factor.\n"
+    "and output files, runs the model and charts its output, fexrun runs it from the command\n"
+    "line, and fexexp runs studies of many runs (ensembles, sensitivity, calibration, posterior\n"
+    "sampling) on all cores or across the machines of an MPI job. The -b programs are the\n"
+    "second build, without the photosynthesis temperature factor.\n"
     "An example forest with ten years of daily weather is in /usr/share/fexmodel/examples.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

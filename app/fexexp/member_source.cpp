@@ -40,6 +40,7 @@ std::vector<MemberOutputs> MemberSource::Evaluate(const study::PointSet& points)
             if (outputs.Failed()) ++failed_;
             results[i] = std::move(outputs);
             ended[k] = true;
+            ++ranNow_;
             progress_.Update(++done, total(), failed_, true);
         });
         if (runner_.Interrupted() || std::find(ended.begin(), ended.end(), false) != ended.end()) {

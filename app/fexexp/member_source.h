@@ -33,6 +33,8 @@ public:
     std::size_t Members() const { return next_; }
     std::size_t Failed() const { return failed_; }
     std::size_t Replayed() const { return replayed_; }
+    // Members on record: those answered from it and those that ended in this run.
+    std::size_t OnRecord() const { return replayed_ + ranNow_; }
 
 private:
     const StudyModel& model_;
@@ -43,6 +45,7 @@ private:
     std::size_t total_ = 0;
     std::size_t failed_ = 0;
     std::size_t replayed_ = 0;
+    std::size_t ranNow_ = 0;
 };
 
 }  // namespace fex::experiment

@@ -380,8 +380,8 @@ int RunStudy(std::string_view program, const PreparedStudy& p, MemberRunner& run
         progress.End();
         const int signal = PendingInterruption();
         err << program << ": interrupted" << (signal ? std::string(" by ") + InterruptionName(signal) : std::string())
-            << " after " << source.Members() << " members; " << folder.string()
-            << "/members.csv holds every member that ended: add --resume to carry on\n";
+            << "; " << (folder / "members.csv").string() << " holds the " << source.OnRecord()
+            << " members that ended: add --resume to carry on\n";
         return signal ? InterruptedExitStatus(signal) : ExitFailedMembers;
     } catch (const study::EReplayMismatch& e) {
         progress.End();

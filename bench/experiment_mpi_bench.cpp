@@ -1,0 +1,101 @@
+// fexexp's members on MPI ranks; run under mpirun with 3 ranks (rank 0 hands out the
+// members, 2 run them):
+//   mpirun --oversubscribe -np 3 build/bench/experiment_mpi_bench
+// Figures: members per second of the example's ten-year run on the worker ranks, and the
+// scheduling overhead per member: a one-day run through the ranks, one worker at a time,
+// against the same members on one thread of rank 0 (goal: under 1 ms).
+#include <mpi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/fexexp/member_runner.h"
+#include "app/fexexp/mpi_member_runner.h"
+#include "app/fexexp/study_model.h"
+#include "bench/experiment_bench_study.h"
+#include "study/model_symbols.h"
+#include "study/parameter_distribution.h"
+#include "study/sample_designs.h"
+#include "study/study_file.h"
+
+namespace {
+
+using namespace fex;
+using namespace fex::experiment;
+namespace fs = std::filesystem;
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double TimeMembers(MemberRunner& runner, const study::PointSet& points) {
+    std::size_t failed = 0;
+    const double start = WallSeconds();
+    runner.Run(points, [&](std::size_t, MemberOutputs&& o) { failed += o.Failed() ? 1 : 0; });
+    const double seconds = WallSeconds() - start;
+    if (failed != 0) std::fprintf(stderr, "%zu members failed\n", failed);
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    MPI_Init(&argc, &argv);
+    int rank = 0, ranks = 1;
+    MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    MPI_Comm_size(MPI_COMM_WORLD, &ranks);
+    if (ranks < 2) {
+        std::fprintf(stderr, "run under mpirun with at least 2 ranks\n");
+        MPI_Finalize();
+        return 2;
+    }
+    const fs::path folder = fs::temp_directory_path() / ("fexexp_mpi_bench_" + std::to_string(rank));
+    fs::create_directories(folder);
+    struct Phase {
+        int stopDay;
+        std::size_t members;
+    };
+    const Phase phases[] = {{3650, 40}, {2, 400}};
+    double seconds[2] = {0, 0};
+    for (int p = 0; p < 2; ++p) {
+        const auto settings = study::ReadStudyFile(WriteBenchStudy(folder, "ensemble", 1, phases[p].stopDay),
+                                                   study::BuiltInModelSymbols());
+        std::vector<std::string> warnings;
+        const StudyModel model(settings, BuildVariant::Full, warnings);
+        if (rank != 0) {
+            ServeMembers(model);
+            continue;
+        }
+        const auto points = study::ValuesAtProbabilities(
+            settings.parameters, study::LatinHypercube(phases[p].members, settings.parameters.size(), 1));
+        {
+            MpiMemberRunner runner(ranks);
+            if (p == 0) {
+                seconds[p] = TimeMembers(runner, points);
+            } else {
+                // One member at a time, as calibrate asks for them: nothing hides the round trip.
+                const double start = WallSeconds();
+                for (const auto& x : points) TimeMembers(runner, {x});
+                seconds[p] = WallSeconds() - start;
+            }
+        }
+        if (p == 1) {
+            LocalMemberRunner local(model, 1);
+            double localSeconds = 0.0;
+            for (const auto& x : points) localSeconds += TimeMembers(local, {x});
+            std::printf("ten-year members per second on %d worker ranks: %.3f\n", ranks - 1,
+                        static_cast<double>(phases[0].members) / seconds[0]);
+            std::printf("one-day member: %.3f ms through MPI, %.3f ms on one local thread\n",
+                        1e3 * seconds[1] / static_cast<double>(phases[1].members),
+                        1e3 * localSeconds / static_cast<double>(phases[1].members));
+            std::printf("MPI scheduling overhead per member: %.3f ms\n",
+                        1e3 * (seconds[1] - localSeconds) / static_cast<double>(phases[1].members));
+        }
+    }
+    fs::remove_all(folder);
+    MPI_Finalize();
+    return 0;
+}
