@@ -1,11 +1,11 @@
 #include "app/fexexp/study_runner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <limits>
 #include <ostream>
 
 #include "app/fexexp/member_journal.h"
