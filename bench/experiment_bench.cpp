@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,6 +33,11 @@ double WallSeconds() {
 }
 
 constexpr std::size_t Members = 40;
+
+std::string ReadWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // Wall-clock seconds of `Members` members; skips the benchmark if one failed.
 double RunMembers(benchmark::State& state, const StudyModel& model, unsigned threads) {
@@ -71,6 +77,7 @@ BENCHMARK(BM_MembersPerSecond)->Name("Experiment/MembersPerSecond")->Iterations(
 void BM_Ensemble1000(benchmark::State& state) {
     const fs::path folder = fs::temp_directory_path() / "fexexp_bench_1000";
     double seconds = 0.0;
+    std::size_t failed = 0;
     for (auto _ : state) {
         fs::remove_all(folder);
         fs::create_directories(folder);
@@ -81,8 +88,15 @@ void BM_Ensemble1000(benchmark::State& state) {
             "fexexp", {study, "--results", (folder / "results").string(), "--threads", "2", "--quiet"},
             BuildVariant::Full, out, err, false);
         seconds = WallSeconds() - start;
-        if (status != 0) state.SkipWithError(err.str().c_str());
+        // A member the model cannot run (status 1) is part of the study's cost; only a
+        // study that did not run is an error.
+        if (status != 0 && status != 1) state.SkipWithError(err.str().c_str());
+        const std::string members = ReadWhole(folder / "results" / "members.csv");
+        failed = 0;
+        for (std::size_t at = members.find(",failed,"); at != std::string::npos; at = members.find(",failed,", at + 1))
+            ++failed;
     }
+    state.counters["failed_members"] = static_cast<double>(failed);
     state.counters["seconds"] = seconds;
     state.counters["members_per_s"] = 1000.0 / seconds;
     fs::remove_all(folder);

@@ -59,15 +59,22 @@ MemberOutputs Unpack(const std::vector<char>& bytes, std::uint64_t& index) {
     return o;
 }
 
-// Waits for a message with `tag` from `source`, polling so that a signal is noticed and
-// the waiting rank leaves the processor to the ranks that run members.
+// Waits for a message with `tag` from `source`, polling so that a signal is noticed. A
+// reply that comes soon is caught at once (a short member, or the next member for a
+// worker that has just answered); after a millisecond the waiting rank sleeps between
+// polls and leaves the processor to the ranks that run members.
 bool WaitFor(int source, int tag, MPI_Status& status) {
+    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
     for (;;) {
         int arrived = 0;
         MPI_Iprobe(source, tag, MPI_COMM_WORLD, &arrived, &status);
         if (arrived) return true;
         if (PendingInterruption() != 0) return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (std::chrono::steady_clock::now() < spinUntil) {
+            std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
     }
 }
 
