@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/fexexp/study_runner.h"
 #include "tests/app/fexexp/experiment_fixture.h"
 
 namespace fex::testing {
@@ -195,6 +197,22 @@ seed = 1
     EXPECT_NE(members.find(",0,,,failed,Floating point division by zero"), std::string::npos) << members;
     const std::string sensitivity = ReadText(f.Path("r") + "/sensitivity.csv");
     EXPECT_EQ(sensitivity.find(",4\n"), std::string::npos) << "every effect counted:\n" << sensitivity;
+}
+
+// The README sends users to these files; each must be a study the program can start.
+TEST(Experiment, EveryExampleStudyIsReadyToRun) {
+    const fs::path examples = fs::path(FEX_SOURCE_DIR) / "examples";
+    for (const char* method : {"ensemble", "morris", "sobol", "calibrate", "mcmc"}) {
+        SCOPED_TRACE(method);
+        const fs::path file = examples / (std::string(method) + "_study.toml");
+        std::ostringstream out, err;
+        experiment::PreparedStudy prepared;
+        const int status = experiment::PrepareStudy("fexexp", {file.string(), "--results", "unused"},
+                                                    BuildVariant::Full, out, err, prepared);
+        EXPECT_EQ(status, experiment::ReadyToRun) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(study::MethodKindName(prepared.settings.method.kind), method);
+    }
 }
 
 }  // namespace
