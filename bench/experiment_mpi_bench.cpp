@@ -6,6 +6,7 @@
 // against the same members on one thread of rank 0 (goal: under 1 ms).
 #include <mpi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
         std::size_t members;
     };
     const Phase phases[] = {{3650, 40}, {2, 400}};
-    double seconds[2] = {0, 0};
+    double tenYearSeconds = 0.0;
     for (int p = 0; p < 2; ++p) {
         const auto settings = study::ReadStudyFile(WriteBenchStudy(folder, "ensemble", 1, phases[p].stopDay),
                                                    study::BuiltInModelSymbols());
@@ -71,29 +72,32 @@ int main(int argc, char** argv) {
         }
         const auto points = study::ValuesAtProbabilities(
             settings.parameters, study::LatinHypercube(phases[p].members, settings.parameters.size(), 1));
+        if (p == 0) {
+            MpiMemberRunner runner(ranks);
+            tenYearSeconds = TimeMembers(runner, points);
+            continue;
+        }
+        // One member at a time, as calibrate asks for them, so that nothing hides the round
+        // trip; the two paths take turns member by member and the medians count, so that
+        // the load of other programs disturbs both alike.
+        std::vector<double> viaMpi, local;
         {
             MpiMemberRunner runner(ranks);
-            if (p == 0) {
-                seconds[p] = TimeMembers(runner, points);
-            } else {
-                // One member at a time, as calibrate asks for them: nothing hides the round trip.
-                const double start = WallSeconds();
-                for (const auto& x : points) TimeMembers(runner, {x});
-                seconds[p] = WallSeconds() - start;
+            LocalMemberRunner thread(model, 1);
+            for (const auto& x : points) {
+                viaMpi.push_back(TimeMembers(runner, {x}));
+                local.push_back(TimeMembers(thread, {x}));
             }
         }
-        if (p == 1) {
-            LocalMemberRunner local(model, 1);
-            double localSeconds = 0.0;
-            for (const auto& x : points) localSeconds += TimeMembers(local, {x});
-            std::printf("ten-year members per second on %d worker ranks: %.3f\n", ranks - 1,
-                        static_cast<double>(phases[0].members) / seconds[0]);
-            std::printf("one-day member: %.3f ms through MPI, %.3f ms on one local thread\n",
-                        1e3 * seconds[1] / static_cast<double>(phases[1].members),
-                        1e3 * localSeconds / static_cast<double>(phases[1].members));
-            std::printf("MPI scheduling overhead per member: %.3f ms\n",
-                        1e3 * (seconds[1] - localSeconds) / static_cast<double>(phases[1].members));
-        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::printf("ten-year members per second on %d worker ranks: %.3f\n", ranks - 1,
+                    static_cast<double>(phases[0].members) / tenYearSeconds);
+        std::printf("one-day member (median): %.3f ms through MPI, %.3f ms on one local thread\n",
+                    1e3 * median(viaMpi), 1e3 * median(local));
+        std::printf("MPI scheduling overhead per member: %.3f ms\n", 1e3 * (median(viaMpi) - median(local)));
     }
     fs::remove_all(folder);
     MPI_Finalize();
