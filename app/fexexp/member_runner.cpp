@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/ensemble.h"
-#include "engine/run_interruption.h"
+#include "app/interruption/run_interruption.h"
 
 namespace fex::experiment {
 

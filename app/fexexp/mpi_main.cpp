@@ -13,7 +13,7 @@
 #include "app/fexexp/mpi_member_runner.h"
 #include "app/fexexp/study_runner.h"
 #include "app/program_name.h"
-#include "engine/run_interruption.h"
+#include "app/interruption/run_interruption.h"
 
 namespace {
 

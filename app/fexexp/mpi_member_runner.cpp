@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/run_interruption.h"
+#include "app/interruption/run_interruption.h"
 
 namespace fex::experiment {
 

@@ -12,7 +12,7 @@
 #include "app/fexexp/member_source.h"
 #include "app/fexexp/progress_line.h"
 #include "app/fexexp/result_files.h"
-#include "engine/run_interruption.h"
+#include "app/interruption/run_interruption.h"
 #include "fileio/atomic_file.h"
 #include "fileio/param_file.h"
 #include "model/calculate.h"
