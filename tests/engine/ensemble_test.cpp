@@ -1,5 +1,6 @@
 #include "engine/ensemble.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -248,6 +249,28 @@ TEST_F(SimulationsTest, CancellingStopsTheEnsembleAndSaysSo) {
     const auto none = RunEnsemble(Model, BuildVariant::Full, Latitudes(2), columns, stopAtOnce);
     EXPECT_EQ(none[0].status, MemberStatus::Cancelled);
     EXPECT_EQ(none[0].table.RowCount(), 0u);
+}
+
+// Each member is handed over as it ends, with its place, exactly as it is returned, so a
+// caller can keep what it needs at once and let the rows go.
+TEST_F(SimulationsTest, EachEndedMemberIsHandedOverWithItsPlace) {
+    std::vector<std::size_t> places;
+    std::vector<MemoryTable> seen(4);
+    EnsembleOptions options;
+    options.threads = 2;
+    options.memberEnded = [&](std::size_t k, MemberResult& r) {
+        places.push_back(k);
+        EXPECT_EQ(r.status, MemberStatus::Completed) << r.error;
+        seen[k] = std::move(r.table);
+    };
+    const auto results = RunEnsemble(Model, BuildVariant::Full, Latitudes(4), columns, options);
+    const auto reference = RunEnsemble(Model, BuildVariant::Full, Latitudes(4), columns, {});
+    std::sort(places.begin(), places.end());
+    EXPECT_EQ(places, (std::vector<std::size_t>{0, 1, 2, 3}));
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_TRUE(SameBits(seen[k], reference[k].table)) << "member " << k;
+        EXPECT_EQ(results[k].status, MemberStatus::Completed);
+    }
 }
 
 }  // namespace
