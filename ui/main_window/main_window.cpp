@@ -146,7 +146,9 @@ void TMainForm::BuildMenus() {
     MICalculate = AddMenu(bar, "MICalculate", QStringLiteral("&Calculate"));
     MICalTime = AddItem(MICalculate, "MICalTime", QStringLiteral("&At Time..."));
     MICalcSS = AddItem(MICalculate, "MICalcSS", QStringLiteral("&Steady State..."));
-    MICalculate->menuAction()->setEnabled(false);
+    // The menu itself, not only its entry in the bar: enabling the window again after a
+    // run enables every child that was not disabled on its own.
+    MICalculate->setEnabled(false);
 
     Run1 = AddMenu(bar, "Run1", QStringLiteral("O&ptions"));
     MITimeSteps = AddItem(Run1, "MITimeSteps", QStringLiteral("&Time Steps"));
