@@ -172,6 +172,8 @@ void TMainForm::BuildMenus() {
     MIChart->setEnabled(false);
     MITable = AddItem(MIView, "MITable", QStringLiteral("Ta&ble"));
     MITable->setEnabled(false);
+    MIAnnualSummary = AddItem(MIView, "MIAnnualSummary", QStringLiteral("Annual &Summary..."));
+    MIAnnualSummary->setEnabled(false);
     MIViewOutFile = AddItem(MIView, "MIViewOutFile", QStringLiteral("From &File..."));
     MIView->addSeparator();
     MIAutoChart = AddItem(MIView, "MIAutoChart", QStringLiteral("&AutoChart"));
@@ -209,6 +211,7 @@ void TMainForm::BuildMenus() {
     connect(MIChart, &QAction::triggered, this, [this] { DisplayOutput(MIChart); });
     connect(MITable, &QAction::triggered, this, [this] { DisplayOutput(MITable); });
     connect(MIViewOutFile, &QAction::triggered, this, &TMainForm::MIViewOutFileClick);
+    connect(MIAnnualSummary, &QAction::triggered, this, &TMainForm::MIAnnualSummaryClick);
     connect(MIAutoChart, &QAction::triggered, this, &TMainForm::MIAutoChartClick);
     connect(MIAbout, &QAction::triggered, this, &TMainForm::MIAboutClick);
 

@@ -42,6 +42,8 @@ public:
     void MeStopTimeExit();
     void DisplayOutput(QObject* sender);
     void MIViewOutFileClick();
+    // The annual summary of the output the Chart and Table commands show.
+    void MIAnnualSummaryClick();
     void MIAutoChartClick();
     void MIOpenOptionsClick(QObject* sender);
     void MINormalRunClick();
@@ -146,6 +148,7 @@ private:
     QMenu* MIView;
     QAction* MIChart;
     QAction* MITable;
+    QAction* MIAnnualSummary;
     QAction* MIViewOutFile;
     QAction* MIAutoChart;
     QMenu* Help1;

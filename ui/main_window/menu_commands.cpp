@@ -234,10 +234,12 @@ void TMainForm::UpdateMainForm() {
     if (OutputAvailable) {
         MIChart->setEnabled(true);
         MITable->setEnabled(true);
+        MIAnnualSummary->setEnabled(true);
         RewindDriverReader();
     } else {
         MIChart->setEnabled(false);
         MITable->setEnabled(false);
+        MIAnnualSummary->setEnabled(false);
         PresentBox->setText(QStringLiteral("0"));
     }
     (RunOptions.NormalRun ? MINormalRun : MISpecialRun)->setChecked(true);

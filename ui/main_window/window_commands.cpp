@@ -3,6 +3,7 @@
 
 #include "app/desktop_model/desktop_model.h"
 #include "model/stypes.h"
+#include "ui/annual_summary/annual_summary_window.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/display_link.h"
@@ -66,6 +67,14 @@ void TMainForm::MIViewOutFileClick() {
     display::MarkStale();
     OutputAvailable = true;
     UpdateMainForm();
+}
+
+void TMainForm::MIAnnualSummaryClick() {
+    TFmAnnualSummary* summary = Windows().FmAnnualSummary;
+    if (!summary) return;
+    QString name = display::DataFileName();
+    if (name.isEmpty()) name = QString::fromStdString(OutputFileName);
+    if (summary->Load(name.toStdString())) summary->exec();
 }
 
 void TMainForm::MIAutoChartClick() { display::SetAutoChart(MIAutoChart->isChecked()); }

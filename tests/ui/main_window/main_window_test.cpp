@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MIEdit", {"MIEditParam", "MIEditStates", "MIEditDrv2"}},
         {"MICalculate", {"MICalTime", "MICalcSS"}},
         {"Run1", {"MITimeSteps", "-", "MINormalRun", "MISpecialRun", "-", "MIOutOptions"}},
-        {"MIView", {"MIChart", "MITable", "MIViewOutFile", "-", "MIAutoChart"}},
+        {"MIView", {"MIChart", "MITable", "MIAnnualSummary", "MIViewOutFile", "-", "MIAutoChart"}},
         {"Help1", {"MIAbout"}},
     };
     for (const auto& m : menus) {
@@ -111,6 +111,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MIView", "&Output", true, false, false},
         {"MIChart", "C&hart", false, false, false},
         {"MITable", "Ta&ble", false, false, false},
+        {"MIAnnualSummary", "Annual &Summary...", false, false, false},
         {"MIViewOutFile", "From &File...", true, false, false},
         {"MIAutoChart", "&AutoChart", true, true, false},
         {"Help1", "&Help", true, false, false},
