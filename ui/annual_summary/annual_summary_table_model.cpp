@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 #include <cmath>
 #include <utility>
 
@@ -119,7 +120,14 @@ QVariant AnnualSummaryTableModel::data(const QModelIndex& index, int role) const
 
 QVariant AnnualSummaryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Vertical) {
-        if (role == Qt::DisplayRole && section >= 0 && section < rowCount()) return RowLabel(section);
+        if (section < 0 || section >= rowCount()) return {};
+        if (role == Qt::DisplayRole) return RowLabel(section);
+        if (role == Qt::FontRole && section >= TotalCount() &&
+            (section - TotalCount()) % PartsPerBalance == static_cast<int>(BalancePart::Residual)) {
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
         return {};
     }
     if (section < 0 || section >= columnCount()) return {};

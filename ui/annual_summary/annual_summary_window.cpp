@@ -52,7 +52,7 @@ TFmAnnualSummary::TFmAnnualSummary(UserDialogs& dialogs, QWidget* parent)
     SgAnnualSummary = new QTableView(this);
     SgAnnualSummary->setObjectName(QStringLiteral("SgAnnualSummary"));
     SgAnnualSummary->setModel(model_);
-    SgAnnualSummary->horizontalHeader()->setDefaultSectionSize(96);
+    SgAnnualSummary->horizontalHeader()->setDefaultSectionSize(88);
     SgAnnualSummary->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     SgAnnualSummary->setSelectionMode(QAbstractItemView::ContiguousSelection);
     SgAnnualSummary->setWordWrap(false);

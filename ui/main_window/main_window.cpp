@@ -135,6 +135,8 @@ void TMainForm::BuildMenus() {
     MIChooseDrv = AddItem(MIDriverFile, "MIChooseDrv", QStringLiteral("&Open..."));
     MIEditDrv = AddItem(MIDriverFile, "MIEditDrv", QStringLiteral("&Edit..."));
     MIOutputFile = AddItem(MIFiles, "MIOutputFile", QStringLiteral("&Output File..."));
+    MIRecentFiles = AddSubmenu(MIFiles, "MIRecentFiles", QStringLiteral("&Recent Files"));
+    MIRecentFiles->setEnabled(false);
     MIFiles->addSeparator();
     MIExit = AddItem(MIFiles, "MIExit", QStringLiteral("E&xit"));
 
@@ -257,34 +259,30 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    if (!ParamsChanged) {
+    if (MayClose()) {
+        SaveSettings();
         event->accept();
-        return;
+    } else {
+        event->ignore();
     }
+}
+
+bool TMainForm::MayClose() {
+    if (running_) return false;
+    if (!ParamsChanged) return true;
     const Answer answer = dialogs_.Message(this, MessageKind::Confirmation,
                                            QStringLiteral("Save parameter file before exiting?"), Buttons::YesNoCancel);
-    if (answer == Answer::No) {
-        event->accept();
-        return;
-    }
-    if (answer == Answer::Yes) {
-        FileDialogRequest request = DlgSaveParam;
-        request.initialFile = QString::fromStdString(ParamFileName);
-        if (auto name = dialogs_.SaveFile(this, request)) {
-            const std::string old = ParamFileName;
-            ParamFileName = name->toStdString();
-            if (WriteParamFileReporting()) {
-                event->accept();
-                return;
-            }
-            ParamFileName = old;
-        }
-    }
-    event->ignore();
+    if (answer == Answer::No) return true;
+    if (answer != Answer::Yes) return false;
+    FileDialogRequest request = DlgSaveParam;
+    request.initialFile = QString::fromStdString(ParamFileName);
+    const auto name = dialogs_.SaveFile(this, request);
+    if (!name) return false;
+    const std::string old = ParamFileName;
+    ParamFileName = name->toStdString();
+    if (WriteParamFileReporting()) return true;
+    ParamFileName = old;
+    return false;
 }
 
 void TMainForm::MIExitClick() { close(); }

@@ -82,6 +82,7 @@ void TMainForm::ChooseParamFile(QObject* sender) {
             ParamBox->setText(QString::fromStdString(old));
         });
         if (!done) return;
+        if (ParamFileName != old) RememberRecent(FileKind::Parameter, ParamFileName);
     }
     OutputAvailable = false;
     RunReady = false;
@@ -118,6 +119,7 @@ void TMainForm::ChooseDriver(QObject* sender) {
             });
             if (!done) return;
         }
+        RememberRecent(FileKind::Driver, DriverFileName);
     }
     RunReady = false;
     OutputAvailable = false;

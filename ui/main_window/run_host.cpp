@@ -5,6 +5,7 @@
 
 #include "app/desktop_model/desktop_model.h"
 #include "engine/run_controller.h"
+#include "fileio/file_identity.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
 #include "ui/progress_window.h"
@@ -70,7 +71,10 @@ void TMainForm::RunFinished() {
     UpdateMainForm();
     setEnabled(true);
     display::SetEnabled(true);
-    if (OutputAvailable) PresentBox->setText(QString::fromStdString(FormatGeneral(PresentTime, 5)));
+    if (OutputAvailable) {
+        PresentBox->setText(QString::fromStdString(FormatGeneral(PresentTime, 5)));
+        if (!IsNullDevice(OutputFileName)) RememberRecent(FileKind::Output, OutputFileName);
+    }
     if (TFmProgress* progress = Windows().FmProgress) progress->hide();
     if (display::AutoChart() && !display::IsVisible()) DisplayOutput(MIChart);
 }

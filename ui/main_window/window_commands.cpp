@@ -63,7 +63,10 @@ void TMainForm::MIViewOutFileClick() {
     FileDialogRequest request = DlgOpenOutput;
     const auto name = dialogs_.OpenFile(this, request);
     if (!name) return;
-    if (!name->isEmpty()) display::SetDataFileName(*name);
+    if (!name->isEmpty()) {
+        display::SetDataFileName(*name);
+        RememberRecent(FileKind::Output, name->toStdString());
+    }
     display::MarkStale();
     OutputAvailable = true;
     UpdateMainForm();

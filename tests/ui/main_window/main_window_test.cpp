@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         const char* menu;
         std::vector<const char*> items;  // "-" is a separator
     } menus[] = {
-        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "-", "MIExit"}},
+        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "MIRecentFiles", "-", "MIExit"}},
         {"MIParamFile", {"MIChooseParam", "MISaveParam", "MISaveAsParam"}},
         {"MIDriverFile", {"MIChooseDrv", "MIEditDrv"}},
         {"MIEdit", {"MIEditParam", "MIEditStates", "MIEditDrv2"}},
@@ -95,6 +95,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MIChooseDrv", "&Open...", true, false, false},
         {"MIEditDrv", "&Edit...", true, false, false},
         {"MIOutputFile", "&Output File...", true, false, false},
+        {"MIRecentFiles", "&Recent Files", false, false, false},
         {"MIExit", "E&xit", true, false, false},
         {"MIEdit", "&Edit", true, false, false},
         {"MIEditParam", "&Parameters...", true, false, false},
