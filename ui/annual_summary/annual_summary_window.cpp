@@ -39,6 +39,15 @@ TFmAnnualSummary::TFmAnnualSummary(UserDialogs& dialogs, QWidget* parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    // The table comes first in the tab order and takes the focus on opening.
+    SgAnnualSummary = new QTableView(this);
+    SgAnnualSummary->setObjectName(QStringLiteral("SgAnnualSummary"));
+    SgAnnualSummary->setModel(model_);
+    SgAnnualSummary->horizontalHeader()->setDefaultSectionSize(88);
+    SgAnnualSummary->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    SgAnnualSummary->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    SgAnnualSummary->setWordWrap(false);
+
     EdYearLength = DaysField(this, "EdYearLength", 1);
     EdYearLength->setValue(365);
     EdResetEvery = DaysField(this, "EdResetEvery", 0);
@@ -48,14 +57,6 @@ TFmAnnualSummary::TFmAnnualSummary(UserDialogs& dialogs, QWidget* parent)
     auto* resetLabel = new QLabel(QStringLiteral("cumulative states &reset every"), this);
     resetLabel->setBuddy(EdResetEvery);
     resetLabel->setToolTip(QStringLiteral("The period of the run's reset of its marked states (Special Run)"));
-
-    SgAnnualSummary = new QTableView(this);
-    SgAnnualSummary->setObjectName(QStringLiteral("SgAnnualSummary"));
-    SgAnnualSummary->setModel(model_);
-    SgAnnualSummary->horizontalHeader()->setDefaultSectionSize(88);
-    SgAnnualSummary->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    SgAnnualSummary->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    SgAnnualSummary->setWordWrap(false);
 
     LbVerdict = new QLabel(this);
     LbVerdict->setObjectName(QStringLiteral("LbVerdict"));
