@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -84,7 +86,11 @@ TFmAnnualSummary::TFmAnnualSummary(UserDialogs& dialogs, QWidget* parent)
     layout->addLayout(options);
     layout->addWidget(SgAnnualSummary, 1);
     layout->addLayout(bottom);
-    resize(1100, 760);
+    // Ten years side by side where the screen allows.
+    QSize size(1400, 800);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(size);
 
     connect(EdYearLength, &QSpinBox::valueChanged, this, &TFmAnnualSummary::Summarise);
     connect(EdResetEvery, &QSpinBox::valueChanged, this, &TFmAnnualSummary::Summarise);
