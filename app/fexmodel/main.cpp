@@ -9,7 +9,7 @@
 #include "app/desktop_model/desktop_model.h"
 #include "app/program_name.h"
 #include "engine/run_controller.h"
-#include "engine/run_interruption.h"
+#include "app/interruption/run_interruption.h"
 #include "equations/process_equations.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
