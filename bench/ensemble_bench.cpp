@@ -243,6 +243,7 @@ std::size_t HeapInUse() { return mallinfo2().uordblks; }
 // time, at every step of its run.
 void BM_MemoryPerMember(benchmark::State& state) {
     if (!ExamplesPresent(state)) return;
+    ExampleSetup();  // the shared base is not the member's
     std::size_t peak = 0, columns = 0, before = 0;
     for (auto _ : state) {
         before = HeapInUse();
