@@ -236,7 +236,11 @@ BENCHMARK(BM_MemoryRunVsBareEvaluations)
     ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
 
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+// Large blocks come from mmap and are not in uordblks.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 // The heap a member holds at the height of its run (its simulation with the model's texts,
 // the driver reader, the run's scratch), less its kept columns; measured on one member at a
