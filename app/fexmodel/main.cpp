@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFont>
+#include <QSettings>
 #include <QTimer>
 #include <cstring>
 #include <iostream>
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
 
     fex::ui::QtUserDialogs dialogs;
     fex::ui::CreateAppWindows(dialogs);
+    // The user's own settings file (~/.config/fexmodel/fexmodel.ini); tests use their own.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fexmodel"), QStringLiteral("fexmodel"));
+    fex::ui::Windows().MainForm->UseSettings(&settings);
     fex::ui::Windows().MainForm->show();
 
     // SIGINT and SIGTERM end the program as closing it would, but without questions: a run
