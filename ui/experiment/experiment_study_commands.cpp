@@ -47,7 +47,7 @@ std::optional<study::StudySettings> TFmExperiment::Collect(const QString& file, 
     }
     const auto method = method_->Settings();
     if (!method) {
-        problem = QStringLiteral("The seed must be a whole number from 0 to 18446744073709551615");
+        problem = QStringLiteral("The seed must be a whole number from 0 to 9223372036854775807");
         return std::nullopt;
     }
     s.method = *method;

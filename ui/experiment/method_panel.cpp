@@ -59,7 +59,7 @@ MethodPanel::MethodPanel(QWidget* parent) : QGroupBox(QStringLiteral("Method"), 
     design_->setToolTip(QStringLiteral("How the ensemble's members fill the parameter ranges"));
     seed_ = new QLineEdit(this);
     seed_->setObjectName(QStringLiteral("edSeed"));
-    seed_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,20}")), seed_));
+    seed_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,19}")), seed_));
     seed_->setToolTip(QStringLiteral("The same seed gives the same study"));
     trajectories_ = Count(this, "sbTrajectories", 1, QStringLiteral("Morris trajectories through the parameter space"));
     levels_ = Count(this, "sbLevels", 2, QStringLiteral("Morris grid levels per parameter (even)"));
@@ -114,7 +114,11 @@ std::optional<study::MethodSettings> MethodPanel::Settings() const {
     m.design = Chosen<study::DesignKind>(design_);
     const std::string seed = seed_->text().toStdString();
     const auto [end, error] = std::from_chars(seed.data(), seed.data() + seed.size(), m.seed);
-    if (seed.empty() || error != std::errc{} || end != seed.data() + seed.size()) return std::nullopt;
+    // TOML integers are signed, so the file holds seeds up to the largest signed 64-bit one.
+    if (seed.empty() || error != std::errc{} || end != seed.data() + seed.size() ||
+        m.seed > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+        return std::nullopt;
+    }
     m.trajectories = static_cast<std::size_t>(trajectories_->value());
     m.levels = static_cast<std::size_t>(levels_->value());
     m.algorithm = Chosen<study::CalibrationAlgorithm>(algorithm_);

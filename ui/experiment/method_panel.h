@@ -19,7 +19,7 @@ public:
     explicit MethodPanel(QWidget* parent = nullptr);
 
     void Show(const study::MethodSettings& method);
-    // The settings as shown; nullopt when the seed is no whole number that fits.
+    // The settings as shown; nullopt when the seed is no whole number that the file can hold.
     std::optional<study::MethodSettings> Settings() const;
     study::MethodKind Kind() const;
 
