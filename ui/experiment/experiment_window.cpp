@@ -88,7 +88,10 @@ void TFmExperiment::BuildControls() {
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
-    table_->horizontalHeader()->setSectionResizeMode(VariedParameterTableModel::Name, QHeaderView::Stretch);
+    table_->setWordWrap(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setMinimumSectionSize(64);
     table_->verticalHeader()->setVisible(false);
     btnAddParameter = Named(new QPushButton(QStringLiteral("&Add..."), varied), "btnAddParameter");
     btnAddParameter->setToolTip(QStringLiteral("Choose a model parameter to vary"));
@@ -128,7 +131,7 @@ void TFmExperiment::BuildControls() {
     edObjectiveVariables = Named(new QLineEdit(gbObjective), "edObjectiveVariables");
     edObjectiveVariables->setPlaceholderText(QStringLiteral("Observed variables to fit, as Cf Wr NepT"));
     auto* objectiveForm = new QFormLayout(gbObjective);
-    objectiveForm->addRow(QStringLiteral("Observations &file:"), observationRow);
+    objectiveForm->addRow(QStringLiteral("Observations file:"), observationRow);
     objectiveForm->addRow(QStringLiteral("Ob&jective:"), cbObjective);
     objectiveForm->addRow(QStringLiteral("Fitted varia&bles:"), edObjectiveVariables);
 
@@ -154,7 +157,7 @@ void TFmExperiment::BuildControls() {
     right->addLayout(threadsRow);
     right->addStretch(1);
     auto* middle = new QHBoxLayout;
-    middle->addWidget(varied, 3);
+    middle->addWidget(varied, 5);
     middle->addLayout(right, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnOpenStudy);
@@ -166,7 +169,7 @@ void TFmExperiment::BuildControls() {
     layout->addWidget(base);
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
-    resize(1180, 640);
+    resize(1360, 640);
 
     connect(btnTakeBase, &QPushButton::clicked, this, &TFmExperiment::TakeMainWindowBase);
     connect(btnAddParameter, &QPushButton::clicked, this, &TFmExperiment::AddParameterClick);
