@@ -89,7 +89,6 @@ void TFmExperiment::BuildControls() {
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     table_->setWordWrap(false);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->horizontalHeader()->setMinimumSectionSize(64);
     table_->verticalHeader()->setVisible(false);
@@ -180,6 +179,11 @@ void TFmExperiment::BuildControls() {
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     connect(parameterModel_, &VariedParameterTableModel::Refused, this, &TFmExperiment::Refuse);
     connect(method_, &MethodPanel::KindChanged, this, &TFmExperiment::ShowMethodGroups);
+    // Sized to the names of the rows there are, and again whenever rows come or change.
+    const auto fit = [this] { table_->resizeColumnsToContents(); };
+    connect(parameterModel_, &QAbstractItemModel::rowsInserted, this, fit);
+    connect(parameterModel_, &QAbstractItemModel::modelReset, this, fit);
+    connect(parameterModel_, &QAbstractItemModel::dataChanged, this, fit);
 }
 
 void TFmExperiment::Refuse(const QString& message) { dialogs_.Message(this, MessageKind::Error, message, Buttons::Ok); }
