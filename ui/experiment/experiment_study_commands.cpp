@@ -1,6 +1,5 @@
 #include <QComboBox>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <exception>
