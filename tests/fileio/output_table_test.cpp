@@ -79,7 +79,9 @@ TEST_F(OutputTableTest, AFailureKeepsTheRowsBeforeItAndSaysWhatWentWrong) {
         if (c.failure == std::string(MsgInvalidNumericInput)) {
             EXPECT_NE(std::string::npos, table.failure.find("row 3"));
         }
-        if (c.kept > 1) EXPECT_EQ(10.0, table.Value(1, 4));
+        if (c.kept > 1) {
+            EXPECT_EQ(10.0, table.Value(1, 4));
+        }
     }
     // The failed file was closed: a good one reads from its start.
     WriteAll(name, Headers + "1 2 3 4 5\r\n");
