@@ -42,20 +42,30 @@ double RoundToSignificant(double value, int digits) {
     return rounded;
 }
 
+std::vector<double> ColumnValues(const OutputTable& table, int column) {
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(table.rows));
+    for (int r = 0; r < table.rows; ++r) values.push_back(table.Value(r, column));
+    return values;
+}
+
 OutputTable OutputTableColumns(const ModelData& m) {
     const ModelColumns c(m);
     const TDriverArray& DriverVars = m.DriverVars;
     const TStateArray& StateVars = m.StateVars;
     const TProcessArray& ProcessVars = m.ProcessVars;
     OutputTable table;
-    const auto add = [&table](const std::string& name, const std::string& units) {
+    const auto add = [&table](const std::string& name, const std::string& units, const std::string& symbol) {
         table.names.push_back(name);
         table.units.push_back(units);
+        table.symbols.push_back(symbol);
     };
-    add("Time", m.ModelDef.TimeUnit);
-    for (int i = 1; i <= c.drivers; ++i) add(DriverVars[i].Name, DriverVars[i].Units);
-    for (int i = 1; i <= c.states; ++i) add(StateVars[i].Name, StateVars[i].Units);
-    for (int i = c.states + 1; i <= c.processes; ++i) add(ProcessVars[i].Name, ProcessVars[i].Units);
+    add("Time", m.ModelDef.TimeUnit, "time");
+    for (int i = 1; i <= c.drivers; ++i) add(DriverVars[i].Name, DriverVars[i].Units, DriverVars[i].Symbol);
+    for (int i = 1; i <= c.states; ++i) add(StateVars[i].Name, StateVars[i].Units, StateVars[i].Symbol);
+    for (int i = c.states + 1; i <= c.processes; ++i) {
+        add(ProcessVars[i].Name, ProcessVars[i].Units, ProcessVars[i].Symbol);
+    }
     return table;
 }
 

@@ -19,6 +19,8 @@ inline constexpr int TableValueDigits = 6;
 struct OutputTable {
     std::vector<std::string> names;
     std::vector<std::string> units;
+    // The model's symbols: names may repeat once cut to the model's length, symbols do not.
+    std::vector<std::string> symbols;
     std::vector<double> values;  // row after row
     int rows = 0;
     // Why the reading stopped before the end of the file; empty when it read every row.
@@ -29,6 +31,9 @@ struct OutputTable {
         return values[static_cast<std::size_t>(row) * names.size() + static_cast<std::size_t>(column)];
     }
 };
+
+// One column of the table, row after row.
+std::vector<double> ColumnValues(const OutputTable& table, int column);
 
 // The columns of the output files of `model` as defined, without rows: the time, the
 // drivers, the states, then the process entries after the derivatives.
