@@ -38,13 +38,13 @@ std::string ExampleRun(const std::string& par, const std::string& out) {
     return {};
 }
 
-// The example's parameter file with a smaller soil water store, for a run to compare.
+// The example's parameter file with a slower drainage, for a run to compare.
 std::string DrierParameters(const QString& dir) {
     QFile in(QString::fromLatin1(ExamplePar));
     if (!in.open(QIODevice::ReadOnly)) return {};
     QString text = QString::fromLatin1(in.readAll());
-    text.replace(QStringLiteral("soil H2O @ field cap      2.20000000000000E+002"),
-                 QStringLiteral("soil H2O @ field cap      1.40000000000000E+002"));
+    text.replace(QStringLiteral("drainage rate             3.00000000000000E-001"),
+                 QStringLiteral("drainage rate             5.00000000000000E-002"));
     const QString name = QDir(dir).filePath(QStringLiteral("drier.par"));
     QFile out(name);
     if (!out.open(QIODevice::WriteOnly)) return {};
@@ -90,12 +90,12 @@ void RenderComparisonShots(const QString& folder) {
     display.UpdateChart();
     SaveShot(&display, folder, "output-display-observations.png");
 
-    // The run kept, then a run with a smaller soil water store drawn in front of it.
+    // The run kept, then a run with a slower drainage drawn in front of it.
     display.ClearObservations();
     display.KeepCurrentRun();
     display.SetDataFileName(drier);
     display.LoadOutputFile();
-    SelectSymbols(display, {QStringLiteral("Wr"), QStringLiteral("EtT")});
+    SelectSymbols(display, {QStringLiteral("Wr"), QStringLiteral("QgT")});
     display.UpdateChart();
     SaveShot(&display, folder, "output-display-kept-runs.png");
     display.SetPlotAs(ValueType::DifferenceFromKept);

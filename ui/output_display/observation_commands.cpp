@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
 #include <exception>
@@ -64,7 +65,11 @@ void TFmDisplayData::RefreshFitTable() {
         }
     }
     fitTable_->SetRows(std::move(rows));
-    TvFit->setVisible(fitTable_->rowCount() > 0);
+    // The table is as high as its rows, up to six, and the chart takes the rest.
+    const int shown = std::min(fitTable_->rowCount(), 6);
+    TvFit->setFixedHeight(TvFit->horizontalHeader()->sizeHint().height() +
+                          shown * TvFit->verticalHeader()->defaultSectionSize() + 2 * TvFit->frameWidth());
+    TvFit->setVisible(shown > 0);
 }
 
 }  // namespace fex::ui

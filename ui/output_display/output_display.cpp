@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -86,29 +85,31 @@ TFmDisplayData::~TFmDisplayData() = default;
 
 void TFmDisplayData::BuildChartArea() {
     PnTop = Named(new QWidget(this), "PnTop");
-    auto* top = new QGridLayout(PnTop);
+    auto* top = new QHBoxLayout(PnTop);
     top->setContentsMargins(0, 0, 4, 4);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
     ChOutput = new OutputChart(PnTop);
     LbCursor = Named(new QLabel(PnTop), "LbCursor");
     LbCursor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LbCursor->setContentsMargins(6, 0, 0, 0);
     TvFit = Named(new QTableView(PnTop), "TvFit");
     TvFit->setModel(fitTable_);
     TvFit->verticalHeader()->hide();
     TvFit->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    TvFit->horizontalHeader()->setStretchLastSection(false);
     TvFit->setSelectionMode(QAbstractItemView::NoSelection);
-    TvFit->setMaximumHeight(8 * (fontMetrics().height() + 6));
+    TvFit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     TvFit->setVisible(false);
     keptPanel_ = new KeptRunsPanel(PnTop);
     calibration_ = new TCalibrationPanel(dialogs_, *this, PnTop);
-    keptPanel_->setMaximumWidth(calibration_->sizeHint().width() + 40);
-    top->addWidget(ChOutput, 0, 0, 2, 1);
-    top->addWidget(LbCursor, 2, 0);
-    top->addWidget(TvFit, 3, 0);
-    top->setRowStretch(0, 1);
-    top->addWidget(keptPanel_, 0, 1);
-    top->addWidget(calibration_, 1, 1, 3, 1);
-    top->setColumnStretch(0, 1);
+    keptPanel_->setFixedWidth(std::max(calibration_->sizeHint().width(), 200));
+    left->addWidget(ChOutput, 1);
+    left->addWidget(LbCursor);
+    left->addWidget(TvFit);
+    right->addWidget(keptPanel_, 1);
+    right->addWidget(calibration_);
+    top->addLayout(left, 1);
+    top->addLayout(right, 0);
 
     connect(ChOutput, &OutputChart::CursorMoved, this, &TFmDisplayData::ShowCursor);
     connect(keptPanel_, &KeptRunsPanel::KeepRequested, this, &TFmDisplayData::KeepCurrentRun);

@@ -63,9 +63,10 @@ void SeriesItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget).adjusted(2, 0, -4, 0);
+    const QRect area = opt.rect.adjusted(4, 0, -6, 0);
     const QFontMetrics metrics(opt.font);
-    const int symbolWidth = symbol.isEmpty() ? 0 : std::min(metrics.horizontalAdvance(symbol), area.width() / 2);
+    const int symbolAdvance = metrics.horizontalAdvance(symbol) + 2;
+    const int symbolWidth = symbol.isEmpty() ? 0 : std::min(symbolAdvance, area.width() / 2);
     const bool selected = opt.state & QStyle::State_Selected;
     const QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     painter->save();
@@ -76,7 +77,8 @@ void SeriesItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       metrics.elidedText(name, Qt::ElideRight, nameArea.width()));
     if (!symbol.isEmpty()) {
         if (!selected) painter->setPen(opt.palette.color(group, QPalette::PlaceholderText));
-        painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, metrics.elidedText(symbol, Qt::ElideRight, symbolWidth));
+        const QString shown = symbolAdvance <= symbolWidth ? symbol : metrics.elidedText(symbol, Qt::ElideRight, symbolWidth);
+        painter->drawText(area, Qt::AlignRight | Qt::AlignVCenter, shown);
     }
     painter->restore();
 }
