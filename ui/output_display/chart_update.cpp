@@ -22,8 +22,10 @@ double Plotted(ValueType type, double y, double y0) {
     }
 }
 
-QString KeptName(const QString& series, const KeptRun& run) {
-    return series + QStringLiteral(" — ") + QString::fromStdString(run.Label());
+// The legend names a kept run by its number in the list of kept runs, which gives the
+// file and time: the full label beside every series would crowd out the plot.
+QString KeptName(const QString& series, std::size_t index) {
+    return series + QStringLiteral(", kept %1").arg(index + 1);
 }
 
 }  // namespace
@@ -83,9 +85,9 @@ bool TFmDisplayData::DrawSeries(int j, int column, int xc) {
     ChOutput->Series(j)->setName(SeriesLabel(*table_, column));
     const ValueType type = PlotAs();
     if (type == ValueType::DifferenceFromKept) {
-        const KeptRun& run = kept_[static_cast<std::size_t>(DifferenceRun())];
-        ChOutput->Series(j)->setName(SeriesLabel(*table_, column) + QStringLiteral(" − ") +
-                                     QString::fromStdString(run.Label()));
+        const auto index = static_cast<std::size_t>(DifferenceRun());
+        const KeptRun& run = kept_[index];
+        ChOutput->Series(j)->setName(SeriesLabel(*table_, column) + QStringLiteral(" − kept %1").arg(index + 1));
         try {
             const std::shared_ptr<const OutputTable> current = table_->Rows();
             const RunDifference d =
@@ -118,8 +120,8 @@ bool TFmDisplayData::DrawSeries(int j, int column, int xc) {
 void TFmDisplayData::DrawKeptRuns(int xc) {
     if (xc < 0) return;
     const ValueType type = PlotAs();
-    for (const KeptRun& run : kept_.Runs()) {
-        const OutputTable& rows = *run.rows;
+    for (std::size_t k = 0; k < kept_.Count(); ++k) {
+        const OutputTable& rows = *kept_[k].rows;
         for (int j = 1; j <= ySeriesCount_; ++j) {
             const int column = ySeriesColumns_[static_cast<std::size_t>(j - 1)];
             if (column < 0 || column >= rows.ColumnCount() || rows.rows == 0) continue;
@@ -130,7 +132,7 @@ void TFmDisplayData::DrawKeptRuns(int xc) {
                 const double plotted = Plotted(type, rows.Value(r, column), y0);
                 if (std::isfinite(plotted)) points.push_back(QCPGraphData(rows.Value(r, xc), plotted));
             }
-            ChOutput->AddKeptSeries(j, KeptName(SeriesLabel(*table_, column), run), std::move(points));
+            ChOutput->AddKeptSeries(j, KeptName(SeriesLabel(*table_, column), k), std::move(points));
         }
     }
 }

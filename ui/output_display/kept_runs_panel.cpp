@@ -14,6 +14,8 @@ KeptRunsPanel::KeptRunsPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kept r
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("LbxKeptRuns"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setTextElideMode(Qt::ElideMiddle);
     list_->setToolTip(QStringLiteral("Runs drawn behind the current one, lighter. The chosen run is the one "
                                      "\"Difference from kept run\" subtracts."));
     keep_ = new QPushButton(QStringLiteral("&Keep this run"), this);
@@ -40,9 +42,11 @@ void KeptRunsPanel::Show(const KeptRuns& runs) {
     {
         const QSignalBlocker quiet(list_);
         list_->clear();
+        int number = 0;
         for (const KeptRun& run : runs.Runs()) {
-            auto* item = new QListWidgetItem(QString::fromStdString(run.Label()), list_);
-            item->setToolTip(QString::fromStdString(run.fileName));
+            const QString label = QString::fromStdString(run.Label());
+            auto* item = new QListWidgetItem(QStringLiteral("%1: ").arg(++number) + label, list_);
+            item->setToolTip(QString::fromStdString(run.fileName) + QLatin1Char('\n') + label);
         }
         const int count = list_->count();
         if (count > 0) list_->setCurrentRow(chosen >= 0 && chosen < count ? chosen : count - 1);

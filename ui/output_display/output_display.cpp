@@ -93,6 +93,7 @@ void TFmDisplayData::BuildChartArea() {
     LbCursor = Named(new QLabel(PnTop), "LbCursor");
     LbCursor->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LbCursor->setContentsMargins(6, 0, 0, 0);
+    LbCursor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     TvFit = Named(new QTableView(PnTop), "TvFit");
     TvFit->setModel(fitTable_);
     TvFit->verticalHeader()->hide();

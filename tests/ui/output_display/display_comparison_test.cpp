@@ -190,7 +190,7 @@ TEST_F(ComparisonTest, KeptRunsSurviveANewRunAndAReloadAndGiveDifferences) {
     display_->findChild<QPushButton*>(QStringLiteral("BtnKeepRun"))->click();
     ASSERT_EQ(1u, display_->Kept().Count());
     EXPECT_EQ(0, display_->KeptPanel().List()->currentRow());
-    EXPECT_TRUE(display_->KeptPanel().List()->item(0)->text().startsWith(QStringLiteral("run.out, ")));
+    EXPECT_TRUE(display_->KeptPanel().List()->item(0)->text().startsWith(QStringLiteral("1: run.out, ")));
 
     // A new run writes the same file; the display reads it again.
     RunFile("run.out", {10, 20, 30, 40, 50});
@@ -206,7 +206,7 @@ TEST_F(ComparisonTest, KeptRunsSurviveANewRunAndAReloadAndGiveDifferences) {
     EXPECT_GT(kept.lightness(), own.lightness());
     EXPECT_EQ(own.hue(), kept.hue());
     EXPECT_LT(chart.KeptSeries(0)->layer()->index(), chart.Series(1)->layer()->index());
-    EXPECT_TRUE(chart.KeptSeries(0)->name().contains(QStringLiteral("run.out, ")));
+    EXPECT_EQ(chart.Series(1)->name() + ", kept 1", chart.KeptSeries(0)->name());
     EXPECT_EQ(2, chart.legend->itemCount());
 
     // Keep the second run as well (a file of its own), then plot differences from the first.
