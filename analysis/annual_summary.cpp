@@ -43,7 +43,7 @@ double Tolerance(double t) { return 1e-9 * std::max(1.0, std::fabs(t)); }
 
 class YearReader {
 public:
-    YearReader(const OutputTable& table, const AnnualSummaryOptions& options)
+    YearReader(const OutputColumnTable& table, const AnnualSummaryOptions& options)
         : table_(table), times_(table.Times()), resetEvery_(options.resetEvery) {}
 
     // The change of a cumulative state from row a to row b, across the resets between.
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    const OutputTable& table_;
+    const OutputColumnTable& table_;
     std::span<const double> times_;
     double resetEvery_;
 };
@@ -116,7 +116,7 @@ AnnualRecord ReadYear(const YearReader& r, int year, std::size_t a, std::size_t 
     return rec;
 }
 
-void RequireColumns(const OutputTable& table) {
+void RequireColumns(const OutputColumnTable& table) {
     std::string missing;
     for (const std::string& symbol : AnnualSummarySymbols()) {
         if (table.FindColumn(symbol) == nullptr) missing += (missing.empty() ? "" : ", ") + symbol;
@@ -172,7 +172,7 @@ std::vector<std::string> AnnualSummarySymbols() {
     return symbols;
 }
 
-AnnualSummary SummariseYears(const OutputTable& table, const AnnualSummaryOptions& options) {
+AnnualSummary SummariseYears(const OutputColumnTable& table, const AnnualSummaryOptions& options) {
     RequireColumns(table);
     if (!(options.yearLength > 0)) throw Exception("The length of a year must be greater than zero.");
     const std::span<const double> times = table.Times();

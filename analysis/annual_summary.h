@@ -73,7 +73,7 @@ struct AnnualSummary {
 // Raises Exception when the table lacks a column the summary needs (naming them), when
 // its times do not increase, or when a reset falls between two rows, so that the value
 // just before it is not in the output (output steps that do not divide the reset period).
-AnnualSummary SummariseYears(const OutputTable& table, const AnnualSummaryOptions& options);
+AnnualSummary SummariseYears(const OutputColumnTable& table, const AnnualSummaryOptions& options);
 
 // Writes the summary as comma-separated text, one row per year; raises the file layer's
 // errors, leaving an existing file as it was.

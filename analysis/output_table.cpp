@@ -8,10 +8,10 @@
 
 namespace fex {
 
-OutputTable::OutputTable(std::vector<OutputColumn> columns)
+OutputColumnTable::OutputColumnTable(std::vector<OutputColumn> columns)
     : columns_(std::move(columns)), values_(columns_.size()) {}
 
-void OutputTable::AppendRow(double time, std::span<const double> values) {
+void OutputColumnTable::AppendRow(double time, std::span<const double> values) {
     if (values.size() != columns_.size()) {
         throw Exception("An output row of " + std::to_string(values.size()) + " values for " +
                         std::to_string(columns_.size()) + " columns.");
@@ -20,18 +20,18 @@ void OutputTable::AppendRow(double time, std::span<const double> values) {
     for (std::size_t k = 0; k < values.size(); ++k) values_[k].push_back(values[k]);
 }
 
-const OutputColumn* OutputTable::FindColumn(std::string_view symbol) const {
+const OutputColumn* OutputColumnTable::FindColumn(std::string_view symbol) const {
     const auto it = std::find_if(columns_.begin(), columns_.end(), [&](const OutputColumn& c) { return c.symbol == symbol; });
     return it == columns_.end() ? nullptr : &*it;
 }
 
-std::span<const double> OutputTable::Values(std::string_view symbol) const {
+std::span<const double> OutputColumnTable::Values(std::string_view symbol) const {
     const OutputColumn* column = FindColumn(symbol);
     if (column == nullptr) throw Exception("The output has no column '" + std::string(symbol) + "'.");
     return values_[static_cast<std::size_t>(column - columns_.data())];
 }
 
-OutputTable ReadOutputTable(const std::string& fileName, const TModelDef& definition, const TDriverArray& drivers,
+OutputColumnTable ReadOutputColumnTable(const std::string& fileName, const TModelDef& definition, const TDriverArray& drivers,
                             const TStateArray& states, const TProcessArray& processes,
                             std::span<const std::string> keep) {
     const std::vector<OutputColumn> all = OutputColumnsOf(definition, drivers, states, processes);
@@ -49,7 +49,7 @@ OutputTable ReadOutputTable(const std::string& fileName, const TModelDef& defini
             kept.push_back(*it);
         }
     }
-    OutputTable table(std::move(kept));
+    OutputColumnTable table(std::move(kept));
 
     // The reader fills model arrays; it gets copies, so the model's own stay as they are.
     const int driverCount = std::clamp(definition.NumDrivers, 0, MaxDrivers);

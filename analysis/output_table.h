@@ -11,10 +11,11 @@
 namespace fex {
 
 // The rows of a run at full precision, column by column: the times and the chosen
-// columns of the output, each known by its symbol.
-class OutputTable {
+// columns of the output, each known by its symbol. (The display's rounded table is
+// fileio's OutputTable; the desktop program links both, so the names must differ.)
+class OutputColumnTable {
 public:
-    explicit OutputTable(std::vector<OutputColumn> columns);
+    explicit OutputColumnTable(std::vector<OutputColumn> columns);
 
     // `values` holds one number per column, in the order of the columns.
     void AppendRow(double time, std::span<const double> values);
@@ -39,7 +40,7 @@ private:
 // keeping the columns named in `keep`, in that order, or all of them when `keep` is
 // empty. Raises Exception for a symbol of `keep` that the output does not have, and the
 // file layer's errors.
-OutputTable ReadOutputTable(const std::string& fileName, const TModelDef& definition, const TDriverArray& drivers,
+OutputColumnTable ReadOutputColumnTable(const std::string& fileName, const TModelDef& definition, const TDriverArray& drivers,
                             const TStateArray& states, const TProcessArray& processes,
                             std::span<const std::string> keep = {});
 

@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
+#include <thread>
 
 #include "fileio/file_identity.h"
 #include "fileio/io_errors.h"
@@ -34,12 +35,13 @@ fs::path ResolveLinks(const std::string& fileName) {
     RaiseOpenError(ELOOP);
 }
 
+// Process and thread keep two savers apart; the exclusive create and the retries settle any
+// remaining clash, so no shared counter is needed.
 std::string TemporaryNameFor(const std::string& fileName, int attempt) {
-    static std::atomic<unsigned> counter{0};
     std::string name = fileName + ".tmp";
     name += std::to_string(static_cast<long>(getpid()));
     name += '.';
-    name += std::to_string(counter++);
+    name += std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()) % 1000000u);
     name += '.';
     name += std::to_string(attempt);
     return name;

@@ -8,6 +8,7 @@
 #include "ui/series_dialog.h"
 #include "ui/error_window.h"
 #include "ui/about_box.h"
+#include "ui/annual_summary/annual_summary_window.h"
 #include "ui/state_process_window.h"
 #include "ui/output_display/output_display.h"
 #include "ui/main_window/main_window.h"
@@ -53,10 +54,12 @@ void CreateAppWindows(UserDialogs& dialogs) {
     w.FmTrouble = new TFmTrouble(dialogs);
     w.FmProgress = new TFmProgress(dialogs);
     w.FmParamList = new TFmParamList(dialogs);
+    w.FmAnnualSummary = new TFmAnnualSummary(dialogs);
 }
 
 void DestroyAppWindows() {
     AppWindows& w = Windows();
+    Destroy(w.FmAnnualSummary);
     Destroy(w.FmParamList);
     Destroy(w.FmProgress);
     Destroy(w.FmTrouble);

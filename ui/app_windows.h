@@ -16,6 +16,7 @@ class TFmSeries;
 class TFmTrouble;
 class TFmProgress;
 class TFmParamList;
+class TFmAnnualSummary;
 
 // Every window exists once, from start-up to exit, and the windows reach each other
 // through this record. Windows not created (in tests that build one window alone) stay
@@ -34,6 +35,7 @@ struct AppWindows {
     TFmTrouble* FmTrouble = nullptr;
     TFmProgress* FmProgress = nullptr;
     TFmParamList* FmParamList = nullptr;
+    TFmAnnualSummary* FmAnnualSummary = nullptr;
 };
 
 AppWindows& Windows();

@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,9 @@ namespace fex::ui {
 namespace {
 
 constexpr int ListColumns = 3;
+constexpr int UnitsRole = Qt::UserRole;
+
+bool Contains(const QString& field, const QString& wanted) { return field.contains(wanted, Qt::CaseInsensitive); }
 constexpr QSize ListSize(720, 420);
 
 QListWidget* ParameterList(QWidget* parent, const char* name) {
@@ -41,11 +45,20 @@ TFmParamList::TFmParamList(UserDialogs& dialogs, QWidget* parent) : QDialog(pare
     setWindowTitle(QStringLiteral("Model Parameters"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
+    edSearch = new QLineEdit(this);
+    edSearch->setObjectName(QStringLiteral("edSearch"));
+    edSearch->setPlaceholderText(QStringLiteral("Search by name, symbol or units"));
+    edSearch->setClearButtonEnabled(true);
     lbParamSymbols = ParameterList(this, "lbParamSymbols");
     lbParamNames = ParameterList(this, "lbParamNames");
     for (int i = 1; i <= ModelDef.NumParams; ++i) {
-        lbParamSymbols->addItem(QString::fromStdString(ParamVars[i].Symbol));
-        lbParamNames->addItem(QString::fromStdString(ParamVars[i].Name));
+        const Tparamvariable& p = ParamVars[i];
+        const QString tip = QString::fromStdString(p.Symbol + ": " + p.Name + (p.Units.empty() ? "" : " (" + p.Units + ")"));
+        for (auto [list, text] : {std::pair{lbParamSymbols, p.Symbol}, std::pair{lbParamNames, p.Name}}) {
+            auto* item = new QListWidgetItem(QString::fromStdString(text), list);
+            item->setToolTip(tip);
+            item->setData(UnitsRole, QString::fromStdString(p.Units));
+        }
     }
     auto* lists = new QGridLayout;
     lists->addWidget(lbParamSymbols, 0, 0);
@@ -68,6 +81,7 @@ TFmParamList::TFmParamList(UserDialogs& dialogs, QWidget* parent) : QDialog(pare
     row->addWidget(btnSelect);
     row->addWidget(btnCancel);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(edSearch);
     layout->addLayout(lists);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -89,6 +103,40 @@ TFmParamList::TFmParamList(UserDialogs& dialogs, QWidget* parent) : QDialog(pare
     connect(rbParameterSymbol, &QRadioButton::toggled, this, &TFmParamList::ShowSymbols);
     connect(btnSelect, &QPushButton::clicked, this, &TFmParamList::SelectAction);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edSearch, &QLineEdit::textChanged, this, &TFmParamList::Filter);
+}
+
+void TFmParamList::showEvent(QShowEvent* event) {
+    // Every opening shows the whole list, with the slot's parameter selected.
+    edSearch->clear();
+    edSearch->setFocus();
+    QDialog::showEvent(event);
+}
+
+void TFmParamList::Filter(const QString& text) {
+    const QString wanted = text.trimmed();
+    int firstShown = -1;
+    for (int row = 0; row < lbParamSymbols->count(); ++row) {
+        QListWidgetItem* symbol = lbParamSymbols->item(row);
+        QListWidgetItem* name = lbParamNames->item(row);
+        const bool match = wanted.isEmpty() || Contains(symbol->text(), wanted) || Contains(name->text(), wanted) ||
+                           Contains(symbol->data(UnitsRole).toString(), wanted);
+        symbol->setHidden(!match);
+        name->setHidden(!match);
+        if (match && firstShown < 0) firstShown = row;
+    }
+    const int current = lbParamSymbols->currentRow();
+    if (current < 0 || lbParamSymbols->item(current)->isHidden()) {
+        if (firstShown >= 0) {
+            SelectParameter(firstShown + 1);
+        } else {
+            const QSignalBlocker blockSymbols(lbParamSymbols);
+            const QSignalBlocker blockNames(lbParamNames);
+            lbParamSymbols->setCurrentRow(-1);
+            lbParamNames->setCurrentRow(-1);
+        }
+    }
+    btnSelect->setEnabled(firstShown >= 0);
 }
 
 void TFmParamList::ShowSymbols(bool symbols) {
@@ -111,7 +159,7 @@ int TFmParamList::SelectedParameter() const {
 void TFmParamList::SelectAction() {
     const QListWidgetItem* item = lbParamSymbols->currentItem();
     TFmDisplayData* display = Windows().FmDisplayData;
-    if (item == nullptr || display == nullptr) return;
+    if (item == nullptr || item->isHidden() || display == nullptr) return;
     const QString symbol = item->text();
     const int i = FindSymbolIndex(skParam, symbol.toStdString());
     TCalibrationPanel& panel = display->Calibration();

@@ -4,13 +4,15 @@
 
 #include "ui/user_dialogs.h"
 
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
 
 namespace fex::ui {
 
-// Chooses the parameter a calibration slot shows, by symbol or by name.
+// Chooses the parameter a calibration slot shows, by symbol or by name; a search box keeps
+// the parameters whose name, symbol or units hold what is typed.
 class TFmParamList : public QDialog {
     Q_OBJECT
 
@@ -31,12 +33,20 @@ public:
 
     QListWidget* SymbolList() const { return lbParamSymbols; }
     QListWidget* NameList() const { return lbParamNames; }
+    QLineEdit* SearchBox() const { return edSearch; }
+    // Shows only the parameters whose name, symbol or units contain `text` (any case); the
+    // selection moves to the first one shown when its parameter is hidden.
+    void Filter(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ShowSymbols(bool symbols);
 
     UserDialogs& dialogs_;
     int targetSlot_ = 1;
+    QLineEdit* edSearch;
     QListWidget* lbParamSymbols;
     QListWidget* lbParamNames;
     QRadioButton* rbParameterSymbol;

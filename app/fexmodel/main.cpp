@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFont>
+#include <QSettings>
 #include <QTimer>
 #include <cstring>
 #include <iostream>
@@ -8,7 +9,7 @@
 #include "app/desktop_model/desktop_model.h"
 #include "app/program_name.h"
 #include "engine/run_controller.h"
-#include "engine/run_interruption.h"
+#include "app/interruption/run_interruption.h"
 #include "equations/process_equations.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
 
     fex::ui::QtUserDialogs dialogs;
     fex::ui::CreateAppWindows(dialogs);
+    // The user's own settings file (~/.config/fexmodel/fexmodel.ini); tests use their own.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fexmodel"), QStringLiteral("fexmodel"));
+    fex::ui::Windows().MainForm->UseSettings(&settings);
     fex::ui::Windows().MainForm->show();
 
     // SIGINT and SIGTERM end the program as closing it would, but without questions: a run

@@ -7,7 +7,7 @@
 
 #include "app/fexrun/runner.h"
 #include "app/program_name.h"
-#include "engine/run_interruption.h"
+#include "app/interruption/run_interruption.h"
 
 int main(int argc, char** argv) {
     const std::string program = ProgramName(argc, argv, "fexrun");

@@ -7,7 +7,7 @@
 
 #include "app/fexrun/runner_options.h"
 #include "engine/run_controller.h"
-#include "engine/run_interruption.h"
+#include "app/interruption/run_interruption.h"
 #include "engine/run_option_checks.h"
 #include "engine/run_preflight.h"
 #include "engine/simulation.h"

@@ -32,10 +32,10 @@ double Daily(const std::string& symbol) {
 
 // The rows at `times`; with `resetEvery` the cumulative states go back to their start
 // value after each row at a multiple of it.
-OutputTable MakeTable(const std::vector<double>& times, double resetEvery, double carbonLeak = 0) {
+OutputColumnTable MakeTable(const std::vector<double>& times, double resetEvery, double carbonLeak = 0) {
     std::vector<OutputColumn> columns;
     for (const std::string& s : AnnualSummarySymbols()) columns.push_back({s, s + " name", s + " units"});
-    OutputTable table(columns);
+    OutputColumnTable table(columns);
     for (double t : times) {
         const double sinceReset = resetEvery > 0 && t > 0 ? t - resetEvery * std::floor((t - 1e-9) / resetEvery) : t;
         std::vector<double> row;
@@ -124,7 +124,7 @@ TEST(AnnualSummary, FlagsAResidualAboveAMillionthOfTheGrossFlux) {
 }
 
 TEST(AnnualSummary, RefusesWhatCannotBeSummed) {
-    auto message = [](const OutputTable& table, double resetEvery) {
+    auto message = [](const OutputColumnTable& table, double resetEvery) {
         try {
             SummariseYears(table, {.yearLength = 4, .resetEvery = resetEvery});
         } catch (const Exception& e) {
@@ -136,7 +136,7 @@ TEST(AnnualSummary, RefusesWhatCannotBeSummed) {
     EXPECT_NE(message(MakeTable({0, 3, 6, 9}, 0), 4).find("reset of the marked states at time 4 lies between the "
                                                           "output rows at 3 and 6"),
               std::string::npos);
-    OutputTable noPools({{"PsT", "", ""}, {"Wr", "", ""}});
+    OutputColumnTable noPools({{"PsT", "", ""}, {"Wr", "", ""}});
     const std::string missing = message(noPools, 0);
     EXPECT_NE(missing.find("needs the output columns"), std::string::npos) << missing;
     EXPECT_NE(missing.find("CTE, NTE"), std::string::npos) << missing;

@@ -35,8 +35,8 @@ protected:
         StartUp();
         folder_ = std::filesystem::temp_directory_path() / ("fex-analysis-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
-        daily_ = std::make_unique<OutputTable>(Run("daily.out", "1"));
-        fifthDay_ = std::make_unique<OutputTable>(Run("fifth.out", "5"));
+        daily_ = std::make_unique<OutputColumnTable>(Run("daily.out", "1"));
+        fifthDay_ = std::make_unique<OutputColumnTable>(Run("fifth.out", "5"));
     }
     static void TearDownTestSuite() {
         daily_.reset();
@@ -45,7 +45,7 @@ protected:
         std::filesystem::remove_all(folder_, ignored);
     }
 
-    static OutputTable Run(const std::string& name, const std::string& outputStep) {
+    static OutputColumnTable Run(const std::string& name, const std::string& outputStep) {
         const std::string examples = std::string(FEX_SOURCE_DIR) + "/examples/";
         const std::string output = (folder_ / name).string();
         std::ostringstream out, err;
@@ -57,7 +57,7 @@ protected:
         EXPECT_EQ(status, ExitCompleted) << err.str();
         std::vector<std::string> keep = AnnualSummarySymbols();
         keep.push_back("Cf");
-        return ReadOutputTable(output, ModelDef, DriverVars, StateVars, ProcessVars, keep);
+        return ReadOutputColumnTable(output, ModelDef, DriverVars, StateVars, ProcessVars, keep);
     }
 
     static double Total(const AnnualRecord& r, std::string_view symbol) {
@@ -76,8 +76,8 @@ protected:
     }
 
     static inline std::filesystem::path folder_;
-    static inline std::unique_ptr<OutputTable> daily_;
-    static inline std::unique_ptr<OutputTable> fifthDay_;
+    static inline std::unique_ptr<OutputColumnTable> daily_;
+    static inline std::unique_ptr<OutputColumnTable> fifthDay_;
 };
 
 TEST_F(ExampleRun, TenYearsWhoseBalancesCloseWithinABillionth) {
@@ -133,10 +133,10 @@ TEST_F(ExampleRun, CoarserOutputGivesTheSameYears) {
 // Kept columns come out in the order asked for, with the values of their own columns.
 TEST_F(ExampleRun, ReadsTheChosenColumnsOfTheOutputFile) {
     const std::string file = (folder_ / "fifth.out").string();
-    const OutputTable all = ReadOutputTable(file, ModelDef, DriverVars, StateVars, ProcessVars);
+    const OutputColumnTable all = ReadOutputColumnTable(file, ModelDef, DriverVars, StateVars, ProcessVars);
     ASSERT_EQ(all.Columns().size(), static_cast<std::size_t>(ModelDef.NumDrivers + ModelDef.NumProcesses));
     const std::vector<std::string> keep{"NTE", "Ppt", "Cf"};
-    const OutputTable some = ReadOutputTable(file, ModelDef, DriverVars, StateVars, ProcessVars, keep);
+    const OutputColumnTable some = ReadOutputColumnTable(file, ModelDef, DriverVars, StateVars, ProcessVars, keep);
     ASSERT_EQ(some.Columns().size(), 3u);
     EXPECT_EQ(some.Columns()[0].symbol, "NTE");
     EXPECT_EQ(some.Columns()[0].units, "g N m-2 ground");
@@ -149,7 +149,7 @@ TEST_F(ExampleRun, ReadsTheChosenColumnsOfTheOutputFile) {
     }
     EXPECT_NE(all.Values("Cf")[100], all.Values("Ppt")[100]);
     const std::vector<std::string> unknown{"Cf", "Height"};
-    EXPECT_THROW(ReadOutputTable(file, ModelDef, DriverVars, StateVars, ProcessVars, unknown), Exception);
+    EXPECT_THROW(ReadOutputColumnTable(file, ModelDef, DriverVars, StateVars, ProcessVars, unknown), Exception);
 }
 
 // The observations are the run plus noise of the standard deviation they state, so the

@@ -22,6 +22,11 @@ void SetDataFileName(const QString& name) {
     if (TFmDisplayData* d = Windows().FmDisplayData) d->SetDataFileName(name.toStdString());
 }
 
+QString DataFileName() {
+    const TFmDisplayData* d = Windows().FmDisplayData;
+    return d ? QString::fromStdString(d->DataFileName()) : QString();
+}
+
 void SetEnabled(bool enabled) {
     if (TFmDisplayData* d = Windows().FmDisplayData) d->setEnabled(enabled);
 }

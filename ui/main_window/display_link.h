@@ -12,6 +12,8 @@ void SetAutoChart(bool on);
 bool AutoChart();
 void MarkStale();
 void SetDataFileName(const QString& name);
+// The file the display shows; empty without a display.
+QString DataFileName();
 void SetEnabled(bool enabled);
 bool IsVisible();
 // Shows the display modally, as a table or as a chart.

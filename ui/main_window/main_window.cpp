@@ -135,6 +135,8 @@ void TMainForm::BuildMenus() {
     MIChooseDrv = AddItem(MIDriverFile, "MIChooseDrv", QStringLiteral("&Open..."));
     MIEditDrv = AddItem(MIDriverFile, "MIEditDrv", QStringLiteral("&Edit..."));
     MIOutputFile = AddItem(MIFiles, "MIOutputFile", QStringLiteral("&Output File..."));
+    MIRecentFiles = AddSubmenu(MIFiles, "MIRecentFiles", QStringLiteral("&Recent Files"));
+    MIRecentFiles->setEnabled(false);
     MIFiles->addSeparator();
     MIExit = AddItem(MIFiles, "MIExit", QStringLiteral("E&xit"));
 
@@ -146,7 +148,9 @@ void TMainForm::BuildMenus() {
     MICalculate = AddMenu(bar, "MICalculate", QStringLiteral("&Calculate"));
     MICalTime = AddItem(MICalculate, "MICalTime", QStringLiteral("&At Time..."));
     MICalcSS = AddItem(MICalculate, "MICalcSS", QStringLiteral("&Steady State..."));
-    MICalculate->menuAction()->setEnabled(false);
+    // The menu itself, not only its entry in the bar: enabling the window again after a
+    // run enables every child that was not disabled on its own.
+    MICalculate->setEnabled(false);
 
     Run1 = AddMenu(bar, "Run1", QStringLiteral("O&ptions"));
     MITimeSteps = AddItem(Run1, "MITimeSteps", QStringLiteral("&Time Steps"));
@@ -170,6 +174,8 @@ void TMainForm::BuildMenus() {
     MIChart->setEnabled(false);
     MITable = AddItem(MIView, "MITable", QStringLiteral("Ta&ble"));
     MITable->setEnabled(false);
+    MIAnnualSummary = AddItem(MIView, "MIAnnualSummary", QStringLiteral("Annual &Summary..."));
+    MIAnnualSummary->setEnabled(false);
     MIViewOutFile = AddItem(MIView, "MIViewOutFile", QStringLiteral("From &File..."));
     MIView->addSeparator();
     MIAutoChart = AddItem(MIView, "MIAutoChart", QStringLiteral("&AutoChart"));
@@ -207,6 +213,7 @@ void TMainForm::BuildMenus() {
     connect(MIChart, &QAction::triggered, this, [this] { DisplayOutput(MIChart); });
     connect(MITable, &QAction::triggered, this, [this] { DisplayOutput(MITable); });
     connect(MIViewOutFile, &QAction::triggered, this, &TMainForm::MIViewOutFileClick);
+    connect(MIAnnualSummary, &QAction::triggered, this, &TMainForm::MIAnnualSummaryClick);
     connect(MIAutoChart, &QAction::triggered, this, &TMainForm::MIAutoChartClick);
     connect(MIAbout, &QAction::triggered, this, &TMainForm::MIAboutClick);
 
@@ -252,34 +259,30 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    if (running_) {
-        event->ignore();
-        return;
-    }
-    if (!ParamsChanged) {
+    if (MayClose()) {
+        SaveSettings();
         event->accept();
-        return;
+    } else {
+        event->ignore();
     }
+}
+
+bool TMainForm::MayClose() {
+    if (running_) return false;
+    if (!ParamsChanged) return true;
     const Answer answer = dialogs_.Message(this, MessageKind::Confirmation,
                                            QStringLiteral("Save parameter file before exiting?"), Buttons::YesNoCancel);
-    if (answer == Answer::No) {
-        event->accept();
-        return;
-    }
-    if (answer == Answer::Yes) {
-        FileDialogRequest request = DlgSaveParam;
-        request.initialFile = QString::fromStdString(ParamFileName);
-        if (auto name = dialogs_.SaveFile(this, request)) {
-            const std::string old = ParamFileName;
-            ParamFileName = name->toStdString();
-            if (WriteParamFileReporting()) {
-                event->accept();
-                return;
-            }
-            ParamFileName = old;
-        }
-    }
-    event->ignore();
+    if (answer == Answer::No) return true;
+    if (answer != Answer::Yes) return false;
+    FileDialogRequest request = DlgSaveParam;
+    request.initialFile = QString::fromStdString(ParamFileName);
+    const auto name = dialogs_.SaveFile(this, request);
+    if (!name) return false;
+    const std::string old = ParamFileName;
+    ParamFileName = name->toStdString();
+    if (WriteParamFileReporting()) return true;
+    ParamFileName = old;
+    return false;
 }
 
 void TMainForm::MIExitClick() { close(); }

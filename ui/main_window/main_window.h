@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <string>
+#include <vector>
 
 #include "app/desktop_model/desktop_model.h"
 #include "engine/run_controller.h"
@@ -9,6 +11,7 @@
 #include "ui/user_dialogs.h"
 
 class QAction;
+class QSettings;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -42,6 +45,8 @@ public:
     void MeStopTimeExit();
     void DisplayOutput(QObject* sender);
     void MIViewOutFileClick();
+    // The annual summary of the output the Chart and Table commands show.
+    void MIAnnualSummaryClick();
     void MIAutoChartClick();
     void MIOpenOptionsClick(QObject* sender);
     void MINormalRunClick();
@@ -87,6 +92,21 @@ public:
 
     bool RunInProgress() const { return running_; }
 
+    // Where the window remembers, from one start of the program to the next, the three
+    // file names, the folder, the times, the run options, its position and the recent
+    // files; not owned, it must outlive the window. What it holds is taken at once, as
+    // the commands would take it: files that no longer exist are not created, and an
+    // output file that is now one of the inputs is dropped. The rest is written when
+    // the window closes; the recent files at every change.
+    void UseSettings(QSettings* settings);
+    void SaveSettings();
+    // The recent files, newest first: parameter and driver files taken, outputs written
+    // or opened.
+    QStringList RecentFiles() const;
+    // The recent files entry `index` (0 = newest): its file is taken again as when it was
+    // first chosen (outputs open in the chart).
+    void OpenRecentFile(int index);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -99,6 +119,14 @@ private:
     // Writes the parameter file under ParamFileName; false (after telling the user)
     // when the writer failed.
     bool WriteParamFileReporting();
+    bool MayClose();
+    void RestoreSettings();
+    void RestoreRunOptions();
+    void RestoreFiles();
+    enum class FileKind { Parameter, Driver, Output };
+    void RememberRecent(FileKind kind, const std::string& name);
+    void StoreRecentFiles();
+    void ShowRecentFiles();
     bool CommitTime(QLineEdit* box, double& time);
 
     UserDialogs& dialogs_;
@@ -130,6 +158,7 @@ private:
     QAction* MIChooseDrv;
     QAction* MIEditDrv;
     QAction* MIOutputFile;
+    QMenu* MIRecentFiles;
     QAction* MIExit;
     QMenu* MIEdit;
     QAction* MIEditParam;
@@ -146,6 +175,7 @@ private:
     QMenu* MIView;
     QAction* MIChart;
     QAction* MITable;
+    QAction* MIAnnualSummary;
     QAction* MIViewOutFile;
     QAction* MIAutoChart;
     QMenu* Help1;
@@ -154,6 +184,12 @@ private:
     bool interactive_ = true;
     bool running_ = false;
     bool centred_ = false;
+    QSettings* settings_ = nullptr;
+    struct RecentFile {
+        FileKind kind;
+        QString path;  // absolute
+    };
+    std::vector<RecentFile> recent_;
 };
 
 }  // namespace fex::ui

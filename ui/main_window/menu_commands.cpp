@@ -35,6 +35,15 @@ bool TMainForm::WriteParamFileReporting() {
 }
 
 void TMainForm::ChooseParamFile(QObject* sender) {
+    // Enter in the box takes the name and leaves the box; the focus that has just come into
+    // the box from another one (whose exit handler runs now) stays, or the typing is lost.
+    struct LeaveOnEnter {
+        TMainForm& form;
+        bool enter;
+        ~LeaveOnEnter() {
+            if (enter && form.ParamBox->hasFocus()) form.DummyChart->setFocus();
+        }
+    } leave{*this, sender == ParamBox && ParamBox->hasFocus()};
     const std::string old = ParamFileName;
     if (sender == ParamBox) {
         ParamFileName = ParamBox->text().toStdString();
@@ -73,6 +82,7 @@ void TMainForm::ChooseParamFile(QObject* sender) {
             ParamBox->setText(QString::fromStdString(old));
         });
         if (!done) return;
+        if (ParamFileName != old) RememberRecent(FileKind::Parameter, ParamFileName);
     }
     OutputAvailable = false;
     RunReady = false;
@@ -109,6 +119,7 @@ void TMainForm::ChooseDriver(QObject* sender) {
             });
             if (!done) return;
         }
+        RememberRecent(FileKind::Driver, DriverFileName);
     }
     RunReady = false;
     OutputAvailable = false;
@@ -216,20 +227,23 @@ void TMainForm::UpdateMainForm() {
         if (!DriverBox->text().isEmpty() && !ParamBox->text().isEmpty() && !OutputBox->text().isEmpty() &&
             StopTime > StartTime) {
             RunReady = true;
-            BtnRun->setEnabled(true);
             RunOptions.StepCounter = DefaultRunOptions.StepCounter;
         }
+        // Disabled again as soon as the rules no longer hold (a stop time at or before the
+        // start time, a name cleared), not only until they first hold.
+        BtnRun->setEnabled(RunReady);
     }
     if (OutputAvailable) {
         MIChart->setEnabled(true);
         MITable->setEnabled(true);
+        MIAnnualSummary->setEnabled(true);
         RewindDriverReader();
     } else {
         MIChart->setEnabled(false);
         MITable->setEnabled(false);
+        MIAnnualSummary->setEnabled(false);
         PresentBox->setText(QStringLiteral("0"));
     }
-    if (ParamBox->hasFocus()) DummyChart->setFocus();
     (RunOptions.NormalRun ? MINormalRun : MISpecialRun)->setChecked(true);
 }
 

@@ -1,9 +1,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "app/desktop_model/desktop_model.h"
 #include "engine/run_controller.h"
+#include "fileio/file_identity.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
 #include "ui/progress_window.h"
@@ -18,6 +20,12 @@ namespace fex::ui {
 
 void TMainForm::BtnRunClick() {
     if (running_) return;
+    // The calibration panel's Run comes here too, whatever the button shows.
+    if (!BtnRun->isEnabled()) {
+        RefuseRun("A run needs a parameter, a driver and an output file, and a Stop Time after the Start Time. "
+                  "Run not started.");
+        return;
+    }
     running_ = true;
     exits_->SetSuspended(true);
     // An interactive run reports its own errors; this only catches what escaped.
@@ -42,6 +50,9 @@ void TMainForm::ShowRunProgress() {
 }
 
 void TMainForm::RunStarting() {
+    // Until the run has opened its output there is nothing to show; a run that fails
+    // before that leaves no output and no present time.
+    OutputAvailable = false;
     ShowRunProgress();
     setEnabled(false);
     display::SetEnabled(false);
@@ -60,7 +71,10 @@ void TMainForm::RunFinished() {
     UpdateMainForm();
     setEnabled(true);
     display::SetEnabled(true);
-    PresentBox->setText(QString::fromStdString(FormatGeneral(PresentTime, 5)));
+    if (OutputAvailable) {
+        PresentBox->setText(QString::fromStdString(FormatGeneral(PresentTime, 5)));
+        if (!IsNullDevice(OutputFileName)) RememberRecent(FileKind::Output, OutputFileName);
+    }
     if (TFmProgress* progress = Windows().FmProgress) progress->hide();
     if (display::AutoChart() && !display::IsVisible()) DisplayOutput(MIChart);
 }

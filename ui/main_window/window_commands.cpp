@@ -3,6 +3,7 @@
 
 #include "app/desktop_model/desktop_model.h"
 #include "model/stypes.h"
+#include "ui/annual_summary/annual_summary_window.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/display_link.h"
@@ -62,10 +63,21 @@ void TMainForm::MIViewOutFileClick() {
     FileDialogRequest request = DlgOpenOutput;
     const auto name = dialogs_.OpenFile(this, request);
     if (!name) return;
-    if (!name->isEmpty()) display::SetDataFileName(*name);
+    if (!name->isEmpty()) {
+        display::SetDataFileName(*name);
+        RememberRecent(FileKind::Output, name->toStdString());
+    }
     display::MarkStale();
     OutputAvailable = true;
     UpdateMainForm();
+}
+
+void TMainForm::MIAnnualSummaryClick() {
+    TFmAnnualSummary* summary = Windows().FmAnnualSummary;
+    if (!summary) return;
+    QString name = display::DataFileName();
+    if (name.isEmpty()) name = QString::fromStdString(OutputFileName);
+    if (summary->Load(name.toStdString())) summary->exec();
 }
 
 void TMainForm::MIAutoChartClick() { display::SetAutoChart(MIAutoChart->isChecked()); }

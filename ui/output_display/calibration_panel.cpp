@@ -51,6 +51,12 @@ TCalibrationPanel::TCalibrationPanel(UserDialogs& dialogs, TFmDisplayData& displ
         label->setProperty("tag", k);
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
+        auto* caption = new QLabel(this);
+        caption->setObjectName(QStringLiteral("lblParName%1").arg(k));
+        caption->setWordWrap(true);
+        caption->setMaximumWidth(170);
+        caption->setStyleSheet(QStringLiteral("color: #505050; font-size: 8pt"));
+        caption->hide();
         auto* field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("mePar%1").arg(k));
         field->setProperty("tag", k);
@@ -58,8 +64,10 @@ TCalibrationPanel::TCalibrationPanel(UserDialogs& dialogs, TFmDisplayData& displ
         field->setFixedWidth(110);
         field->installEventFilter(this);
         layout->addWidget(label);
+        layout->addWidget(caption);
         layout->addWidget(field);
         labels_[static_cast<std::size_t>(k - 1)] = label;
+        captions_[static_cast<std::size_t>(k - 1)] = caption;
         fields_[static_cast<std::size_t>(k - 1)] = field;
     }
     BtnRunCalibrate = new QPushButton(QStringLiteral("Run"), this);
@@ -118,7 +126,13 @@ void TCalibrationPanel::ShowFieldValue(int k, int paramIndex) {
 }
 
 void TCalibrationPanel::AssignSlot(int k, int paramIndex) {
-    SlotLabel(k)->setText(QString::fromStdString(ParamVars[paramIndex].Symbol));
+    const Tparamvariable& p = ParamVars[paramIndex];
+    SlotLabel(k)->setText(QString::fromStdString(p.Symbol));
+    const QString caption = QString::fromStdString(p.Units.empty() ? p.Name : p.Name + " (" + p.Units + ")");
+    SlotCaption(k)->setText(caption);
+    SlotCaption(k)->setToolTip(caption);
+    SlotLabel(k)->setToolTip(caption);
+    SlotCaption(k)->show();
     ShowFieldValue(k, paramIndex);
     SlotField(k)->setEnabled(true);
     assigned_[static_cast<std::size_t>(k - 1)] = true;

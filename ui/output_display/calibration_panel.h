@@ -26,6 +26,8 @@ public:
 
     // Slot k, 1 to 4.
     QLabel* SlotLabel(int k) const { return labels_[k - 1]; }
+    // The name and units of slot k's parameter, under its symbol.
+    QLabel* SlotCaption(int k) const { return captions_[k - 1]; }
     QLineEdit* SlotField(int k) const { return fields_[k - 1]; }
     bool SlotAssigned(int k) const { return assigned_[k - 1]; }
     QCheckBox* ParamsBox() const { return cbParams; }
@@ -50,6 +52,7 @@ private:
     UserDialogs& dialogs_;
     TFmDisplayData& display_;
     std::array<QLabel*, SlotCount> labels_{};
+    std::array<QLabel*, SlotCount> captions_{};
     std::array<QLineEdit*, SlotCount> fields_{};
     std::array<bool, SlotCount> assigned_{};
     QPushButton* BtnRunCalibrate;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run_interruption.h"
+#include "app/interruption/run_interruption.h"
 #include "app/fexrun/runner.h"
 #include "fileio/output_file.h"
 #include "fileio/param_file.h"

@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -367,6 +369,39 @@ TEST_F(MainWindowRunTest, CancelAnsweredNoLetsTheRunGoOn) {
     RunButton()->click();
     EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))).size(), 21u);
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("21"));
+}
+
+TEST_F(MainWindowRunTest, TheCalculateMenuStaysDisabledAfterARun) {
+    QAction* calculate = Child<QAction>(Main(), "MICalculate");
+    ASSERT_FALSE(calculate->isEnabled());
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    RunButton()->click();
+    ASSERT_TRUE(OutputAvailable);
+    EXPECT_FALSE(calculate->isEnabled());
+    EXPECT_FALSE(Child<QMenu>(Main(), "MICalculate")->isEnabled());
+}
+
+// A run whose output cannot be opened (here a folder) never starts; the box must not keep
+// the end of the run before it, nor show the start time as if the run had got there.
+TEST_F(MainWindowRunTest, ARunThatFailsBeforeItStartsLeavesNoPresentTime) {
+    ASSERT_TRUE(QDir(folder.Path(QString())).mkdir(QStringLiteral("results")));
+    for (const bool append : {false, true}) {
+        TearDown();
+        SetUp();
+        TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+        SetStopTime("5");
+        RunButton()->click();
+        ASSERT_EQ(Box("PresentBox")->text(), QStringLiteral("6"));
+        RunOptions.AppendOutput = append;
+        TypeInto(Box("OutputBox"), QStringLiteral("results"));
+        LeaveBox(Box("OutputBox"));
+        const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
+        EXPECT_TRUE(shown.has_value()) << "append " << append;
+        EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("0")) << "append " << append;
+        EXPECT_FALSE(OutputAvailable) << "append " << append;
+        EXPECT_FALSE(Item("MIChart")->isEnabled()) << "append " << append;
+        EXPECT_TRUE(Main().isEnabled());
+    }
 }
 
 }  // namespace

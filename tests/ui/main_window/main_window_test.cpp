@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QWindow>
 #include <sstream>
 
@@ -61,13 +62,13 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         const char* menu;
         std::vector<const char*> items;  // "-" is a separator
     } menus[] = {
-        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "-", "MIExit"}},
+        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "MIRecentFiles", "-", "MIExit"}},
         {"MIParamFile", {"MIChooseParam", "MISaveParam", "MISaveAsParam"}},
         {"MIDriverFile", {"MIChooseDrv", "MIEditDrv"}},
         {"MIEdit", {"MIEditParam", "MIEditStates", "MIEditDrv2"}},
         {"MICalculate", {"MICalTime", "MICalcSS"}},
         {"Run1", {"MITimeSteps", "-", "MINormalRun", "MISpecialRun", "-", "MIOutOptions"}},
-        {"MIView", {"MIChart", "MITable", "MIViewOutFile", "-", "MIAutoChart"}},
+        {"MIView", {"MIChart", "MITable", "MIAnnualSummary", "MIViewOutFile", "-", "MIAutoChart"}},
         {"Help1", {"MIAbout"}},
     };
     for (const auto& m : menus) {
@@ -94,6 +95,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MIChooseDrv", "&Open...", true, false, false},
         {"MIEditDrv", "&Edit...", true, false, false},
         {"MIOutputFile", "&Output File...", true, false, false},
+        {"MIRecentFiles", "&Recent Files", false, false, false},
         {"MIExit", "E&xit", true, false, false},
         {"MIEdit", "&Edit", true, false, false},
         {"MIEditParam", "&Parameters...", true, false, false},
@@ -110,6 +112,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MIView", "&Output", true, false, false},
         {"MIChart", "C&hart", false, false, false},
         {"MITable", "Ta&ble", false, false, false},
+        {"MIAnnualSummary", "Annual &Summary...", false, false, false},
         {"MIViewOutFile", "From &File...", true, false, false},
         {"MIAutoChart", "&AutoChart", true, true, false},
         {"Help1", "&Help", true, false, false},
@@ -441,6 +444,61 @@ TEST_F(MainWindowTest, TheDisplaysNewFileIsTheFromFileCommand) {
     EXPECT_TRUE(Windows().FmDisplayData->DataStale());
     EXPECT_TRUE(OutputAvailable);
     EXPECT_TRUE(Item("MIChart")->isEnabled());
+}
+
+// The Run button follows the rules at every change, not only until it is first enabled.
+TEST_F(MainWindowTest, RunIsDisabledAgainOnceStopTimeNoLongerFollowsStartTime) {
+    TypeFileNames(QStringLiteral("p.par"), QStringLiteral("d.drr"), QStringLiteral("o.out"));
+    QPushButton* run = Main().findChild<QPushButton*>(QStringLiteral("BtnRun"));
+    ASSERT_TRUE(run->isEnabled());
+    const struct {
+        const char* box;
+        const char* typed;
+        bool enabled;
+    } steps[] = {{"MEStopTime", "1", false}, {"MEStopTime", "10", true}, {"MEStartTime", "10", false},
+                 {"MEStartTime", "12", false}, {"MEStopTime", "13", true}, {"MEStopTime", "0", false},
+                 {"MEStopTime", "20", true}, {"OutputBox", "", false}, {"OutputBox", "o.out", true}};
+    for (const auto& s : steps) {
+        TypeInto(Box(s.box), QString::fromLatin1(s.typed));
+        LeaveBox(Box(s.box));
+        const std::string label = std::string(s.box) + " " + s.typed;
+        EXPECT_EQ(run->isEnabled(), s.enabled) << label;
+        EXPECT_EQ(RunReady, s.enabled) << label;
+    }
+
+    // The calibration panel's Run is refused as the button would be.
+    TypeInto(Box("MEStopTime"), QStringLiteral("1"));
+    LeaveBox(Box("MEStopTime"));
+    dialogs.ExpectMessageStartingWith(MessageKind::Error, QStringLiteral("A run needs a parameter, a driver and an output file"));
+    emit Windows().FmDisplayData->RunModelRequested();
+    EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("o.out"))));
+}
+
+// Moving into the parameter box from another box (a click, or Shift+Tab) runs that box's
+// exit handler; the typing that follows must land in the parameter box.
+TEST_F(MainWindowTest, TypingReachesTheParameterBoxWhenTheFocusComesFromAnotherBox) {
+    Main().show();
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    enum class Way { Click, ShiftTab };
+    for (const Way way : {Way::Click, Way::ShiftTab}) {
+        const char* label = way == Way::Click ? "click" : "Shift+Tab";
+        Box("DriverBox")->setFocus(Qt::TabFocusReason);
+        TypeInto(Box("DriverBox"), way == Way::Click ? QStringLiteral("d1.drr") : QStringLiteral("d2.drr"));
+        if (way == Way::Click) {
+            QTest::mouseClick(Box("ParamBox"), Qt::LeftButton);
+        } else {
+            QTest::keyClick(Box("DriverBox"), Qt::Key_Backtab, Qt::ShiftModifier);
+        }
+        EXPECT_EQ(QApplication::focusWidget(), Box("ParamBox")) << label;
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p.par"));
+        EXPECT_EQ(Box("ParamBox")->text(), QStringLiteral("p.par")) << label;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(ParamFileName, "p.par") << label;
+        Box("ParamBox")->clear();
+        ParamFileName.clear();
+    }
+    EXPECT_EQ(DriverFileName, "d2.drr");
 }
 
 // Exit by the menu and by the title bar, with and without unsaved edits.

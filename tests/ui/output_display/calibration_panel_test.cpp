@@ -17,6 +17,7 @@
 #include "model/stypes.h"
 #include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
+#include "tests/ui/support/gui_helpers.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/parameter_picker.h"
 #include "ui/reload_dialog.h"
@@ -112,6 +113,44 @@ TEST_F(CalibrationTest, PickingAParameterShowsItsSymbolAndValueInTheSlot) {
     EXPECT_TRUE(Panel().SlotAssigned(2));
     EXPECT_FALSE(Panel().SlotAssigned(1));
     EXPECT_EQ(2, picker_->TargetSlot());
+}
+
+TEST_F(CalibrationTest, ASlotShowsTheNameAndUnitsOfItsParameterBesideTheSymbol) {
+    EXPECT_FALSE(Panel().SlotCaption(2)->isVisibleTo(&Panel()));
+    Pick(2, 7);
+    EXPECT_EQ(QString::fromStdString(ParamVars[7].Symbol), Panel().SlotLabel(2)->text());
+    EXPECT_EQ(QStringLiteral("tension @ wilting (MPa)"), Panel().SlotCaption(2)->text());
+    EXPECT_TRUE(Panel().SlotCaption(2)->isVisibleTo(&Panel()));
+    Pick(2, 9);
+    EXPECT_EQ(QStringLiteral("canopy albedo (unitless)"), Panel().SlotCaption(2)->text());
+}
+
+// The search keeps both lists' rows in step, so a row still stands for one parameter.
+TEST_F(CalibrationTest, ThePickersSearchKeepsTheParametersWhoseNameSymbolOrUnitsMatch) {
+    const struct {
+        const char* typed;
+        std::vector<int> shown;  // parameter numbers
+    } cases[] = {{"albedo", {9, 12}}, {"mpa", {7, 8, 24}}, {"  bIsw ", {4}}, {"no such thing", {}}};
+    for (const auto& c : cases) {
+        WithPicker(1, [&](TFmParamList& picker) {
+            EXPECT_TRUE(picker.SearchBox()->text().isEmpty()) << "every opening starts unfiltered";
+            test::TypeInto(picker.SearchBox(), QString::fromLatin1(c.typed));
+            std::vector<int> symbols, names;
+            for (int row = 0; row < picker.SymbolList()->count(); ++row) {
+                if (!picker.SymbolList()->item(row)->isHidden()) symbols.push_back(row + 1);
+                if (!picker.NameList()->item(row)->isHidden()) names.push_back(row + 1);
+            }
+            EXPECT_EQ(symbols, c.shown) << c.typed;
+            EXPECT_EQ(names, c.shown) << c.typed;
+            EXPECT_EQ(picker.SelectedParameter(), c.shown.empty() ? 0 : c.shown.front()) << c.typed;
+            QPushButton* select = picker.findChild<QPushButton*>(QStringLiteral("btnSelect"));
+            EXPECT_EQ(select->isEnabled(), !c.shown.empty()) << c.typed;
+            if (!c.shown.empty()) select->click();
+        });
+        if (!c.shown.empty()) {
+            EXPECT_EQ(QString::fromStdString(ParamVars[c.shown.front()].Symbol), Panel().SlotLabel(1)->text()) << c.typed;
+        }
+    }
 }
 
 TEST_F(CalibrationTest, APickByNameAssignsThatParametersSymbol) {

@@ -1,4 +1,4 @@
-#include "engine/run_interruption.h"
+#include "app/interruption/run_interruption.h"
 
 #include <csignal>
 
