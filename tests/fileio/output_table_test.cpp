@@ -38,6 +38,7 @@ TEST_F(OutputTableTest, ColumnsComeFromTheModelAndNumbersAreKeptAsTheTableShowsT
     EXPECT_EQ((std::vector<std::string>{"Time", "Tair", "C: foliar", "A name much longer than twenty-five", "Psn"}),
               table.names);
     EXPECT_EQ((std::vector<std::string>{"days", "C", "g C m-2", "", "g C m-2 d-1"}), table.units);
+    EXPECT_EQ((std::vector<std::string>{"time", "Tair", "Cf", "X", "Psn"}), table.symbols);
     EXPECT_TRUE(table.failure.empty());
     ASSERT_EQ(2, table.rows);
     EXPECT_EQ(0.123456789012346, table.Value(0, 0));
