@@ -26,6 +26,8 @@ void TFmDisplayData::RemoveKeptRun(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= kept_.Count()) return;
     kept_.Remove(static_cast<std::size_t>(index));
     keptPanel_->Show(kept_);
+    // With the last kept run gone there is nothing left to subtract: back to the values.
+    if (kept_.Count() == 0 && PlotAs() == ValueType::DifferenceFromKept) SetPlotAs(ValueType::Actual);
     UpdateChart();
 }
 

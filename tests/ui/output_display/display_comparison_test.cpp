@@ -225,9 +225,14 @@ TEST_F(ComparisonTest, KeptRunsSurviveANewRunAndAReloadAndGiveDifferences) {
     display_->findChild<QPushButton*>(QStringLiteral("BtnRemoveKept"))->click();
     ASSERT_EQ(1u, display_->Kept().Count());
     EXPECT_EQ(QVector<double>({1, 0, -1, -2, -3}), Values(chart.Series(1)));
-    // With no kept run left there is nothing to subtract, and the display says so.
-    dialogs_.ExpectMessageStartingWith(MessageKind::Information, QStringLiteral("Keep a run first"));
+    // With no kept run left there is nothing to subtract: the chart shows the values again.
     display_->RemoveKeptRun(0);
+    EXPECT_EQ(ValueType::Actual, display_->PlotAs());
+    EXPECT_EQ(QVector<double>({2, 2, 2, 2, 2}), Values(chart.Series(1)));
+    // Asked for a difference without a kept run, the display says what is missing.
+    display_->SetPlotAs(ValueType::DifferenceFromKept);
+    dialogs_.ExpectMessageStartingWith(MessageKind::Information, QStringLiteral("Keep a run first"));
+    display_->UpdateChart();
     EXPECT_FALSE(chart.Series(1)->visible());
 }
 
