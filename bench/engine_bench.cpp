@@ -15,6 +15,7 @@
 
 #include "app/desktop_model/desktop_model.h"
 #include "app/fexrun/runner.h"
+#include "bench/counting_derivatives.h"
 #include "engine/integrator.h"
 #include "engine/run_controller.h"
 #include "engine/state_derivatives.h"
@@ -97,21 +98,6 @@ void LoadExample() {
     ReadParamFile(ExamplePar, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
     DriverFileName = ExampleDrivers;
 }
-
-// The integrator's system with a count of its calls: the benchmarks' own measure of how
-// many evaluations a run makes.
-class CountingDerivatives {
-public:
-    CountingDerivatives(ModelDerivatives& inner, std::uint64_t& count) : inner_(inner), count_(count) {}
-    void operator()(double t, const StateVector& y, StateVector& dydx) {
-        ++count_;
-        inner_(t, y, dydx);
-    }
-
-private:
-    ModelDerivatives& inner_;
-    std::uint64_t& count_;
-};
 
 // The evaluations of the example's ten-year run with the annual reset: its days taken one
 // by one as the run takes them (one integrator call and one evaluation of the records per

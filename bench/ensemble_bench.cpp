@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/desktop_model/desktop_model.h"
+#include "bench/counting_derivatives.h"
 #include "engine/ensemble.h"
 #include "engine/integrator.h"
 #include "engine/row_destination.h"
@@ -120,21 +121,6 @@ void BM_Scaling(benchmark::State& state) {
 }
 BENCHMARK(BM_Scaling)->Name("Ensemble/Scaling")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// --- one member into memory against its evaluations at their bare cost -----------------
-
-class CountingDerivatives {
-public:
-    CountingDerivatives(ModelDerivatives& inner, std::uint64_t& count) : inner_(inner), count_(count) {}
-    void operator()(double t, const StateVector& y, StateVector& dydx) {
-        ++count_;
-        inner_(t, y, dydx);
-    }
-
-private:
-    ModelDerivatives& inner_;
-    std::uint64_t& count_;
-};
-
 // States and drivers met along the run (every ninth day) for the bare evaluations, and the
 // number of evaluations the run makes (counted in this program's own system callable, its
 // days taken one by one as the run takes them).
@@ -209,14 +195,20 @@ double BareEvaluationSeconds(std::uint64_t count) {
     return (CpuSeconds() - start) / static_cast<double>(count);
 }
 
-// One member's run into memory, the way the ensemble makes it, on this thread.
-double MemberRunSeconds() {
+// A member as the ensemble makes it: a copy of the example's setup whose rows go to `table`.
+std::unique_ptr<Simulation> MemberSimulation(MemoryTable& table) {
     auto sim = std::make_unique<Simulation>();
     sim->model = ExampleSetup();
     sim->driver.PrevRow = sim->model.DriverVars;
     sim->driver.NextRow = sim->model.DriverVars;
-    MemoryTable table(Columns, RunDays + 2);
     sim->rows = &table;
+    return sim;
+}
+
+// One member's run into memory, the way the ensemble makes it, on this thread.
+double MemberRunSeconds() {
+    MemoryTable table(Columns, RunDays + 2);
+    const auto sim = MemberSimulation(table);
     struct Host : RunHost {
         bool Interactive() const override { return false; }
     } host;
@@ -244,15 +236,18 @@ BENCHMARK(BM_MemoryRunVsBareEvaluations)
     ->Iterations(7)
     ->Unit(benchmark::kMillisecond);
 
-// --- memory --------------------------------------------------------------------------
-
-std::size_t HeapInUse() { return mallinfo2().uordblks; }
+// Large blocks come from mmap and are not in uordblks.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 // The heap a member holds at the height of its run (its simulation with the model's texts,
 // the driver reader, the run's scratch), less its kept columns; measured on one member at a
 // time, at every step of its run.
 void BM_MemoryPerMember(benchmark::State& state) {
     if (!ExamplesPresent(state)) return;
+    ExampleSetup();  // the shared base is not the member's
     std::size_t peak = 0, columns = 0, before = 0;
     for (auto _ : state) {
         before = HeapInUse();
@@ -262,12 +257,8 @@ void BM_MemoryPerMember(benchmark::State& state) {
             std::size_t peak = 0;
         } host;
         {
-            auto sim = std::make_unique<Simulation>();
-            sim->model = ExampleSetup();
-            sim->driver.PrevRow = sim->model.DriverVars;
-            sim->driver.NextRow = sim->model.DriverVars;
             MemoryTable table(Columns, RunDays + 2);
-            sim->rows = &table;
+            const auto sim = MemberSimulation(table);
             PerformRun(*sim, host);
             columns = table.HeldBytes();
         }
