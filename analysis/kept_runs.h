@@ -15,7 +15,7 @@ namespace fex {
 struct KeptRun {
     std::string fileName;
     std::string runTime;  // when the file was last written, "YYYY-MM-DD HH:MM:SS" local time
-    std::shared_ptr<const OutputTable> rows;
+    std::shared_ptr<const ShownOutputTable> rows;
 
     // The file's name without its folder, then the time: "forest.out, 2026-12-15 10:31:02".
     std::string Label() const;

@@ -17,10 +17,10 @@ TEST(KeptRuns, KeepsTenRunsNamedByFileAndTimeAndRemovesAny) {
     KeptRuns kept;
     for (int i = 0; i < 10; ++i) {
         EXPECT_TRUE(kept.Keep({"/data/run" + std::to_string(i) + ".out", "2026-12-15 10:0" + std::to_string(i % 10) + ":00",
-                               std::make_shared<OutputTable>()}));
+                               std::make_shared<ShownOutputTable>()}));
     }
     EXPECT_TRUE(kept.Full());
-    EXPECT_FALSE(kept.Keep({"/data/eleventh.out", "", std::make_shared<OutputTable>()}));
+    EXPECT_FALSE(kept.Keep({"/data/eleventh.out", "", std::make_shared<ShownOutputTable>()}));
     EXPECT_EQ(kept.Count(), 10u);
     EXPECT_EQ(kept[3].Label(), "run3.out, 2026-12-15 10:03:00");
 
@@ -28,7 +28,7 @@ TEST(KeptRuns, KeepsTenRunsNamedByFileAndTimeAndRemovesAny) {
     kept.Remove(99);
     EXPECT_EQ(kept.Count(), 9u);
     EXPECT_EQ(kept[3].fileName, "/data/run4.out");
-    EXPECT_TRUE(kept.Keep({"/data/eleventh.out", "", std::make_shared<OutputTable>()}));
+    EXPECT_TRUE(kept.Keep({"/data/eleventh.out", "", std::make_shared<ShownOutputTable>()}));
     EXPECT_EQ(kept[9].Label(), "eleventh.out");
 }
 

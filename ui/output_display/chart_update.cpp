@@ -89,7 +89,7 @@ bool TFmDisplayData::DrawSeries(int j, int column, int xc) {
         const KeptRun& run = kept_[index];
         ChOutput->Series(j)->setName(SeriesLabel(*table_, column) + QStringLiteral(" − kept %1").arg(index + 1));
         try {
-            const std::shared_ptr<const OutputTable> current = table_->Rows();
+            const std::shared_ptr<const ShownOutputTable> current = table_->Rows();
             const RunDifference d =
                 DifferenceFromKept(ColumnValues(*current, 0), ColumnValues(*current, column),
                                    ColumnValues(*run.rows, 0), ColumnValues(*run.rows, column));
@@ -121,7 +121,7 @@ void TFmDisplayData::DrawKeptRuns(int xc) {
     if (xc < 0) return;
     const ValueType type = PlotAs();
     for (std::size_t k = 0; k < kept_.Count(); ++k) {
-        const OutputTable& rows = *kept_[k].rows;
+        const ShownOutputTable& rows = *kept_[k].rows;
         for (int j = 1; j <= ySeriesCount_; ++j) {
             const int column = ySeriesColumns_[static_cast<std::size_t>(j - 1)];
             if (column < 0 || column >= rows.ColumnCount() || rows.rows == 0) continue;

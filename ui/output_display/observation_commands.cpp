@@ -52,7 +52,7 @@ void TFmDisplayData::ClearObservations() {
 void TFmDisplayData::RefreshFitTable() {
     std::vector<FitTableModel::Row> rows;
     if (!observations_.empty()) {
-        const std::shared_ptr<const OutputTable> current = table_->Rows();
+        const std::shared_ptr<const ShownOutputTable> current = table_->Rows();
         const std::vector<double> times = ColumnValues(*current, 0);
         for (int j = 1; j <= ySeriesCount_; ++j) {
             const int column = ySeriesColumns_[static_cast<std::size_t>(j - 1)];

@@ -22,11 +22,11 @@ QString CsvField(const QString& text) {
 }  // namespace
 
 OutputTableModel::OutputTableModel(QObject* parent)
-    : QAbstractTableModel(parent), table_(std::make_shared<fex::OutputTable>()) {}
+    : QAbstractTableModel(parent), table_(std::make_shared<fex::ShownOutputTable>()) {}
 
 void OutputTableModel::DefineColumns() {
     beginResetModel();
-    table_ = std::make_shared<fex::OutputTable>(OutputTableColumns());
+    table_ = std::make_shared<fex::ShownOutputTable>(OutputTableColumns());
     names_.clear();
     for (const std::string& name : table_->names) names_.push_back(QString::fromStdString(name));
     endResetModel();
@@ -34,8 +34,8 @@ void OutputTableModel::DefineColumns() {
 
 namespace {
 
-fex::OutputTable ColumnsOnly(const fex::OutputTable& table) {
-    fex::OutputTable columns;
+fex::ShownOutputTable ColumnsOnly(const fex::ShownOutputTable& table) {
+    fex::ShownOutputTable columns;
     columns.names = table.names;
     columns.units = table.units;
     columns.symbols = table.symbols;
@@ -47,7 +47,7 @@ fex::OutputTable ColumnsOnly(const fex::OutputTable& table) {
 void OutputTableModel::ClearRows() {
     if (table_->rows == 0 && table_->values.empty()) return;
     beginResetModel();
-    table_ = std::make_shared<fex::OutputTable>(ColumnsOnly(*table_));
+    table_ = std::make_shared<fex::ShownOutputTable>(ColumnsOnly(*table_));
     endResetModel();
 }
 
@@ -55,7 +55,7 @@ std::string OutputTableModel::LoadFile(const std::string& fileName) {
     // The old rows go first, unless a kept run holds them, so a large file is not held twice.
     ClearRows();
     beginResetModel();
-    table_ = std::make_shared<fex::OutputTable>(ReadOutputTable(fileName, ColumnsOnly(*table_)));
+    table_ = std::make_shared<fex::ShownOutputTable>(ReadOutputTable(fileName, ColumnsOnly(*table_)));
     endResetModel();
     return table_->failure;
 }

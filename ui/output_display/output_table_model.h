@@ -35,7 +35,7 @@ public:
     double Value(int dataRow, int column) const { return table_->Value(dataRow, column); }
     // The rows as read; a load replaces them with new ones and leaves these to whoever
     // still holds them (a kept run).
-    std::shared_ptr<const fex::OutputTable> Rows() const { return table_; }
+    std::shared_ptr<const fex::ShownOutputTable> Rows() const { return table_; }
     // The cell's text: "%g" for the time, "%.6g" for the rest.
     QString CellText(int dataRow, int column) const;
 
@@ -45,7 +45,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::shared_ptr<const fex::OutputTable> table_;
+    std::shared_ptr<const fex::ShownOutputTable> table_;
     // The names as the series lists and the chart compare them, converted once.
     std::vector<QString> names_;
 };
