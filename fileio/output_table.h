@@ -16,7 +16,7 @@ inline constexpr int TableValueDigits = 6;
 // table shows them (the time to 15 significant digits, every other value to 6), so that
 // a chart drawn from the table plots exactly the numbers the user reads. Names and units
 // come from the model definitions, not from the file's header lines. (The analysis
-// library's OutputTable keeps full precision; the two live in the same programs, so their
+// library's OutputColumnTable keeps full precision; the two live in the same programs, so their
 // names differ.)
 struct ShownOutputTable {
     std::vector<std::string> names;
