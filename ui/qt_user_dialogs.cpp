@@ -122,4 +122,15 @@ std::optional<QString> QtUserDialogs::SaveFile(QWidget* parent, const FileDialog
     return dialog.selectedFiles().front();
 }
 
+std::optional<QString> QtUserDialogs::ChooseFolder(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setWindowTitle(request.title);
+    if (!request.initialDir.isEmpty()) dialog.setDirectory(request.initialDir);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
 }  // namespace fex::ui

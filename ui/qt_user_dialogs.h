@@ -11,6 +11,7 @@ public:
     std::optional<QString> OpenFile(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(QWidget* parent, const FileDialogRequest& request) override;
     QStringList OpenFiles(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QString> ChooseFolder(QWidget* parent, const FileDialogRequest& request) override;
 };
 
 // "Text files (*.txt)|*.txt|All files|*.*" pairs as one Qt name filter per pair; a text

@@ -36,6 +36,13 @@ public:
         const std::optional<QString> name = OpenFile(parent, request);
         return name ? QStringList{*name} : QStringList{};
     }
+    // A folder, existing or new (the dialog may create it); nullopt when the user cancels.
+    // Dialog sets without a folder chooser answer as if cancelled.
+    virtual std::optional<QString> ChooseFolder(QWidget* parent, const FileDialogRequest& request) {
+        (void)parent;
+        (void)request;
+        return std::nullopt;
+    }
 };
 
 }  // namespace fex::ui

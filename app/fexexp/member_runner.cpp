@@ -28,12 +28,12 @@ void LocalMemberRunner::Run(const study::PointSet& points, const MemberEnded& en
         ended(k, std::move(outputs));
     };
     // The signal handlers only set a flag; the members poll the stop token.
-    std::jthread watcher([&stop](std::stop_token own) {
+    std::jthread watcher([&stop, this](std::stop_token own) {
         std::mutex mutex;
         std::condition_variable_any wake;
         std::unique_lock lock(mutex);
         while (!own.stop_requested()) {
-            if (PendingInterruption() != 0) {
+            if (PendingInterruption() != 0 || cancel_.stop_requested()) {
                 stop.request_stop();
                 return;
             }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <stop_token>
 #include <vector>
 
 #include "app/fexexp/study_model.h"
@@ -26,10 +27,12 @@ public:
 };
 
 // On this machine's threads through RunEnsemble. A signal (the interruption handlers of
-// the command-line programs) stops the batch after the running members' current step.
+// the command-line programs) or a request on `stop` (a window's Cancel) stops the batch
+// after the running members' current step.
 class LocalMemberRunner final : public MemberRunner {
 public:
-    LocalMemberRunner(const StudyModel& model, unsigned threads) : model_(model), threads_(threads) {}
+    LocalMemberRunner(const StudyModel& model, unsigned threads, std::stop_token stop = {})
+        : model_(model), threads_(threads), cancel_(std::move(stop)) {}
     void Run(const study::PointSet& points, const MemberEnded& ended) override;
     bool Interrupted() const override { return interrupted_; }
     std::string Description() const override;
@@ -37,6 +40,7 @@ public:
 private:
     const StudyModel& model_;
     unsigned threads_;
+    std::stop_token cancel_;
     bool interrupted_ = false;
 };
 

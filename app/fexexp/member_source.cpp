@@ -29,7 +29,10 @@ std::vector<MemberOutputs> MemberSource::Evaluate(const study::PointSet& points)
         }
         results[i] = found->second.outputs;
         ++replayed_;
-        if (results[i].Failed()) ++failed_;
+        if (results[i].Failed()) {
+            ++failed_;
+            progress_.MemberFailed(first + i, results[i].error);
+        }
         progress_.Update(++done, total(), failed_, false);
     }
     if (!toRun.empty()) {
@@ -37,7 +40,10 @@ std::vector<MemberOutputs> MemberSource::Evaluate(const study::PointSet& points)
         runner_.Run(toRun, [&](std::size_t k, MemberOutputs&& outputs) {
             const std::size_t i = places[k];
             journal_.Write(first + i, points[i], outputs);
-            if (outputs.Failed()) ++failed_;
+            if (outputs.Failed()) {
+                ++failed_;
+                progress_.MemberFailed(first + i, outputs.error);
+            }
             results[i] = std::move(outputs);
             ended[k] = true;
             ++ranNow_;

@@ -25,7 +25,7 @@ std::string Duration(double seconds) {
 }  // namespace
 
 void ProgressLine::Update(std::size_t done, std::size_t total, std::size_t failed, bool ranNow) {
-    if (!enabled_) return;
+    if (!enabled_ && !observer_.progress) return;
     const Clock::time_point now = Clock::now();
     if (!started_) {
         started_ = true;
@@ -33,6 +33,12 @@ void ProgressLine::Update(std::size_t done, std::size_t total, std::size_t faile
         lastDrawn_ = now - std::chrono::seconds(1);
     }
     if (ranNow) ++ranNow_;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const double left = ranNow_ > 0 && done < total
+                            ? elapsed / static_cast<double>(ranNow_) * static_cast<double>(total - done)
+                            : (done >= total ? 0.0 : -1.0);
+    if (observer_.progress) observer_.progress({done, total, failed, left});
+    if (!enabled_) return;
     if (done < total && now - lastDrawn_ < std::chrono::milliseconds(200)) return;
     lastDrawn_ = now;
     constexpr std::size_t Width = 30;
@@ -40,10 +46,7 @@ void ProgressLine::Update(std::size_t done, std::size_t total, std::size_t faile
     std::string line = "\r[" + std::string(filled, '#') + std::string(Width - filled, '.') + "] " +
                        std::to_string(done) + "/" + std::to_string(total) + " members";
     if (failed != 0) line += ", " + std::to_string(failed) + " failed";
-    const double elapsed = std::chrono::duration<double>(now - start_).count();
-    if (ranNow_ > 0 && done < total) {
-        line += ", " + Duration(elapsed / static_cast<double>(ranNow_) * static_cast<double>(total - done)) + " left";
-    }
+    if (ranNow_ > 0 && done < total) line += ", " + Duration(left) + " left";
     line += "   ";
     out_ << line << std::flush;
     shown_ = true;

@@ -337,7 +337,7 @@ int PrepareStudy(std::string_view program, const std::vector<std::string>& args,
 }
 
 int RunStudy(std::string_view program, const PreparedStudy& p, MemberRunner& runner, std::ostream& err,
-             bool errIsTerminal) {
+             bool errIsTerminal, const ProgressObserver& observer) {
     const fs::path folder = p.options.resultsFolder;
     const fs::path studyCopy = folder / "study.toml";
     try {
@@ -371,7 +371,7 @@ int RunStudy(std::string_view program, const PreparedStudy& p, MemberRunner& run
         return ExitUsage;
     }
 
-    ProgressLine progress(err, errIsTerminal && !p.options.quiet);
+    ProgressLine progress(err, errIsTerminal && !p.options.quiet, observer);
     MemberSource source(*p.model, runner, journal, progress);
     try {
         StudyRun run(p, source, folder, outcome);

@@ -8,6 +8,7 @@
 
 #include "app/fexexp/experiment_options.h"
 #include "app/fexexp/member_runner.h"
+#include "app/fexexp/progress_line.h"
 #include "app/fexexp/study_model.h"
 #include "equations/process_equations.h"
 #include "study/study_settings.h"
@@ -33,9 +34,10 @@ int PrepareStudy(std::string_view program, const std::vector<std::string>& args,
                  std::ostream& out, std::ostream& err, PreparedStudy& prepared);
 
 // Runs a prepared study through `runner` and writes its results folder. The progress
-// line goes to `err` when `errIsTerminal` and not --quiet. Returns the exit status.
+// line goes to `err` when `errIsTerminal` and not --quiet; `observer` hears of every
+// member as it ends. Returns the exit status.
 int RunStudy(std::string_view program, const PreparedStudy& prepared, MemberRunner& runner, std::ostream& err,
-             bool errIsTerminal);
+             bool errIsTerminal, const ProgressObserver& observer = {});
 
 // Both on this machine's threads.
 int RunExperimentFromCommandLine(std::string_view program, const std::vector<std::string>& args, BuildVariant variant,

@@ -18,6 +18,7 @@
 #include "ui/experiment/desktop_study_base.h"
 #include "ui/experiment/distribution_delegate.h"
 #include "ui/experiment/method_panel.h"
+#include "ui/experiment/study_progress_window.h"
 #include "ui/experiment/varied_parameter_table_model.h"
 #include "ui/parameter_picker.h"
 
@@ -54,6 +55,7 @@ TFmExperiment::TFmExperiment(UserDialogs& dialogs, QWidget* parent)
                     QStringLiteral("toml"), {}, {}, true};
     DlgSaveStudy = {QStringLiteral("Save Study As"), QStringLiteral("Study files (*.toml)|*.toml|All files|*.*"),
                     QStringLiteral("toml"), {}, {}};
+    DlgResultsFolder = {QStringLiteral("Results Folder"), {}, {}, {}, {}};
     DlgOpenObservations = {QStringLiteral("Open Observations"),
                            QStringLiteral("Observation files (*.csv)|*.csv|All files|*.*"), QStringLiteral("csv"), {}, {}, true};
     BuildControls();
@@ -141,10 +143,9 @@ void TFmExperiment::BuildControls() {
 
     btnOpenStudy = Named(new QPushButton(QStringLiteral("&Open Study..."), this), "btnOpenStudy");
     btnSaveStudy = Named(new QPushButton(QStringLiteral("&Save Study As..."), this), "btnSaveStudy");
-    btnRun = Named(new QPushButton(QStringLiteral("&Run"), this), "btnRun");
-    btnRun->setEnabled(false);
-    btnRun->setToolTip(QStringLiteral("Studies will run from here once the study runner is part of the program; "
-                                      "until then save the study and run it with fexexp"));
+    btnRun = Named(new QPushButton(QStringLiteral("&Run..."), this), "btnRun");
+    btnRun->setToolTip(QStringLiteral("Save the study into a results folder and run it there; a folder holding part "
+                                      "of the same study is carried on"));
     btnClose = Named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
 
     auto* threadsRow = new QFormLayout;
@@ -176,7 +177,10 @@ void TFmExperiment::BuildControls() {
     connect(btnBrowseObservations, &QPushButton::clicked, this, &TFmExperiment::BrowseObservationsClick);
     connect(btnOpenStudy, &QPushButton::clicked, this, &TFmExperiment::OpenStudyClick);
     connect(btnSaveStudy, &QPushButton::clicked, this, &TFmExperiment::SaveStudyAsClick);
+    connect(btnRun, &QPushButton::clicked, this, &TFmExperiment::RunClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    progress_ = new TFmStudyProgress(this);
+    progress_->setWindowModality(Qt::ApplicationModal);
     connect(parameterModel_, &VariedParameterTableModel::Refused, this, &TFmExperiment::Refuse);
     connect(method_, &MethodPanel::KindChanged, this, &TFmExperiment::ShowMethodGroups);
     // Sized to the names of the rows there are, and again whenever rows come or change.

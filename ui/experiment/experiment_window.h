@@ -19,6 +19,7 @@ class QTableView;
 namespace fex::ui {
 
 class MethodPanel;
+class TFmStudyProgress;
 class VariedParameterTableModel;
 
 // Sets up a study: the base files and run options, the varied parameters, the method,
@@ -47,6 +48,16 @@ public:
     // Reads `file` into the window; on a fault, says why and changes nothing.
     bool OpenStudy(const QString& file);
     bool SaveStudy(const QString& file);
+    // "Run...": asks for a results folder and runs the study into it (see RunInto).
+    bool RunClick();
+    // Saves the study as study.toml in `folder` and runs it there as fexexp would, the main
+    // window disabled and the progress shown, until it ends or is cancelled. A folder
+    // holding finished members of the same study is carried on; one of another study is
+    // refused. False when the study did not run to its end.
+    bool RunInto(const QString& folder);
+    TFmStudyProgress& StudyProgress() const { return *progress_; }
+    // The folder of the last study run from here, empty before one.
+    QString LastResultsFolder() const { return lastResultsFolder_; }
 
     // The study as the window shows it, or the reason it is not yet one the runner takes
     // (shown to the user by the commands). `file` anchors the check of relative paths.
@@ -64,6 +75,7 @@ public:
     FileDialogRequest DlgOpenStudy;
     FileDialogRequest DlgSaveStudy;
     FileDialogRequest DlgOpenObservations;
+    FileDialogRequest DlgResultsFolder;
 
 private:
     void BuildControls();
@@ -100,6 +112,9 @@ private:
     QPushButton* btnSaveStudy;
     QPushButton* btnRun;
     QPushButton* btnClose;
+    TFmStudyProgress* progress_;
+    bool studyRunning_ = false;
+    QString lastResultsFolder_;
 };
 
 }  // namespace fex::ui

@@ -50,12 +50,14 @@ void ScriptedDialogs::ExpectMessageStartingWith(MessageKind kind, const QString&
 
 void ScriptedDialogs::AnswerOpenFile(std::optional<QString> name) { openAnswers_.push_back(std::move(name)); }
 void ScriptedDialogs::AnswerSaveFile(std::optional<QString> name) { saveAnswers_.push_back(std::move(name)); }
+void ScriptedDialogs::AnswerChooseFolder(std::optional<QString> name) { folderAnswers_.push_back(std::move(name)); }
 
 void ScriptedDialogs::ExpectAllUsed() {
     for (const auto& m : expectedMessages_)
         ADD_FAILURE() << "expected " << KindName(m.kind) << " message never shown: \"" << m.text.toStdString() << "\"";
     if (!openAnswers_.empty()) ADD_FAILURE() << openAnswers_.size() << " scripted open dialog answer(s) not used";
     if (!saveAnswers_.empty()) ADD_FAILURE() << saveAnswers_.size() << " scripted save dialog answer(s) not used";
+    if (!folderAnswers_.empty()) ADD_FAILURE() << folderAnswers_.size() << " scripted folder answer(s) not used";
     Clear();
 }
 
@@ -63,6 +65,7 @@ void ScriptedDialogs::Clear() {
     expectedMessages_.clear();
     openAnswers_.clear();
     saveAnswers_.clear();
+    folderAnswers_.clear();
     messages_.clear();
     fileDialogs_.clear();
 }
@@ -107,6 +110,17 @@ std::optional<QString> ScriptedDialogs::SaveFile(QWidget*, const FileDialogReque
     }
     auto answer = saveAnswers_.front();
     saveAnswers_.pop_front();
+    return answer;
+}
+
+std::optional<QString> ScriptedDialogs::ChooseFolder(QWidget*, const FileDialogRequest& request) {
+    fileDialogs_.push_back({false, request});
+    if (folderAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected folder dialog \"" << request.title.toStdString() << "\"";
+        return std::nullopt;
+    }
+    auto answer = folderAnswers_.front();
+    folderAnswers_.pop_front();
     return answer;
 }
 

@@ -32,6 +32,7 @@ public:
     // The next open (resp. save) dialog returns this name; nullopt is the user cancelling.
     void AnswerOpenFile(std::optional<QString> name);
     void AnswerSaveFile(std::optional<QString> name);
+    void AnswerChooseFolder(std::optional<QString> name);
 
     const std::vector<ShownMessage>& Messages() const { return messages_; }
     const std::vector<ShownFileDialog>& FileDialogs() const { return fileDialogs_; }
@@ -42,6 +43,7 @@ public:
     Answer Message(QWidget* parent, MessageKind kind, const QString& text, Buttons buttons) override;
     std::optional<QString> OpenFile(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(QWidget* parent, const FileDialogRequest& request) override;
+    std::optional<QString> ChooseFolder(QWidget* parent, const FileDialogRequest& request) override;
 
 private:
     struct ExpectedMessage {
@@ -53,6 +55,7 @@ private:
     std::deque<ExpectedMessage> expectedMessages_;
     std::deque<std::optional<QString>> openAnswers_;
     std::deque<std::optional<QString>> saveAnswers_;
+    std::deque<std::optional<QString>> folderAnswers_;
     std::vector<ShownMessage> messages_;
     std::vector<ShownFileDialog> fileDialogs_;
 };

@@ -1,0 +1,143 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+
+#include "app/desktop_model/desktop_model.h"
+#include "app/fexexp/study_runner.h"
+#include "study/study_file.h"
+#include "ui/app_windows.h"
+#include "ui/experiment/experiment_window.h"
+#include "ui/experiment/study_job.h"
+#include "ui/experiment/study_progress_window.h"
+#include "ui/main_window/main_window.h"
+#include "ui/main_window/display_link.h"
+
+namespace fex::ui {
+
+namespace {
+
+QString ReadAll(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// The failed members as the user reads them, the first few in full.
+QString FailureList(const std::vector<StudyJob::Failure>& failures) {
+    constexpr std::size_t Shown = 10;
+    QString text;
+    for (std::size_t i = 0; i < failures.size() && i < Shown; ++i) {
+        text += QStringLiteral("\nMember %1: %2").arg(failures[i].member + 1).arg(QString::fromStdString(failures[i].error));
+    }
+    if (failures.size() > Shown) text += QStringLiteral("\n... and %1 more").arg(failures.size() - Shown);
+    return text;
+}
+
+// While a study runs nothing else may change the model or its files: the main window
+// and the display are disabled as during a run, and the progress window, a child of the
+// experiment window, is modal over it (disabling the experiment window would disable its
+// Cancel as well).
+class StudyLock {
+public:
+    StudyLock() : main_(Windows().MainForm) {
+        if (main_ != nullptr) main_->setEnabled(false);
+        display::SetEnabled(false);
+    }
+    ~StudyLock() {
+        display::SetEnabled(true);
+        if (main_ != nullptr) main_->setEnabled(true);
+    }
+    StudyLock(const StudyLock&) = delete;
+    StudyLock& operator=(const StudyLock&) = delete;
+
+private:
+    QWidget* main_;
+};
+
+}  // namespace
+
+bool TFmExperiment::RunClick() {
+    FileDialogRequest request = DlgResultsFolder;
+    if (!fileName_.isEmpty()) request.initialDir = QFileInfo(fileName_).absolutePath();
+    const auto folder = dialogs_.ChooseFolder(this, request);
+    if (!folder || folder->isEmpty()) return false;
+    return RunInto(*folder);
+}
+
+bool TFmExperiment::RunInto(const QString& folderName) {
+    if (studyRunning_) return false;
+    const QString folder = QFileInfo(folderName).absoluteFilePath();
+    const QString studyFile = QDir(folder).filePath(QStringLiteral("study.toml"));
+    QString problem;
+    const auto collected = Collect(studyFile, problem);
+    if (!collected) {
+        dialogs_.Message(this, MessageKind::Error, problem, Buttons::Ok);
+        return false;
+    }
+    // A folder with members on record is carried on only by the study that made them.
+    const bool resume = QFileInfo::exists(QDir(folder).filePath(QStringLiteral("members.csv")));
+    if (resume) {
+        const std::string text = study::StudyFileText(*collected, std::filesystem::path(studyFile.toStdString()));
+        if (ReadAll(studyFile).toStdString() != text) {
+            dialogs_.Message(this, MessageKind::Error,
+                             QStringLiteral("%1 holds the results of another study: choose another folder, or open "
+                                            "that folder's study.toml to carry it on")
+                                 .arg(folder),
+                             Buttons::Ok);
+            return false;
+        }
+    }
+    if (!QDir().mkpath(folder)) {
+        dialogs_.Message(this, MessageKind::Error, QStringLiteral("The folder %1 could not be made").arg(folder), Buttons::Ok);
+        return false;
+    }
+    if (!SaveStudy(studyFile)) return false;
+
+    studyRunning_ = true;
+    StudyJob::State end;
+    {
+        StudyLock lock;
+        StudyJob job(studyFile.toStdString(), folder.toStdString(), static_cast<unsigned>(Threads()), resume,
+                     CurrentBuildVariant());
+        progress_->Follow(job, QStringLiteral("Study progress - %1").arg(QFileInfo(folder).fileName()));
+        end = job.Snapshot();
+    }
+    studyRunning_ = false;
+    lastResultsFolder_ = folder;
+
+    const QString members = QDir(folder).filePath(QStringLiteral("members.csv"));
+    const QString messages = QString::fromStdString(end.messages).trimmed();
+    if (end.exitStatus == experiment::ExitCompleted) {
+        dialogs_.Message(this, MessageKind::Information,
+                         QStringLiteral("The study ended: %1 members, results in %2").arg(end.progress.done).arg(folder),
+                         Buttons::Ok);
+        return true;
+    }
+    if (end.cancelled) {
+        dialogs_.Message(this, MessageKind::Information,
+                         QStringLiteral("The study was cancelled: %1 holds the members that ended. Run the study again "
+                                        "into the same folder to carry it on.")
+                                 .arg(members) +
+                             (end.failures.empty() ? QString()
+                                                   : QStringLiteral("\n%1 members failed:").arg(end.failures.size()) +
+                                                         FailureList(end.failures)),
+                         Buttons::Ok);
+        return false;
+    }
+    if (!end.failures.empty()) {
+        dialogs_.Message(this, MessageKind::Warning,
+                         QStringLiteral("%1 of %2 members failed (status and message in %3); the statistics leave them "
+                                        "out.")
+                                 .arg(end.failures.size())
+                                 .arg(end.progress.done)
+                                 .arg(members) +
+                             FailureList(end.failures),
+                         Buttons::Ok);
+        return false;
+    }
+    dialogs_.Message(this, MessageKind::Error, QStringLiteral("The study did not run: ") + messages, Buttons::Ok);
+    return false;
+}
+
+}  // namespace fex::ui
