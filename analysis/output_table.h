@@ -12,7 +12,7 @@ namespace fex {
 
 // The rows of a run at full precision, column by column: the times and the chosen
 // columns of the output, each known by its symbol. (The display's rounded table is
-// fileio's OutputTable; the desktop program links both, so the names must differ.)
+// fileio's ShownOutputTable; the desktop program links both, so the names must differ.)
 class OutputColumnTable {
 public:
     explicit OutputColumnTable(std::vector<OutputColumn> columns);

@@ -24,7 +24,7 @@ struct ModelColumns {
     int Count() const { return 1 + drivers + std::max(states, processes); }
 };
 
-void AppendRow(OutputTable& table, const double* numbers) {
+void AppendRow(ShownOutputTable& table, const double* numbers) {
     const std::size_t columns = table.names.size();
     table.values.push_back(RoundToSignificant(numbers[0], TableTimeDigits));
     for (std::size_t k = 1; k < columns; ++k) table.values.push_back(RoundToSignificant(numbers[k], TableValueDigits));
@@ -42,20 +42,30 @@ double RoundToSignificant(double value, int digits) {
     return rounded;
 }
 
-OutputTable OutputTableColumns(const ModelData& m) {
+std::vector<double> ColumnValues(const ShownOutputTable& table, int column) {
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(table.rows));
+    for (int r = 0; r < table.rows; ++r) values.push_back(table.Value(r, column));
+    return values;
+}
+
+ShownOutputTable OutputTableColumns(const ModelData& m) {
     const ModelColumns c(m);
     const TDriverArray& DriverVars = m.DriverVars;
     const TStateArray& StateVars = m.StateVars;
     const TProcessArray& ProcessVars = m.ProcessVars;
-    OutputTable table;
-    const auto add = [&table](const std::string& name, const std::string& units) {
+    ShownOutputTable table;
+    const auto add = [&table](const std::string& name, const std::string& units, const std::string& symbol) {
         table.names.push_back(name);
         table.units.push_back(units);
+        table.symbols.push_back(symbol);
     };
-    add("Time", m.ModelDef.TimeUnit);
-    for (int i = 1; i <= c.drivers; ++i) add(DriverVars[i].Name, DriverVars[i].Units);
-    for (int i = 1; i <= c.states; ++i) add(StateVars[i].Name, StateVars[i].Units);
-    for (int i = c.states + 1; i <= c.processes; ++i) add(ProcessVars[i].Name, ProcessVars[i].Units);
+    add("Time", m.ModelDef.TimeUnit, "time");
+    for (int i = 1; i <= c.drivers; ++i) add(DriverVars[i].Name, DriverVars[i].Units, DriverVars[i].Symbol);
+    for (int i = 1; i <= c.states; ++i) add(StateVars[i].Name, StateVars[i].Units, StateVars[i].Symbol);
+    for (int i = c.states + 1; i <= c.processes; ++i) {
+        add(ProcessVars[i].Name, ProcessVars[i].Units, ProcessVars[i].Symbol);
+    }
     return table;
 }
 
@@ -86,8 +96,8 @@ void ForEachOutputRow(const ModelData& m, const std::string& fileName,
     CloseOutputFile(file);
 }
 
-OutputTable ReadOutputTable(const ModelData& m, const std::string& fileName, OutputTable columns) {
-    OutputTable table = std::move(columns);
+ShownOutputTable ReadOutputTable(const ModelData& m, const std::string& fileName, ShownOutputTable columns) {
+    ShownOutputTable table = std::move(columns);
     table.values.clear();
     table.values.shrink_to_fit();
     table.rows = 0;

@@ -9,6 +9,7 @@
 #include "ui/error_window.h"
 #include "ui/about_box.h"
 #include "ui/annual_summary/annual_summary_window.h"
+#include "ui/experiment/experiment_window.h"
 #include "ui/state_process_window.h"
 #include "ui/output_display/output_display.h"
 #include "ui/main_window/main_window.h"
@@ -55,10 +56,12 @@ void CreateAppWindows(UserDialogs& dialogs) {
     w.FmProgress = new TFmProgress(dialogs);
     w.FmParamList = new TFmParamList(dialogs);
     w.FmAnnualSummary = new TFmAnnualSummary(dialogs);
+    w.FmExperiment = new TFmExperiment(dialogs);
 }
 
 void DestroyAppWindows() {
     AppWindows& w = Windows();
+    Destroy(w.FmExperiment);
     Destroy(w.FmAnnualSummary);
     Destroy(w.FmParamList);
     Destroy(w.FmProgress);

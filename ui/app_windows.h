@@ -17,6 +17,7 @@ class TFmTrouble;
 class TFmProgress;
 class TFmParamList;
 class TFmAnnualSummary;
+class TFmExperiment;
 
 // Every window exists once, from start-up to exit, and the windows reach each other
 // through this record. Windows not created (in tests that build one window alone) stay
@@ -36,6 +37,7 @@ struct AppWindows {
     TFmProgress* FmProgress = nullptr;
     TFmParamList* FmParamList = nullptr;
     TFmAnnualSummary* FmAnnualSummary = nullptr;
+    TFmExperiment* FmExperiment = nullptr;
 };
 
 AppWindows& Windows();

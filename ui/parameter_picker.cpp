@@ -158,6 +158,10 @@ int TFmParamList::SelectedParameter() const {
 
 void TFmParamList::SelectAction() {
     const QListWidgetItem* item = lbParamSymbols->currentItem();
+    if (chooser_) {
+        if (item != nullptr && !item->isHidden() && chooser_(SelectedParameter())) accept();
+        return;
+    }
     TFmDisplayData* display = Windows().FmDisplayData;
     if (item == nullptr || item->isHidden() || display == nullptr) return;
     const QString symbol = item->text();

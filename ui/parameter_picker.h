@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "ui/user_dialogs.h"
 
@@ -22,6 +23,9 @@ public:
     // The calibration slot (1 to 4) the picker works for.
     int TargetSlot() const { return targetSlot_; }
     void SetTargetSlot(int slot) { targetSlot_ = slot; }
+    // Instead of a calibration slot, Select hands the parameter (1-based) to `take`, and
+    // the picker closes when it returns true; an empty function gives the slot back.
+    void SetChooser(std::function<bool(int)> take) { chooser_ = std::move(take); }
 
     // Selects parameter `paramIndex` (1-based, ParamVars order) in both lists.
     void SelectParameter(int paramIndex);
@@ -46,6 +50,7 @@ private:
 
     UserDialogs& dialogs_;
     int targetSlot_ = 1;
+    std::function<bool(int)> chooser_;
     QLineEdit* edSearch;
     QListWidget* lbParamSymbols;
     QListWidget* lbParamNames;

@@ -10,6 +10,7 @@ public:
     Answer Message(QWidget* parent, MessageKind kind, const QString& text, Buttons buttons) override;
     std::optional<QString> OpenFile(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(QWidget* parent, const FileDialogRequest& request) override;
+    QStringList OpenFiles(QWidget* parent, const FileDialogRequest& request) override;
 };
 
 // "Text files (*.txt)|*.txt|All files|*.*" pairs as one Qt name filter per pair; a text

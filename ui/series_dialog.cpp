@@ -8,6 +8,7 @@
 
 #include "ui/app_windows.h"
 #include "ui/output_display/output_display.h"
+#include "ui/output_display/series_list.h"
 
 namespace fex::ui {
 
@@ -59,9 +60,8 @@ void TFmSeries::Prepare() {
         LbxChooseSeries->setSelectionMode(QAbstractItemView::SingleSelection);
         BtnClearSelection->setVisible(false);
         BtnClearSelection->setEnabled(false);
-        const QString current = display->GetXSeries();
         for (int i = 0; i < LbxChooseSeries->count(); ++i) {
-            if (LbxChooseSeries->item(i)->text() == current) {
+            if (SeriesColumn(LbxChooseSeries->item(i)) == display->XColumn()) {
                 LbxChooseSeries->setCurrentRow(i);
                 break;
             }
@@ -83,7 +83,7 @@ void TFmSeries::OkAction() {
     if (TFmDisplayData* display = Windows().FmDisplayData) {
         if (display->XAxisSelected()) {
             const QList<QListWidgetItem*> chosen = LbxChooseSeries->selectedItems();
-            if (!chosen.isEmpty()) display->SetXSeries(chosen.first()->text());
+            if (!chosen.isEmpty()) display->SetXColumn(SeriesColumn(chosen.first()));
         } else {
             QListWidget* shown = display->SeriesList();
             for (int i = 0; i < LbxChooseSeries->count() && i < shown->count(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -29,6 +30,12 @@ public:
     virtual Answer Message(QWidget* parent, MessageKind kind, const QString& text, Buttons buttons) = 0;
     virtual std::optional<QString> OpenFile(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual std::optional<QString> SaveFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    // An open dialog that may choose several files; empty when the user cancels. Unless
+    // overridden it is the one-file dialog.
+    virtual QStringList OpenFiles(QWidget* parent, const FileDialogRequest& request) {
+        const std::optional<QString> name = OpenFile(parent, request);
+        return name ? QStringList{*name} : QStringList{};
+    }
 };
 
 }  // namespace fex::ui

@@ -1,7 +1,6 @@
 #pragma once
 
-// The output table of the desktop program's model instance. Apart from desktop_model.h,
-// because the analysis library has an output table of its own under the same name.
+// The output table of the desktop program's model instance, apart from desktop_model.h.
 
 #include <functional>
 #include <string>
@@ -12,8 +11,8 @@
 
 namespace fex {
 
-inline OutputTable OutputTableColumns() { return OutputTableColumns(Model); }
-inline OutputTable ReadOutputTable(const std::string& fileName, OutputTable columns) {
+inline ShownOutputTable OutputTableColumns() { return OutputTableColumns(Model); }
+inline ShownOutputTable ReadOutputTable(const std::string& fileName, ShownOutputTable columns) {
     return ReadOutputTable(Model, fileName, std::move(columns));
 }
 inline void ForEachOutputRow(const std::string& fileName, const std::function<bool(const double* row)>& take) {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QWheelEvent>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -111,9 +112,30 @@ void BM_RepaintChart(benchmark::State& state) {
     state.counters["chart_h"] = bench.display->Chart().height();
 }
 
+// One wheel step, in or out by turns so the view stays near the whole century, and the
+// repaint it asks for.
+void BM_RepaintAfterWheelStep(benchmark::State& state) {
+    Bench bench;
+    bench.ShowChartWithTenSeries();
+    bench.display->UpdateChart();
+    QApplication::processEvents();
+    fex::ui::OutputChart& chart = bench.display->Chart();
+    const QPointF centre = chart.axisRect()->rect().center();
+    int step = 0;
+    for (auto _ : state) {
+        const int delta = (step++ % 2 == 0) ? 120 : -120;
+        QWheelEvent wheel(centre, chart.mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&chart, &wheel);
+        chart.replot(QCustomPlot::rpImmediateRefresh);
+    }
+    state.counters["points"] = chart.Series(10)->data()->size() * 10.0;
+}
+
 BENCHMARK(BM_LoadOutputFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpdateChartTenSeries)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RepaintChart)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RepaintAfterWheelStep)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

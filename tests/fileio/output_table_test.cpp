@@ -33,11 +33,12 @@ TEST_F(OutputTableTest, ColumnsComeFromTheModelAndNumbersAreKeptAsTheTableShowsT
     WriteAll(name, Headers +
                        "0.123456789012345678 1.23456789 -0.000123456789 2.5e-7 123456789\r\n"
                        "2 3 4 5 6\r\n");
-    const OutputTable table = ReadOutputTable(name, OutputTableColumns());
+    const ShownOutputTable table = ReadOutputTable(name, OutputTableColumns());
 
     EXPECT_EQ((std::vector<std::string>{"Time", "Tair", "C: foliar", "A name much longer than twenty-five", "Psn"}),
               table.names);
     EXPECT_EQ((std::vector<std::string>{"days", "C", "g C m-2", "", "g C m-2 d-1"}), table.units);
+    EXPECT_EQ((std::vector<std::string>{"time", "Tair", "Cf", "X", "Psn"}), table.symbols);
     EXPECT_TRUE(table.failure.empty());
     ASSERT_EQ(2, table.rows);
     EXPECT_EQ(0.123456789012346, table.Value(0, 0));
@@ -71,7 +72,7 @@ TEST_F(OutputTableTest, AFailureKeepsTheRowsBeforeItAndSaysWhatWentWrong) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(name);
         if (c.write) WriteAll(name, Headers + c.rows);
-        const OutputTable table = ReadOutputTable(name, OutputTableColumns());
+        const ShownOutputTable table = ReadOutputTable(name, OutputTableColumns());
         EXPECT_EQ(c.kept, table.rows);
         EXPECT_EQ(static_cast<std::size_t>(c.kept) * 5, table.values.size());
         // The reader's message comes first; a line naming the file and row may follow.
@@ -79,7 +80,9 @@ TEST_F(OutputTableTest, AFailureKeepsTheRowsBeforeItAndSaysWhatWentWrong) {
         if (c.failure == std::string(MsgInvalidNumericInput)) {
             EXPECT_NE(std::string::npos, table.failure.find("row 3"));
         }
-        if (c.kept > 1) EXPECT_EQ(10.0, table.Value(1, 4));
+        if (c.kept > 1) {
+            EXPECT_EQ(10.0, table.Value(1, 4));
+        }
     }
     // The failed file was closed: a good one reads from its start.
     WriteAll(name, Headers + "1 2 3 4 5\r\n");
@@ -88,7 +91,7 @@ TEST_F(OutputTableTest, AFailureKeepsTheRowsBeforeItAndSaysWhatWentWrong) {
 
 TEST_F(OutputTableTest, ARereadReplacesTheRowsAndKeepsTheGivenColumns) {
     WriteAll(name, Headers + "1 2 3 4 5\r\n6 7 8 9 10\r\n");
-    OutputTable table = ReadOutputTable(name, OutputTableColumns());
+    ShownOutputTable table = ReadOutputTable(name, OutputTableColumns());
     table.names[1] = "kept";
     WriteAll(name, Headers + "11 12 13 14 15\r\n");
     table = ReadOutputTable(name, std::move(table));

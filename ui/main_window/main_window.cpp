@@ -138,6 +138,8 @@ void TMainForm::BuildMenus() {
     MIRecentFiles = AddSubmenu(MIFiles, "MIRecentFiles", QStringLiteral("&Recent Files"));
     MIRecentFiles->setEnabled(false);
     MIFiles->addSeparator();
+    MIExperiment = AddItem(MIFiles, "MIExperiment", QStringLiteral("&Experiment..."));
+    MIFiles->addSeparator();
     MIExit = AddItem(MIFiles, "MIExit", QStringLiteral("E&xit"));
 
     MIEdit = AddMenu(bar, "MIEdit", QStringLiteral("&Edit"));
@@ -215,6 +217,7 @@ void TMainForm::BuildMenus() {
     connect(MIViewOutFile, &QAction::triggered, this, &TMainForm::MIViewOutFileClick);
     connect(MIAnnualSummary, &QAction::triggered, this, &TMainForm::MIAnnualSummaryClick);
     connect(MIAutoChart, &QAction::triggered, this, &TMainForm::MIAutoChartClick);
+    connect(MIExperiment, &QAction::triggered, this, &TMainForm::MIExperimentClick);
     connect(MIAbout, &QAction::triggered, this, &TMainForm::MIAboutClick);
 
     setFixedSize(ClientWidth, ClientHeight + bar->sizeHint().height());

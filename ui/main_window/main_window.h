@@ -48,6 +48,8 @@ public:
     // The annual summary of the output the Chart and Table commands show.
     void MIAnnualSummaryClick();
     void MIAutoChartClick();
+    // The experiment window, with this window's files and run options.
+    void MIExperimentClick();
     void MIOpenOptionsClick(QObject* sender);
     void MINormalRunClick();
     void BtnRunClick();
@@ -158,6 +160,7 @@ private:
     QAction* MIChooseDrv;
     QAction* MIEditDrv;
     QAction* MIOutputFile;
+    QAction* MIExperiment;
     QMenu* MIRecentFiles;
     QAction* MIExit;
     QMenu* MIEdit;

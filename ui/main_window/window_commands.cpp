@@ -4,6 +4,7 @@
 #include "app/desktop_model/desktop_model.h"
 #include "model/stypes.h"
 #include "ui/annual_summary/annual_summary_window.h"
+#include "ui/experiment/experiment_window.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/display_link.h"
@@ -78,6 +79,10 @@ void TMainForm::MIAnnualSummaryClick() {
     QString name = display::DataFileName();
     if (name.isEmpty()) name = QString::fromStdString(OutputFileName);
     if (summary->Load(name.toStdString())) summary->exec();
+}
+
+void TMainForm::MIExperimentClick() {
+    if (TFmExperiment* experiment = Windows().FmExperiment) experiment->Open();
 }
 
 void TMainForm::MIAutoChartClick() { display::SetAutoChart(MIAutoChart->isChecked()); }

@@ -7,20 +7,11 @@
 
 #include "app/desktop_model/desktop_model.h"
 #include "model/stypes.h"
+#include "ui/output_display/chart_style.h"
 
 namespace fex::ui {
+namespace chart {
 namespace {
-
-// The marker's whole width: 2 pixels either side of the point's own pixel.
-constexpr double MarkerSize = 5;
-// Beyond this many labels a fixed increment gives way to the axis's own choice.
-constexpr double MaxTicks = 1000;
-
-struct SeriesStyle {
-    QCPScatterStyle::ScatterShape shape;
-    QColor colour;
-    QColor outline;
-};
 
 const SeriesStyle kStyles[OutputChart::SeriesCount] = {
     {QCPScatterStyle::ssSquare, QColor(255, 0, 0), QColor(255, 0, 0)},
@@ -35,6 +26,28 @@ const SeriesStyle kStyles[OutputChart::SeriesCount] = {
     {QCPScatterStyle::ssTriangleInverted, QColor(128, 0, 64), QColor(64, 128, 128)},
 };
 
+// The automatic ranges end exactly at the extreme values, so points lie on the edges of
+// the plot area; such a graph draws the whole marker of a point there.
+class EdgeInclusiveGraph : public QCPGraph {
+public:
+    EdgeInclusiveGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPGraph(keyAxis, valueAxis) {}
+
+protected:
+    QRect clipRect() const override {
+        const int reach = static_cast<int>(MarkerSize) + 1;
+        return QCPGraph::clipRect().adjusted(-reach, -reach, reach, reach);
+    }
+};
+
+}  // namespace
+
+const SeriesStyle& StyleOf(int j) { return kStyles[j - 1]; }
+
+QColor Faded(const QColor& colour) {
+    const auto fade = [](int c) { return c + (255 - c) * 55 / 100; };
+    return QColor(fade(colour.red()), fade(colour.green()), fade(colour.blue()));
+}
+
 // Drawing tens of thousands of small polygons costs far more than copying as many small
 // pixmaps, so the screen draws each marker once into a pixmap and blits it.
 QPixmap MarkerPixmap(const QCPScatterStyle& shape) {
@@ -47,6 +60,20 @@ QPixmap MarkerPixmap(const QCPScatterStyle& shape) {
     shape.drawShape(&painter, side / 2.0, side / 2.0);
     return pixmap;
 }
+
+QCPGraph* NewEdgeInclusiveGraph(QCPAxis* keyAxis, QCPAxis* valueAxis) {
+    return new EdgeInclusiveGraph(keyAxis, valueAxis);
+}
+
+}  // namespace chart
+
+using chart::MarkerPixmap;
+using chart::MarkerSize;
+
+namespace {
+
+// Beyond this many labels a fixed increment gives way to the axis's own choice.
+constexpr double MaxTicks = 1000;
 
 QString FormatPattern(double value, int minDecimals, int maxDecimals, bool grouping) {
     QString text = QString::number(std::fabs(value), 'f', maxDecimals);
@@ -98,6 +125,8 @@ private:
 
 }  // namespace
 
+QColor OutputChart::SeriesColour(int j) { return chart::StyleOf(j).outline; }
+
 QString FormatBottomAxisLabel(double value) { return FormatPattern(value, 1, 1, true); }
 QString FormatLeftAxisLabel(double value) { return FormatPattern(value, 0, 5, false); }
 
@@ -122,24 +151,36 @@ OutputChart::OutputChart(QWidget* parent) : QCustomPlot(parent) {
     legend->setIconSize(QSize(12, 10));
     xAxis->setLabel(QStringLiteral("Time"));
     y_.automatic = false;
+    // Above the axes, so that the axis lines do not cover the markers on the edges.
+    addLayer(QStringLiteral("series"), layer(QStringLiteral("axes")), QCustomPlot::limAbove);
+    setCurrentLayer(QStringLiteral("series"));
     for (int j = 0; j < SeriesCount; ++j) {
-        QCPGraph* graph = addGraph();
+        const chart::SeriesStyle& style = chart::StyleOf(j + 1);
+        QCPGraph* graph = chart::NewEdgeInclusiveGraph(xAxis, yAxis);
         graph->setLineStyle(QCPGraph::lsNone);
-        shapes_[j] = QCPScatterStyle(kStyles[j].shape, kStyles[j].outline, kStyles[j].colour, MarkerSize);
+        shapes_[j] = QCPScatterStyle(style.shape, style.outline, style.colour, MarkerSize);
         pixmaps_[j] = QCPScatterStyle(MarkerPixmap(shapes_[j]));
+        keptShapes_[j] = QCPScatterStyle(style.shape, chart::Faded(style.outline), chart::Faded(style.colour), MarkerSize);
+        keptPixmaps_[j] = QCPScatterStyle(MarkerPixmap(keptShapes_[j]));
         graph->setScatterStyle(pixmaps_[j]);
-        graph->setPen(QPen(kStyles[j].outline));
+        graph->setPen(QPen(style.outline));
         graph->setName(QStringLiteral("Series%1").arg(j + 1));
         graph->setVisible(false);
         graph->removeFromLegend();
         series_[j] = graph;
     }
+    setCurrentLayer(QStringLiteral("main"));
+    BuildOverlays();
     ApplyTicker(ChartAxis::X);
     ApplyTicker(ChartAxis::Y);
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    RememberView();
 }
 
 void OutputChart::UseVectorMarkers(bool on) {
-    for (int j = 0; j < SeriesCount; ++j) series_[j]->setScatterStyle(on ? shapes_[j] : pixmaps_[j]);
+    vectorMarkers_ = on;
+    for (int j = 1; j <= SeriesCount; ++j) SetSeriesLines(j, Series(j)->lineStyle() != QCPGraph::lsNone);
+    for (const auto& [graph, j] : kept_) StyleKept(graph, j);
 }
 
 void OutputChart::ClearSeries() {
@@ -211,6 +252,7 @@ void OutputChart::SetAxisScale(ChartAxis axis, bool automatic, double minimum, d
         SetRangeChecked(axis, minimum, maximum);
     }
     ApplyTicker(axis);
+    RememberView();
     replot();
 }
 
@@ -220,6 +262,7 @@ void OutputChart::SetAxisLogarithmic(ChartAxis axis, bool on) {
     AxisOf(axis)->setScaleType(on ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
     ApplyTicker(axis);
     if (axis == ChartAxis::X && state.automatic) FitAutomaticAxes();
+    RememberView();
     replot();
 }
 
@@ -228,7 +271,8 @@ void OutputChart::FitAutomaticAxes() {
     const QCP::SignDomain domain = x_.logarithmic ? QCP::sdPositive : QCP::sdBoth;
     bool any = false;
     QCPRange keys;
-    for (QCPGraph* graph : series_) {
+    for (int g = 0; g < graphCount(); ++g) {
+        QCPGraph* graph = this->graph(g);
         if (!graph->visible()) continue;
         bool found = false;
         const QCPRange range = graph->getKeyRange(found, domain);
@@ -245,7 +289,8 @@ void OutputChart::FitYFromZero() {
     double lower = 0;
     double upper = 0;
     double smallestPositive = 0;
-    for (QCPGraph* graph : series_) {
+    for (int g = 0; g < graphCount(); ++g) {
+        QCPGraph* graph = this->graph(g);
         if (!graph->visible()) continue;
         bool found = false;
         const QCPRange range = graph->getValueRange(found, QCP::sdBoth);

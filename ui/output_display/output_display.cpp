@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,7 +25,10 @@
 #include "ui/series_dialog.h"
 #include "ui/app_windows.h"
 #include "ui/output_display/calibration_panel.h"
+#include "ui/output_display/fit_table_model.h"
+#include "ui/output_display/kept_runs_panel.h"
 #include "ui/output_display/output_table_model.h"
+#include "ui/output_display/series_list.h"
 #include "ui/error_report.h"
 
 namespace fex::ui {
@@ -32,20 +36,6 @@ namespace {
 
 constexpr int BottomRightWidth = 280;
 constexpr int ColumnWidth = 65;
-
-// A series that cannot be drawn: a missing column, a relative change from 0.
-struct InvalidSeries {};
-
-QStringList SortedNames(const OutputTableModel& table) {
-    QStringList names;
-    names.reserve(table.ColumnCount());
-    for (int k = 0; k < table.ColumnCount(); ++k) names.push_back(table.ColumnName(k));
-    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int order = QString::compare(a, b, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
-    });
-    return names;
-}
 
 template <typename T>
 T* Named(T* widget, const char* name) {
@@ -56,7 +46,7 @@ T* Named(T* widget, const char* name) {
 }  // namespace
 
 TFmDisplayData::TFmDisplayData(UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), table_(new OutputTableModel(this)) {
+    : QDialog(parent), dialogs_(dialogs), table_(new OutputTableModel(this)), fitTable_(new FitTableModel(this)) {
     setObjectName(QStringLiteral("FmDisplayData"));
     setWindowTitle(QStringLiteral("Model Output Display"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -79,15 +69,7 @@ TFmDisplayData::TFmDisplayData(UserDialogs& dialogs, QWidget* parent)
     SgModelOutput->setWordWrap(false);
     layout->addWidget(SgModelOutput, 1);
 
-    PnTop = Named(new QWidget(this), "PnTop");
-    auto* top = new QGridLayout(PnTop);
-    top->setContentsMargins(0, 0, 4, 4);
-    ChOutput = new OutputChart(PnTop);
-    calibration_ = new TCalibrationPanel(dialogs_, *this, PnTop);
-    top->addWidget(ChOutput, 0, 0, 2, 1);
-    top->setRowStretch(0, 1);
-    top->addWidget(calibration_, 1, 1);
-    top->setColumnStretch(0, 1);
+    BuildChartArea();
     layout->addWidget(PnTop, 1);
 
     BuildBottomStrip();
@@ -101,11 +83,51 @@ TFmDisplayData::TFmDisplayData(UserDialogs& dialogs, QWidget* parent)
 
 TFmDisplayData::~TFmDisplayData() = default;
 
+void TFmDisplayData::BuildChartArea() {
+    PnTop = Named(new QWidget(this), "PnTop");
+    auto* top = new QHBoxLayout(PnTop);
+    top->setContentsMargins(0, 0, 4, 4);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    ChOutput = new OutputChart(PnTop);
+    LbCursor = Named(new QLabel(PnTop), "LbCursor");
+    LbCursor->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    LbCursor->setContentsMargins(6, 0, 0, 0);
+    LbCursor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    TvFit = Named(new QTableView(PnTop), "TvFit");
+    TvFit->setModel(fitTable_);
+    TvFit->verticalHeader()->hide();
+    TvFit->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    TvFit->setSelectionMode(QAbstractItemView::NoSelection);
+    TvFit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    TvFit->setVisible(false);
+    keptPanel_ = new KeptRunsPanel(PnTop);
+    calibration_ = new TCalibrationPanel(dialogs_, *this, PnTop);
+    keptPanel_->setFixedWidth(std::max(calibration_->sizeHint().width(), 200));
+    left->addWidget(ChOutput, 1);
+    left->addWidget(LbCursor);
+    left->addWidget(TvFit);
+    right->addWidget(keptPanel_, 1);
+    right->addWidget(calibration_);
+    top->addLayout(left, 1);
+    top->addLayout(right, 0);
+
+    connect(ChOutput, &OutputChart::CursorMoved, this, &TFmDisplayData::ShowCursor);
+    connect(keptPanel_, &KeptRunsPanel::KeepRequested, this, &TFmDisplayData::KeepCurrentRun);
+    connect(keptPanel_, &KeptRunsPanel::RemoveRequested, this, &TFmDisplayData::RemoveKeptRun);
+    connect(keptPanel_, &KeptRunsPanel::ChosenChanged, this, [this] {
+        if (PlotAs() == ValueType::DifferenceFromKept) UpdateChart();
+    });
+}
+
 void TFmDisplayData::BuildMenus() {
     auto* bar = new QMenuBar(this);
     MIWindow = bar->addMenu(QStringLiteral("&Window"));
     MIWindow->setObjectName(QStringLiteral("MIWindow"));
     MINewFile = Named(MIWindow->addAction(QStringLiteral("&New File")), "MINewFile");
+    MIObservations = Named(MIWindow->addAction(QStringLiteral("&Observations...")), "MIObservations");
+    MIClearObservations =
+        Named(MIWindow->addAction(QStringLiteral("Clear O&bservations")), "MIClearObservations");
     MIExportTable = Named(MIWindow->addAction(QStringLiteral("&Export Table...")), "MIExportTable");
     MICloseDisplay = Named(MIWindow->addAction(QStringLiteral("&Close")), "MICloseDisplay");
 
@@ -120,8 +142,22 @@ void TFmDisplayData::BuildMenus() {
     MIUpdateChart = Named(MIChartMenu->addAction(QStringLiteral("&Update")), "MIUpdateChart");
     MIPrintChart = Named(MIChartMenu->addAction(QStringLiteral("&Print")), "MIPrintChart");
     MISaveChartAs = Named(MIChartMenu->addAction(QStringLiteral("Save Chart &As...")), "MISaveChartAs");
+    MIChartMenu->addSeparator();
+    MIResetView = Named(MIChartMenu->addAction(QStringLiteral("&Reset Zoom")), "MIResetView");
+    MIResetView->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    MILines = Named(MIChartMenu->addAction(QStringLiteral("Selected Series as &Lines")), "MILines");
+    MIPoints = Named(MIChartMenu->addAction(QStringLiteral("Selected Series as P&oints")), "MIPoints");
 
     connect(MINewFile, &QAction::triggered, this, &TFmDisplayData::NewFile);
+    connect(MIObservations, &QAction::triggered, this, &TFmDisplayData::LoadObservations);
+    connect(MIClearObservations, &QAction::triggered, this, &TFmDisplayData::ClearObservations);
+    connect(MIResetView, &QAction::triggered, this, &TFmDisplayData::ResetView);
+    const auto styleSelected = [this](bool lines) {
+        for (QListWidgetItem* item : LbxSeries->selectedItems()) SetDrawnAsLines(SeriesColumn(item), lines);
+        UpdateChart();
+    };
+    connect(MILines, &QAction::triggered, this, [styleSelected] { styleSelected(true); });
+    connect(MIPoints, &QAction::triggered, this, [styleSelected] { styleSelected(false); });
     connect(MIExportTable, &QAction::triggered, this, &TFmDisplayData::ExportTable);
     connect(MICloseDisplay, &QAction::triggered, this, &TFmDisplayData::CloseDisplay);
     connect(MIDefineX, &QAction::triggered, this, [this] { DefineAxis(true); });
@@ -144,13 +180,24 @@ void TFmDisplayData::BuildBottomStrip() {
     leftLayout->setContentsMargins(2, 2, 2, 2);
     leftLayout->setSpacing(2);
     LbDirections = Named(new QLabel(QStringLiteral(" Select a maximum of 10 series to plot."), left), "LbDirections");
+    EdSeriesSearch = Named(new QLineEdit(left), "EdSeriesSearch");
+    EdSeriesSearch->setPlaceholderText(QStringLiteral("Search by name, symbol or units"));
+    EdSeriesSearch->setClearButtonEnabled(true);
+    EdSeriesSearch->setMaximumWidth(320);
     LbxSeries = Named(new QListWidget(left), "LbxSeries");
+    LbxSeries->setItemDelegate(new SeriesItemDelegate(LbxSeries));
+    LbxSeries->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(EdSeriesSearch, &QLineEdit::textChanged, this, &TFmDisplayData::FilterSeries);
+    connect(LbxSeries, &QWidget::customContextMenuRequested, this, &TFmDisplayData::ShowSeriesMenu);
     LbxSeries->setSelectionMode(QAbstractItemView::MultiSelection);
     LbxSeries->setFlow(QListView::TopToBottom);
     LbxSeries->setWrapping(true);
     LbxSeries->setResizeMode(QListView::Adjust);
     LbxSeries->setUniformItemSizes(true);
-    leftLayout->addWidget(LbDirections);
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(LbDirections, 1);
+    heading->addWidget(EdSeriesSearch, 1);
+    leftLayout->addLayout(heading);
     leftLayout->addWidget(LbxSeries, 1);
     strip->addWidget(left, 1);
 
@@ -161,8 +208,9 @@ void TFmDisplayData::BuildBottomStrip() {
     RgValueType = Named(new QGroupBox(QStringLiteral("Plot as"), PnBottomRight), "RgValueType");
     auto* types = new QVBoxLayout(RgValueType);
     valueTypes_ = new QButtonGroup(this);
-    const char* captions[] = {"&Actual Values (y)", "&Relative Change (y/y0)", "Cu&mmulative Change (y-y0)"};
-    for (int i = 0; i < 3; ++i) {
+    const char* captions[] = {"&Actual Values (y)", "&Relative Change (y/y0)", "Cu&mmulative Change (y-y0)",
+                              "Difference from &kept run"};
+    for (int i = 0; i < 4; ++i) {
         auto* button = new QRadioButton(QString::fromLatin1(captions[i]), RgValueType);
         types->addWidget(button);
         valueTypes_->addButton(button, i);
@@ -203,7 +251,8 @@ void TFmDisplayData::ApplyMode() {
     PnTop->setVisible(chart);
     MIChartMenu->menuAction()->setVisible(chart);
     MIChartMenu->menuAction()->setEnabled(chart);
-    for (QWidget* w : {static_cast<QWidget*>(LbxSeries), static_cast<QWidget*>(LbDirections), RgValueType}) {
+    for (QWidget* w : {static_cast<QWidget*>(LbxSeries), static_cast<QWidget*>(LbDirections),
+                       static_cast<QWidget*>(EdSeriesSearch), RgValueType}) {
         w->setVisible(chart);
         w->setEnabled(chart);
     }
@@ -261,6 +310,7 @@ void TFmDisplayData::LoadOutputFile() {
     const std::string failure = table_->LoadFile(dataFileName_);
     QApplication::restoreOverrideCursor();
     if (!failure.empty()) ShowErrorMessage(dialogs_, this, failure);
+    RefreshFitTable();
 }
 
 int TFmDisplayData::FindColumn(const QString& name) const {
@@ -270,9 +320,40 @@ int TFmDisplayData::FindColumn(const QString& name) const {
     return -1;
 }
 
+QString TFmDisplayData::GetXSeries() const {
+    return xColumn_ >= 0 && xColumn_ < table_->ColumnCount() ? table_->ColumnName(xColumn_) : QString();
+}
+
 void TFmDisplayData::FillListBox(QListWidget* list) const {
-    list->clear();
-    list->addItems(SortedNames(*table_));
+    FillSeriesList(list, *table_);
+    if (list != LbxSeries && list->itemDelegate() == nullptr) list->setItemDelegate(new SeriesItemDelegate(list));
+}
+
+void TFmDisplayData::FilterSeries(const QString& text) {
+    if (EdSeriesSearch->text() != text) EdSeriesSearch->setText(text);
+    FilterSeriesList(LbxSeries, text);
+}
+
+void TFmDisplayData::SetDrawnAsLines(int column, bool lines) {
+    if (lines) {
+        lineColumns_.insert(column);
+    } else {
+        lineColumns_.erase(column);
+    }
+}
+
+void TFmDisplayData::ShowSeriesMenu(const QPoint& at) {
+    QListWidgetItem* item = LbxSeries->itemAt(at);
+    if (item == nullptr) return;
+    const int column = SeriesColumn(item);
+    QMenu menu(this);
+    QAction* line = menu.addAction(QStringLiteral("Draw as &Line"));
+    line->setCheckable(true);
+    line->setChecked(DrawnAsLines(column));
+    if (menu.exec(LbxSeries->viewport()->mapToGlobal(at)) == line) {
+        SetDrawnAsLines(column, line->isChecked());
+        UpdateChart();
+    }
 }
 
 void TFmDisplayData::ClearSelection(QListWidget* list) { list->clearSelection(); }
@@ -292,60 +373,6 @@ void TFmDisplayData::FitListColumns(QListWidget* list) {
 ValueType TFmDisplayData::PlotAs() const { return static_cast<ValueType>(std::max(0, valueTypes_->checkedId())); }
 
 void TFmDisplayData::SetPlotAs(ValueType type) { valueTypes_->button(static_cast<int>(type))->setChecked(true); }
-
-void TFmDisplayData::UpdateChart() {
-    ySeriesCount_ = 0;
-    for (int i = 0; i < LbxSeries->count(); ++i) {
-        if (!LbxSeries->item(i)->isSelected()) continue;
-        if (ySeriesCount_ == MaxYSeries) {
-            dialogs_.Message(this, MessageKind::Error, QStringLiteral("Cannot display series. Maximum is 10 series."),
-                             Buttons::Ok);
-            continue;
-        }
-        ySeriesNames_[static_cast<std::size_t>(ySeriesCount_++)] = LbxSeries->item(i)->text();
-    }
-    ChOutput->ClearSeries();
-    const int xc = FindColumn(XSeriesName_);
-    ChOutput->xAxis->setLabel(xc >= 0 ? table_->ColumnName(xc) : QString());
-
-    const ValueType type = PlotAs();
-    const int rows = table_->DataRowCount();
-    try {
-        ChOutput->ShowSeries(ySeriesCount_);
-        for (int j = 1; j <= ySeriesCount_; ++j) {
-            const int c = FindColumn(ySeriesNames_[static_cast<std::size_t>(j - 1)]);
-            QVector<QCPGraphData> points;
-            points.reserve(rows);
-            const auto keep = [&] { ChOutput->SetSeriesData(j, std::move(points)); };
-            if ((c < 0 || xc < 0) && rows > 0) {
-                keep();
-                throw InvalidSeries{};
-            }
-            const double y0 = rows > 0 ? table_->Value(0, c) : 0.0;
-            for (int r = 0; r < rows; ++r) {
-                const double y = table_->Value(r, c);
-                double plotted = y;
-                if (type == ValueType::RelativeChange) {
-                    plotted = y0 == 0 ? NAN : y / y0;
-                } else if (type == ValueType::CumulativeChange) {
-                    plotted = y - y0;
-                }
-                if (!std::isfinite(plotted)) {
-                    keep();
-                    throw InvalidSeries{};
-                }
-                points.push_back(QCPGraphData(table_->Value(r, xc), plotted));
-            }
-            keep();
-            if (c >= 0) ChOutput->Series(j)->setName(table_->ColumnName(c));
-        }
-    } catch (const InvalidSeries&) {
-        dialogs_.Message(this, MessageKind::Information, QStringLiteral("Cannot update chart. Invalid series."),
-                         Buttons::Ok);
-    }
-    ChOutput->SetAxisScale(ChartAxis::Y, true, 0, 0, 0);
-    ChOutput->SetAxisScale(ChartAxis::X, true, 0, 0, ChOutput->Axis(ChartAxis::X).increment);
-}
 
 void TFmDisplayData::UpdateChartCommand() {
     UpdateChart();

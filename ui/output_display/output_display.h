@@ -3,14 +3,19 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "analysis/kept_runs.h"
+#include "fileio/observation_file.h"
 #include "ui/output_display/output_chart.h"
 #include "ui/user_dialogs.h"
 
 class QAction;
 class QButtonGroup;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -19,11 +24,13 @@ class QWidget;
 
 namespace fex::ui {
 
+class FitTableModel;
+class KeptRunsPanel;
 class OutputTableModel;
 class TCalibrationPanel;
 
 // How "Plot as" turns a column into plotted values.
-enum class ValueType { Actual = 0, RelativeChange = 1, CumulativeChange = 2 };
+enum class ValueType { Actual = 0, RelativeChange = 1, CumulativeChange = 2, DifferenceFromKept = 3 };
 
 // The rows of an output file as a table or as a chart of up to ten series. The rows are
 // always those of the file named by DataFileName(), never the model's arrays.
@@ -47,6 +54,8 @@ public:
     // The series of the last chart update; YSeriesNames()[0] is the first.
     int YSeriesCount() const { return ySeriesCount_; }
     const std::array<QString, MaxYSeries>& YSeriesNames() const { return ySeriesNames_; }
+    // The table columns of those series.
+    const std::array<int, MaxYSeries>& YSeriesColumns() const { return ySeriesColumns_; }
     // The file is read again at the next opening; only the window's close command clears it.
     bool DataStale() const { return dataStale_; }
     void SetDataStale(bool stale) { dataStale_ = stale; }
@@ -63,11 +72,40 @@ public:
 
     // Column whose name is `name`, the last one when several share it; -1 for none.
     int FindColumn(const QString& name) const;
-    QString GetXSeries() const { return XSeriesName_; }
-    void SetXSeries(const QString& name) { XSeriesName_ = name; }
+    QString GetXSeries() const;
+    void SetXSeries(const QString& name) { xColumn_ = FindColumn(name); }
+    int XColumn() const { return xColumn_; }
+    void SetXColumn(int column) { xColumn_ = column; }
 
-    // The column names, sorted as the series lists keep them.
+    // One item per column, sorted by name, each knowing its column (series_list.h).
     void FillListBox(QListWidget* list) const;
+    // The series list shows only the series whose name, symbol or units hold `text`.
+    void FilterSeries(const QString& text);
+    // Series drawn as lines rather than points (the default), by column.
+    void SetDrawnAsLines(int column, bool lines);
+    bool DrawnAsLines(int column) const { return lineColumns_.count(column) > 0; }
+
+    // "&Observations...": reads the chosen files and adds them to the observations shown;
+    // a file that cannot be used is reported and none of the chosen files is added.
+    void LoadObservations();
+    bool AddObservationFiles(const QStringList& files);
+    void ClearObservations();
+    const std::vector<ObservationSet>& Observations() const { return observations_; }
+    const FitTableModel& FitTable() const { return *fitTable_; }
+
+    // "Keep this run": the loaded rows join the kept runs; false when ten are kept.
+    bool KeepCurrentRun();
+    void RemoveKeptRun(int index);
+    const KeptRuns& Kept() const { return kept_; }
+    // The kept run that "Difference from kept run" subtracts; -1 for none.
+    int DifferenceRun() const;
+    void SetDifferenceRun(int index);
+    KeptRunsPanel& KeptPanel() { return *keptPanel_; }
+
+    // The view before zooming and panning.
+    void ResetView();
+    // The read-out below the chart.
+    QString CursorReadout() const;
     static void ClearSelection(QListWidget* list);
     // One column per 200 pixels of the space the list has, at least one.
     void FitListColumns(QListWidget* list);
@@ -105,6 +143,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void BuildChartArea();
     void BuildMenus();
     void BuildBottomStrip();
     void PrepareShowing();
@@ -115,6 +154,14 @@ private:
     void DefineAxis(bool xAxis);
     void ScaleAxis(bool xAxis);
     void UpdateChartCommand();
+    // Draws series j (1-based) from `column` as "Plot as" says; false for an invalid series.
+    bool DrawSeries(int j, int column, int xc);
+    void DrawKeptRuns(int xc);
+    void DrawObservations(int xc);
+    void RefreshFitTable();
+    void ShowYUnits();
+    void ShowCursor(double x, double y, bool inside);
+    void ShowSeriesMenu(const QPoint& at);
 
     UserDialogs& dialogs_;
     OutputTableModel* table_;
@@ -123,13 +170,20 @@ private:
     bool showTable_ = false;
     int ySeriesCount_ = 0;
     std::array<QString, MaxYSeries> ySeriesNames_;
+    std::array<int, MaxYSeries> ySeriesColumns_{};
     bool dataStale_ = true;
     bool autoChart_ = false;
-    QString XSeriesName_ = QStringLiteral("Time");
+    int xColumn_ = 0;
+    std::set<int> lineColumns_;
+    std::vector<ObservationSet> observations_;
+    FitTableModel* fitTable_;
+    KeptRuns kept_;
 
     QMenu* MIWindow;
     QMenu* MIChartMenu;
     QAction* MINewFile;
+    QAction* MIObservations;
+    QAction* MIClearObservations;
     QAction* MIExportTable;
     QAction* MICloseDisplay;
     QAction* MIDefineX;
@@ -139,11 +193,18 @@ private:
     QAction* MIUpdateChart;
     QAction* MIPrintChart;
     QAction* MISaveChartAs;
+    QAction* MIResetView;
+    QAction* MILines;
+    QAction* MIPoints;
 
     QTableView* SgModelOutput;
     QWidget* PnTop;
     OutputChart* ChOutput;
     TCalibrationPanel* calibration_;
+    KeptRunsPanel* keptPanel_;
+    QTableView* TvFit;
+    QLabel* LbCursor;
+    QLineEdit* EdSeriesSearch;
     QWidget* PnBottom;
     QWidget* PnBottomRight;
     QLabel* LbDirections;

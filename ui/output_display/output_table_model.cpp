@@ -21,34 +21,52 @@ QString CsvField(const QString& text) {
 
 }  // namespace
 
-OutputTableModel::OutputTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+OutputTableModel::OutputTableModel(QObject* parent)
+    : QAbstractTableModel(parent), table_(std::make_shared<fex::ShownOutputTable>()) {}
 
 void OutputTableModel::DefineColumns() {
     beginResetModel();
-    table_ = OutputTableColumns();
+    table_ = std::make_shared<fex::ShownOutputTable>(OutputTableColumns());
     names_.clear();
-    for (const std::string& name : table_.names) names_.push_back(QString::fromStdString(name));
+    for (const std::string& name : table_->names) names_.push_back(QString::fromStdString(name));
     endResetModel();
 }
 
+namespace {
+
+fex::ShownOutputTable ColumnsOnly(const fex::ShownOutputTable& table) {
+    fex::ShownOutputTable columns;
+    columns.names = table.names;
+    columns.units = table.units;
+    columns.symbols = table.symbols;
+    return columns;
+}
+
+}  // namespace
+
 void OutputTableModel::ClearRows() {
+    if (table_->rows == 0 && table_->values.empty()) return;
     beginResetModel();
-    table_.values.clear();
-    table_.values.shrink_to_fit();
-    table_.rows = 0;
+    table_ = std::make_shared<fex::ShownOutputTable>(ColumnsOnly(*table_));
     endResetModel();
 }
 
 std::string OutputTableModel::LoadFile(const std::string& fileName) {
+    // The old rows go first, unless a kept run holds them, so a large file is not held twice.
     ClearRows();
     beginResetModel();
-    table_ = ReadOutputTable(fileName, std::move(table_));
+    table_ = std::make_shared<fex::ShownOutputTable>(ReadOutputTable(fileName, ColumnsOnly(*table_)));
     endResetModel();
-    return table_.failure;
+    return table_->failure;
 }
 
 QString OutputTableModel::ColumnUnits(int column) const {
-    return QString::fromStdString(table_.units[static_cast<std::size_t>(column)]);
+    return QString::fromStdString(table_->units[static_cast<std::size_t>(column)]);
+}
+
+QString OutputTableModel::ColumnSymbol(int column) const {
+    const auto k = static_cast<std::size_t>(column);
+    return k < table_->symbols.size() ? QString::fromStdString(table_->symbols[k]) : QString();
 }
 
 QString OutputTableModel::CellText(int dataRow, int column) const {

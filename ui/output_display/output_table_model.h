@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,15 @@ public:
     // went wrong then, an empty text when the whole file was read.
     std::string LoadFile(const std::string& fileName);
 
-    int ColumnCount() const { return table_.ColumnCount(); }
-    int DataRowCount() const { return table_.rows; }
+    int ColumnCount() const { return table_->ColumnCount(); }
+    int DataRowCount() const { return table_->rows; }
     const QString& ColumnName(int column) const { return names_[static_cast<std::size_t>(column)]; }
     QString ColumnUnits(int column) const;
-    double Value(int dataRow, int column) const { return table_.Value(dataRow, column); }
+    QString ColumnSymbol(int column) const;
+    double Value(int dataRow, int column) const { return table_->Value(dataRow, column); }
+    // The rows as read; a load replaces them with new ones and leaves these to whoever
+    // still holds them (a kept run).
+    std::shared_ptr<const fex::ShownOutputTable> Rows() const { return table_; }
     // The cell's text: "%g" for the time, "%.6g" for the rest.
     QString CellText(int dataRow, int column) const;
 
@@ -40,7 +45,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    fex::OutputTable table_;
+    std::shared_ptr<const fex::ShownOutputTable> table_;
     // The names as the series lists and the chart compare them, converted once.
     std::vector<QString> names_;
 };

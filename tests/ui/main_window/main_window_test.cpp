@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         const char* menu;
         std::vector<const char*> items;  // "-" is a separator
     } menus[] = {
-        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "MIRecentFiles", "-", "MIExit"}},
+        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "MIRecentFiles", "-", "MIExperiment", "-", "MIExit"}},
         {"MIParamFile", {"MIChooseParam", "MISaveParam", "MISaveAsParam"}},
         {"MIDriverFile", {"MIChooseDrv", "MIEditDrv"}},
         {"MIEdit", {"MIEditParam", "MIEditStates", "MIEditDrv2"}},
@@ -96,6 +96,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MIEditDrv", "&Edit...", true, false, false},
         {"MIOutputFile", "&Output File...", true, false, false},
         {"MIRecentFiles", "&Recent Files", false, false, false},
+        {"MIExperiment", "&Experiment...", true, false, false},
         {"MIExit", "E&xit", true, false, false},
         {"MIEdit", "&Edit", true, false, false},
         {"MIEditParam", "&Parameters...", true, false, false},

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <tuple>
@@ -24,6 +25,7 @@
 #include "ui/app_windows.h"
 #include "ui/output_display/output_display.h"
 #include "ui/output_display/output_table_model.h"
+#include "ui/output_display/series_list.h"
 
 namespace fex::ui {
 namespace {
@@ -317,7 +319,9 @@ TEST_F(DisplayTest, TwelveSelectedSeriesDrawTheFirstTenInListOrderWithTheirStyle
         SCOPED_TRACE(j);
         const QString name = list->item((j - 1) * 7)->text();
         EXPECT_EQ(name, Display().YSeriesNames()[static_cast<std::size_t>(j - 1)]);
-        EXPECT_EQ(name, chart.Series(j)->name());
+        // The legend gives the symbol beside the name.
+        const QString symbol = list->item((j - 1) * 7)->data(SeriesSymbolRole).toString();
+        EXPECT_EQ(name.trimmed() + " (" + symbol + ")", chart.Series(j)->name());
         EXPECT_TRUE(chart.Series(j)->visible());
         EXPECT_EQ(3, chart.Series(j)->data()->size());
         const QCPScatterStyle style = chart.Series(j)->scatterStyle();
@@ -413,6 +417,87 @@ TEST_F(DisplayTest, AfterAnUpdateTheYAxisReachesFromZeroOrToTheLargestNegativeVa
         EXPECT_EQ(c.maximum, y.maximum) << c.values[0];
         EXPECT_FALSE(y.automatic);
     }
+}
+
+TEST_F(DisplayTest, EveryPlottedPointIsDrawnWholeEvenOnTheEdgeOfThePlotArea) {
+    // The red pixels of series 1's marker around each point. The range reaches exactly from
+    // 0 (or the lowest value) to the highest value, so the edges carry points.
+    const auto markerPixels = [&](const std::vector<double>& values) {
+        Load(SeriesFile(values));
+        SelectOnly({QString::fromStdString(StateVars[1].Name)});
+        Display().UpdateChart();
+        OutputChart& chart = Display().Chart();
+        const QImage image = chart.toPixmap(chart.width(), chart.height()).toImage();
+        std::vector<int> counts;
+        for (std::size_t r = 0; r < values.size(); ++r) {
+            const int x = static_cast<int>(std::lround(chart.xAxis->coordToPixel(static_cast<double>(r))));
+            const int y = static_cast<int>(std::lround(chart.yAxis->coordToPixel(values[r])));
+            int red = 0;
+            for (int py = y - 5; py <= y + 5; ++py) {
+                for (int px = x - 5; px <= x + 5; ++px) red += image.valid(px, py) && image.pixel(px, py) == qRgb(255, 0, 0);
+            }
+            counts.push_back(red);
+        }
+        return counts;
+    };
+    Display().SetDataStale(false);
+    Display().show();
+    QApplication::processEvents();
+    // A point well inside the area gives the whole marker's count.
+    const int whole = markerPixels({1, 9, 3, 2})[2];
+    ASSERT_GE(whole, 9);
+    // A constant series (all its points on the top edge), a peak, a series at zero and one
+    // below it.
+    const std::vector<double> cases[] = {{5, 5, 5, 5}, {1, 9, 3, 2}, {0, 0, 0}, {-8, -5, -6}};
+    for (const std::vector<double>& values : cases) {
+        SCOPED_TRACE(values[1]);
+        EXPECT_EQ(std::vector<int>(values.size(), whole), markerPixels(values));
+    }
+    Display().hide();
+}
+
+TEST_F(DisplayTest, EachOfTwoSeriesOfTheSameNamePlotsItsOwnColumn) {
+    // The C and N entries of three pairs share their name once cut to the model's length.
+    const std::pair<const char*, const char*> pairs[] = {
+        {"lambdaCHWs", "lambdaNHWs"}, {"DlambdaCHW", "DlambdaNHW"}, {"DlambdaCSW", "DlambdaNSW"}};
+    const auto setBySymbol = [](const std::string& symbol, double value) {
+        for (int i = 1; i <= ModelDef.NumDrivers; ++i) {
+            if (DriverVars[i].Symbol == symbol) DriverVars[i].Value = value;
+        }
+        for (int i = 1; i <= ModelDef.NumProcesses; ++i) {
+            if (ProcessVars[i].Symbol == symbol) ProcessVars[i].Value = value;
+        }
+    };
+    const std::string file = PathOf("pairs.out");
+    WriteOutput(file, 2, [&](int r) {
+        for (const auto& [c, n] : pairs) {
+            setBySymbol(c, 10.0 + r);
+            setBySymbol(n, 1.0 + r);
+        }
+        return static_cast<double>(r);
+    });
+    Load(file);
+    QListWidget* list = Display().SeriesList();
+    int checkedPairs = 0;
+    for (int i = 0; i + 1 < list->count(); ++i) {
+        if (list->item(i)->text() != list->item(i + 1)->text()) continue;
+        SCOPED_TRACE(list->item(i)->text().toStdString());
+        ++checkedPairs;
+        QVector<QVector<double>> plotted;
+        QStringList legend;
+        for (const int k : {i, i + 1}) {
+            list->clearSelection();
+            list->item(k)->setSelected(true);
+            Display().UpdateChart();
+            plotted.push_back(Values(1));
+            legend.push_back(Display().Chart().Series(1)->name());
+        }
+        std::sort(plotted.begin(), plotted.end());
+        EXPECT_EQ(QVector<QVector<double>>({{1, 2}, {10, 11}}), plotted) << "each entry must chart its own column";
+        EXPECT_NE(legend[0], legend[1]) << "the legend must tell the two apart";
+        EXPECT_TRUE(legend[0].startsWith(list->item(i)->text()));
+    }
+    EXPECT_EQ(3, checkedPairs);
 }
 
 TEST_F(DisplayTest, AFixedScaleLastsUntilTheNextUpdateALogarithmicTypeLasts) {

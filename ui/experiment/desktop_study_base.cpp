@@ -1,0 +1,74 @@
+#include "ui/experiment/desktop_study_base.h"
+
+#include <QStringList>
+#include <cmath>
+#include <filesystem>
+
+#include "app/desktop_model/desktop_model.h"
+#include "fileio/number_format.h"
+
+namespace fex::ui {
+
+namespace {
+
+std::filesystem::path Absolute(const std::string& name) {
+    if (name.empty()) return {};
+    return std::filesystem::absolute(std::filesystem::path(name)).lexically_normal();
+}
+
+QString Number(double v) { return QString::fromStdString(FormatGeneral(v, 15)); }
+
+}  // namespace
+
+study::RunSettings RunSettingsOf(const ModelData& m) {
+    const TRunOptions& o = m.RunOptions;
+    const TRunOptions defaults;
+    study::RunSettings r;
+    r.start = static_cast<std::int64_t>(std::llround(m.StartTime));
+    r.stop = static_cast<std::int64_t>(std::llround(m.StopTime));
+    if (o.TimeStep != defaults.TimeStep) r.timeStep = o.TimeStep;
+    if (o.DiscreteStep != defaults.DiscreteStep) r.discreteStep = o.DiscreteStep;
+    if (o.OutputStep != defaults.OutputStep) r.outputStep = o.OutputStep;
+    if (o.OutputOffset != defaults.OutputOffset) r.outputOffset = static_cast<std::int64_t>(std::llround(o.OutputOffset));
+    if (o.ErrorMult != defaults.ErrorMult) r.errorMult = o.ErrorMult;
+    r.endOnly = o.OutputEndOnly;
+    if (!o.NormalRun) {
+        if (o.RepeatDrivers) r.repeatDrivers = o.RepeatDriversEvery;
+        if (o.ResetStates) r.resetStates = o.ResetStatesEvery;
+        if (o.RunToSteadyState) {
+            r.steadyState = o.SSCriteria * 100;
+            r.checkTime = o.SSCheckTime;
+        }
+        r.holdStates = o.HoldStatesConstant;
+    }
+    return r;
+}
+
+void TakeDesktopBase(study::StudySettings& settings) {
+    settings.parameterFile = Absolute(ParamFileName);
+    settings.driverFile = Absolute(DriverFileName);
+    settings.run = RunSettingsOf(Model);
+}
+
+QString RunSummary(const study::RunSettings& r) {
+    QStringList parts;
+    if (r.start || r.stop) {
+        parts << QStringLiteral("days %1 to %2")
+                     .arg(r.start ? QString::number(*r.start) : QStringLiteral("(file's start)"),
+                          r.stop ? QString::number(*r.stop) : QStringLiteral("(file's stop)"));
+    }
+    if (r.timeStep) parts << QStringLiteral("time step %1").arg(Number(*r.timeStep));
+    if (r.discreteStep) parts << QStringLiteral("discrete step %1").arg(Number(*r.discreteStep));
+    if (r.outputStep) parts << QStringLiteral("output step %1").arg(Number(*r.outputStep));
+    if (r.outputOffset) parts << QStringLiteral("output offset %1").arg(*r.outputOffset);
+    if (r.errorMult) parts << QStringLiteral("error multiplier %1").arg(*r.errorMult);
+    if (r.repeatDrivers) parts << QStringLiteral("repeat drivers every %1 days").arg(*r.repeatDrivers);
+    if (r.resetStates) parts << QStringLiteral("reset states every %1 days").arg(*r.resetStates);
+    if (r.steadyState) parts << QStringLiteral("to steady state within %1 %").arg(Number(*r.steadyState));
+    if (r.checkTime) parts << QStringLiteral("steady state checked every %1 days").arg(*r.checkTime);
+    if (r.holdStates) parts << QStringLiteral("states held constant");
+    if (r.endOnly) parts << QStringLiteral("output at the end only");
+    return parts.isEmpty() ? QStringLiteral("as the parameter file sets them") : parts.join(QStringLiteral(", "));
+}
+
+}  // namespace fex::ui

@@ -1,0 +1,258 @@
+#include "ui/experiment/experiment_window.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "ui/app_windows.h"
+#include "ui/experiment/desktop_study_base.h"
+#include "ui/experiment/distribution_delegate.h"
+#include "ui/experiment/method_panel.h"
+#include "ui/experiment/varied_parameter_table_model.h"
+#include "ui/parameter_picker.h"
+
+namespace fex::ui {
+
+namespace {
+
+template <typename W>
+W* Named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QString Text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
+
+QString Joined(const std::vector<std::string>& symbols) {
+    QStringList list;
+    for (const auto& s : symbols) list << QString::fromStdString(s);
+    return list.join(QStringLiteral(" "));
+}
+
+QString FileText(const std::filesystem::path& p) {
+    return p.empty() ? QStringLiteral("(none: choose one in the main window)") : QString::fromStdString(p.string());
+}
+
+}  // namespace
+
+TFmExperiment::TFmExperiment(UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), symbols_(study::BuiltInModelSymbols()) {
+    setObjectName(QStringLiteral("FmExperiment"));
+    setWindowTitle(QStringLiteral("Experiment"));
+    setWindowFlags(Qt::Window);
+    DlgOpenStudy = {QStringLiteral("Open Study"), QStringLiteral("Study files (*.toml)|*.toml|All files|*.*"),
+                    QStringLiteral("toml"), {}, {}, true};
+    DlgSaveStudy = {QStringLiteral("Save Study As"), QStringLiteral("Study files (*.toml)|*.toml|All files|*.*"),
+                    QStringLiteral("toml"), {}, {}};
+    DlgOpenObservations = {QStringLiteral("Open Observations"),
+                           QStringLiteral("Observation files (*.csv)|*.csv|All files|*.*"), QStringLiteral("csv"), {}, {}, true};
+    BuildControls();
+    ShowSettings();
+}
+
+TFmExperiment::~TFmExperiment() = default;
+
+void TFmExperiment::BuildControls() {
+    auto* base = new QGroupBox(QStringLiteral("Base"), this);
+    lbParameterFile = Named(new QLabel(base), "lbParameterFile");
+    lbDriverFile = Named(new QLabel(base), "lbDriverFile");
+    lbRun = Named(new QLabel(base), "lbRun");
+    lbRun->setWordWrap(true);
+    for (QLabel* l : {lbParameterFile, lbDriverFile, lbRun}) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    btnTakeBase = Named(new QPushButton(QStringLiteral("&Use Main Window's"), base), "btnTakeBase");
+    btnTakeBase->setToolTip(QStringLiteral("Take the main window's parameter and driver files, times and run options"));
+    auto* baseForm = new QFormLayout;
+    baseForm->addRow(QStringLiteral("Parameters:"), lbParameterFile);
+    baseForm->addRow(QStringLiteral("Drivers:"), lbDriverFile);
+    baseForm->addRow(QStringLiteral("Run:"), lbRun);
+    auto* baseRow = new QHBoxLayout(base);
+    baseRow->addLayout(baseForm, 1);
+    baseRow->addWidget(btnTakeBase, 0, Qt::AlignTop);
+
+    auto* varied = new QGroupBox(QStringLiteral("Varied parameters"), this);
+    parameterModel_ = new VariedParameterTableModel(settings_.parameters, this);
+    table_ = Named(new QTableView(varied), "tvParameters");
+    table_->setModel(parameterModel_);
+    table_->setItemDelegate(new DistributionDelegate(table_));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                            QAbstractItemView::AnyKeyPressed);
+    table_->setWordWrap(false);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->horizontalHeader()->setMinimumSectionSize(64);
+    table_->verticalHeader()->setVisible(false);
+    btnAddParameter = Named(new QPushButton(QStringLiteral("&Add..."), varied), "btnAddParameter");
+    btnAddParameter->setToolTip(QStringLiteral("Choose a model parameter to vary"));
+    btnRemoveParameter = Named(new QPushButton(QStringLiteral("Re&move"), varied), "btnRemoveParameter");
+    auto* tableButtons = new QVBoxLayout;
+    tableButtons->addWidget(btnAddParameter);
+    tableButtons->addWidget(btnRemoveParameter);
+    tableButtons->addStretch(1);
+    auto* variedRow = new QHBoxLayout(varied);
+    variedRow->addWidget(table_, 1);
+    variedRow->addLayout(tableButtons);
+
+    method_ = new MethodPanel(this);
+
+    gbOutputs = Named(new QGroupBox(QStringLiteral("Outputs studied"), this), "gbOutputs");
+    edOutputVariables = Named(new QLineEdit(gbOutputs), "edOutputVariables");
+    edOutputVariables->setPlaceholderText(QStringLiteral("Symbols of state variables or processes, as Cf NepT"));
+    cbMetric = Named(new QComboBox(gbOutputs), "cbMetric");
+    for (auto m : {study::OutputMetric::Mean, study::OutputMetric::Final, study::OutputMetric::Sum, study::OutputMetric::Max}) {
+        cbMetric->addItem(Text(study::OutputMetricName(m)), static_cast<int>(m));
+    }
+    cbMetric->setToolTip(QStringLiteral("What one number per run and variable the sensitivity methods compare"));
+    auto* outputForm = new QFormLayout(gbOutputs);
+    outputForm->addRow(QStringLiteral("&Variables:"), edOutputVariables);
+    outputForm->addRow(QStringLiteral("M&etric:"), cbMetric);
+
+    gbObjective = Named(new QGroupBox(QStringLiteral("Observations and objective"), this), "gbObjective");
+    edObservationFile = Named(new QLineEdit(gbObjective), "edObservationFile");
+    btnBrowseObservations = Named(new QPushButton(QStringLiteral("&Browse..."), gbObjective), "btnBrowseObservations");
+    auto* observationRow = new QHBoxLayout;
+    observationRow->addWidget(edObservationFile, 1);
+    observationRow->addWidget(btnBrowseObservations);
+    cbObjective = Named(new QComboBox(gbObjective), "cbObjective");
+    for (auto k : {study::ObjectiveKind::Wss, study::ObjectiveKind::LogLik, study::ObjectiveKind::Nse, study::ObjectiveKind::Kge}) {
+        cbObjective->addItem(Text(study::ObjectiveKindName(k)), static_cast<int>(k));
+    }
+    edObjectiveVariables = Named(new QLineEdit(gbObjective), "edObjectiveVariables");
+    edObjectiveVariables->setPlaceholderText(QStringLiteral("Observed variables to fit, as Cf Wr NepT"));
+    auto* objectiveForm = new QFormLayout(gbObjective);
+    objectiveForm->addRow(QStringLiteral("Observations file:"), observationRow);
+    objectiveForm->addRow(QStringLiteral("Ob&jective:"), cbObjective);
+    objectiveForm->addRow(QStringLiteral("Fitted varia&bles:"), edObjectiveVariables);
+
+    sbThreads = Named(new QSpinBox(this), "sbThreads");
+    sbThreads->setRange(0, 1024);
+    sbThreads->setSpecialValueText(QStringLiteral("All processors (%1)").arg(QThread::idealThreadCount()));
+    sbThreads->setToolTip(QStringLiteral("Model runs at once; not part of the study file, as a cluster sets its own"));
+
+    btnOpenStudy = Named(new QPushButton(QStringLiteral("&Open Study..."), this), "btnOpenStudy");
+    btnSaveStudy = Named(new QPushButton(QStringLiteral("&Save Study As..."), this), "btnSaveStudy");
+    btnRun = Named(new QPushButton(QStringLiteral("&Run"), this), "btnRun");
+    btnRun->setEnabled(false);
+    btnRun->setToolTip(QStringLiteral("Studies will run from here once the study runner is part of the program; "
+                                      "until then save the study and run it with fexexp"));
+    btnClose = Named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
+
+    auto* threadsRow = new QFormLayout;
+    threadsRow->addRow(QStringLiteral("&Threads:"), sbThreads);
+    auto* right = new QVBoxLayout;
+    right->addWidget(method_);
+    right->addWidget(gbOutputs);
+    right->addWidget(gbObjective);
+    right->addLayout(threadsRow);
+    right->addStretch(1);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(varied, 5);
+    middle->addLayout(right, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnOpenStudy);
+    buttons->addWidget(btnSaveStudy);
+    buttons->addStretch(1);
+    buttons->addWidget(btnRun);
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(base);
+    layout->addLayout(middle, 1);
+    layout->addLayout(buttons);
+    resize(1360, 640);
+
+    connect(btnTakeBase, &QPushButton::clicked, this, &TFmExperiment::TakeMainWindowBase);
+    connect(btnAddParameter, &QPushButton::clicked, this, &TFmExperiment::AddParameterClick);
+    connect(btnRemoveParameter, &QPushButton::clicked, this, &TFmExperiment::RemoveParameterClick);
+    connect(btnBrowseObservations, &QPushButton::clicked, this, &TFmExperiment::BrowseObservationsClick);
+    connect(btnOpenStudy, &QPushButton::clicked, this, &TFmExperiment::OpenStudyClick);
+    connect(btnSaveStudy, &QPushButton::clicked, this, &TFmExperiment::SaveStudyAsClick);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+    connect(parameterModel_, &VariedParameterTableModel::Refused, this, &TFmExperiment::Refuse);
+    connect(method_, &MethodPanel::KindChanged, this, &TFmExperiment::ShowMethodGroups);
+    // Sized to the names of the rows there are, and again whenever rows come or change.
+    const auto fit = [this] { table_->resizeColumnsToContents(); };
+    connect(parameterModel_, &QAbstractItemModel::rowsInserted, this, fit);
+    connect(parameterModel_, &QAbstractItemModel::modelReset, this, fit);
+    connect(parameterModel_, &QAbstractItemModel::dataChanged, this, fit);
+}
+
+void TFmExperiment::Refuse(const QString& message) { dialogs_.Message(this, MessageKind::Error, message, Buttons::Ok); }
+
+void TFmExperiment::Open() {
+    if (!fromFile_) TakeMainWindowBase();
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFmExperiment::TakeMainWindowBase() {
+    TakeDesktopBase(settings_);
+    ShowBase();
+    parameterModel_->Reload();
+}
+
+void TFmExperiment::ShowBase() {
+    lbParameterFile->setText(FileText(settings_.parameterFile));
+    lbDriverFile->setText(FileText(settings_.driverFile));
+    lbRun->setText(RunSummary(settings_.run));
+}
+
+void TFmExperiment::ShowSettings() {
+    ShowBase();
+    parameterModel_->Reload();
+    method_->Show(settings_.method);
+    const study::OutputSettings outputs = settings_.outputs.value_or(study::OutputSettings{});
+    edOutputVariables->setText(Joined(outputs.variables));
+    cbMetric->setCurrentIndex(cbMetric->findData(static_cast<int>(outputs.metric)));
+    edObservationFile->setText(settings_.observationFile ? QString::fromStdString(settings_.observationFile->string())
+                                                         : QString());
+    const study::ObjectiveSettings objective = settings_.objective.value_or(study::ObjectiveSettings{});
+    cbObjective->setCurrentIndex(cbObjective->findData(static_cast<int>(objective.kind)));
+    edObjectiveVariables->setText(Joined(objective.variables));
+    ShowMethodGroups(settings_.method.kind);
+    setWindowTitle(fileName_.isEmpty() ? QStringLiteral("Experiment")
+                                       : QStringLiteral("Experiment - ") + QFileInfo(fileName_).fileName());
+}
+
+void TFmExperiment::ShowMethodGroups(study::MethodKind kind) {
+    const bool fitting = kind == study::MethodKind::Calibrate || kind == study::MethodKind::Mcmc;
+    gbObjective->setVisible(fitting);
+    // Posterior sampling may also keep series of outputs for its predictive band.
+    gbOutputs->setVisible(!fitting || kind == study::MethodKind::Mcmc);
+}
+
+int TFmExperiment::Threads() const { return sbThreads->value(); }
+
+void TFmExperiment::AddParameterClick() {
+    TFmParamList* picker = Windows().FmParamList;
+    if (picker == nullptr) return;
+    picker->SetChooser([this](int paramIndex) { return parameterModel_->AddParameter(paramIndex); });
+    picker->exec();
+    picker->SetChooser({});
+    table_->selectRow(parameterModel_->rowCount() - 1);
+}
+
+void TFmExperiment::RemoveParameterClick() {
+    const QModelIndex current = table_->currentIndex();
+    if (current.isValid()) parameterModel_->RemoveRow(current.row());
+}
+
+void TFmExperiment::BrowseObservationsClick() {
+    FileDialogRequest request = DlgOpenObservations;
+    if (!edObservationFile->text().isEmpty()) request.initialFile = edObservationFile->text();
+    if (const auto name = dialogs_.OpenFile(this, request); name && !name->isEmpty()) {
+        edObservationFile->setText(QFileInfo(*name).absoluteFilePath());
+    }
+}
+
+}  // namespace fex::ui

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+#include "study/model_symbols.h"
+#include "study/study_settings.h"
+#include "ui/user_dialogs.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace fex::ui {
+
+class MethodPanel;
+class VariedParameterTableModel;
+
+// Sets up a study: the base files and run options, the varied parameters, the method,
+// the outputs or the observations and objective, and the threads; reads and writes the
+// study files of the command-line experiment runner, so that a study set up here runs
+// there unchanged.
+class TFmExperiment : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFmExperiment(UserDialogs& dialogs, QWidget* parent = nullptr);
+    ~TFmExperiment() override;
+
+    // The main window's command: a study not opened from a file takes the main window's
+    // current files and run options each time the window is opened.
+    void Open();
+
+    // "Use the main window's files and run options".
+    void TakeMainWindowBase();
+    // "Add...": the parameter picker, whose Select adds a row.
+    void AddParameterClick();
+    void RemoveParameterClick();
+    void BrowseObservationsClick();
+    // "Open Study...": false when nothing was read (cancelled or refused with a message).
+    bool OpenStudyClick();
+    bool SaveStudyAsClick();
+    // Reads `file` into the window; on a fault, says why and changes nothing.
+    bool OpenStudy(const QString& file);
+    bool SaveStudy(const QString& file);
+
+    // The study as the window shows it, or the reason it is not yet one the runner takes
+    // (shown to the user by the commands). `file` anchors the check of relative paths.
+    std::optional<study::StudySettings> Collect(const QString& file, QString& problem) const;
+    // The study as last opened, saved or edited in the table (the table edits it in place).
+    const study::StudySettings& Settings() const { return settings_; }
+    QString StudyFileName() const { return fileName_; }
+    // Worker threads for a run (0: one per processor); the window's own, not the file's.
+    int Threads() const;
+
+    VariedParameterTableModel& ParameterModel() const { return *parameterModel_; }
+    MethodPanel& Method() const { return *method_; }
+    QTableView* ParameterTable() const { return table_; }
+
+    FileDialogRequest DlgOpenStudy;
+    FileDialogRequest DlgSaveStudy;
+    FileDialogRequest DlgOpenObservations;
+
+private:
+    void BuildControls();
+    void ShowSettings();
+    void ShowBase();
+    void ShowMethodGroups(study::MethodKind kind);
+    void Refuse(const QString& message);
+
+    UserDialogs& dialogs_;
+    study::ModelSymbols symbols_;
+    study::StudySettings settings_;
+    QString fileName_;
+    bool fromFile_ = false;
+
+    QLabel* lbParameterFile;
+    QLabel* lbDriverFile;
+    QLabel* lbRun;
+    QPushButton* btnTakeBase;
+    QTableView* table_;
+    VariedParameterTableModel* parameterModel_;
+    QPushButton* btnAddParameter;
+    QPushButton* btnRemoveParameter;
+    MethodPanel* method_;
+    QGroupBox* gbOutputs;
+    QLineEdit* edOutputVariables;
+    QComboBox* cbMetric;
+    QGroupBox* gbObjective;
+    QLineEdit* edObservationFile;
+    QPushButton* btnBrowseObservations;
+    QComboBox* cbObjective;
+    QLineEdit* edObjectiveVariables;
+    QSpinBox* sbThreads;
+    QPushButton* btnOpenStudy;
+    QPushButton* btnSaveStudy;
+    QPushButton* btnRun;
+    QPushButton* btnClose;
+};
+
+}  // namespace fex::ui

@@ -1,0 +1,75 @@
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+#include <algorithm>
+#include <exception>
+
+#include "app/desktop_model/desktop_model.h"
+#include "fileio/output_columns.h"
+#include "ui/error_report.h"
+#include "ui/output_display/fit_table_model.h"
+#include "ui/output_display/output_display.h"
+#include "ui/output_display/output_table_model.h"
+
+namespace fex::ui {
+
+void TFmDisplayData::LoadObservations() {
+    FileDialogRequest request;
+    request.title = QStringLiteral("Observations");
+    request.filter = QStringLiteral("Observation files (*.csv)|*.csv|All files (*)|*");
+    request.defaultExtension = QStringLiteral("csv");
+    request.mustExist = true;
+    const QStringList files = dialogs_.OpenFiles(this, request);
+    if (files.isEmpty()) return;
+    if (AddObservationFiles(files)) UpdateChart();
+}
+
+bool TFmDisplayData::AddObservationFiles(const QStringList& files) {
+    const std::vector<OutputColumn> columns = OutputColumnsOf(ModelDef, DriverVars, StateVars, ProcessVars);
+    std::vector<ObservationSet> read;
+    const bool ok = ReportingErrors(dialogs_, this, [&] {
+        for (const QString& file : files) read.push_back(ReadObservationFile(file.toStdString(), columns));
+    });
+    if (!ok) return false;
+    // A file read again replaces what it gave before.
+    for (ObservationSet& set : read) {
+        const auto same = std::find_if(observations_.begin(), observations_.end(),
+                                       [&set](const ObservationSet& s) { return s.fileName == set.fileName; });
+        if (same != observations_.end()) {
+            *same = std::move(set);
+        } else {
+            observations_.push_back(std::move(set));
+        }
+    }
+    return true;
+}
+
+void TFmDisplayData::ClearObservations() {
+    observations_.clear();
+    UpdateChart();
+}
+
+void TFmDisplayData::RefreshFitTable() {
+    std::vector<FitTableModel::Row> rows;
+    if (!observations_.empty()) {
+        const std::shared_ptr<const ShownOutputTable> current = table_->Rows();
+        const std::vector<double> times = ColumnValues(*current, 0);
+        for (int j = 1; j <= ySeriesCount_; ++j) {
+            const int column = ySeriesColumns_[static_cast<std::size_t>(j - 1)];
+            if (column <= 0 || column >= table_->ColumnCount()) continue;
+            const ObservedSeries observed =
+                MergedObservations(observations_, table_->ColumnSymbol(column).toStdString());
+            if (observed.times.empty()) continue;
+            rows.push_back({ChOutput->Series(j)->name(), OutputChart::SeriesColour(j),
+                            FitColumn(times, ColumnValues(*current, column), observed)});
+        }
+    }
+    fitTable_->SetRows(std::move(rows));
+    // The table is as high as its rows, up to six, and the chart takes the rest.
+    const int shown = std::min(fitTable_->rowCount(), 6);
+    TvFit->setFixedHeight(TvFit->horizontalHeader()->sizeHint().height() +
+                          shown * TvFit->verticalHeader()->defaultSectionSize() + 2 * TvFit->frameWidth());
+    TvFit->setVisible(shown > 0);
+}
+
+}  // namespace fex::ui
