@@ -42,6 +42,8 @@ TFmStudyProgress::TFmStudyProgress(QWidget* parent) : QDialog(parent) {
     lwFailures = Named(new QListWidget(this), "lwFailures");
     lwFailures->setMinimumHeight(90);
     btnCancel = Named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel");
+    // Enter must not end a long study by accident.
+    btnCancel->setAutoDefault(false);
     btnCancel->setToolTip(QStringLiteral("Stop the study; the members that ended stay in members.csv, and running the "
                                          "study again into the same folder carries it on"));
     auto* form = new QFormLayout;

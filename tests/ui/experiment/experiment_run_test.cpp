@@ -47,6 +47,10 @@ protected:
                                  "[method]\nkind = \"ensemble\"\nsamples = %2\ndesign = \"lhs\"\nseed = 7\n")
                                  .arg(days)
                                  .arg(members);
+        OpenText(text, threads);
+    }
+
+    void OpenText(const QString& text, int threads) {
         QFile f(folder.Path(QStringLiteral("hand.toml")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text.toUtf8());
@@ -141,6 +145,33 @@ TEST_F(ExperimentRunTest, AFolderOfAnotherStudyIsRefusedAndLeftAsItWas) {
     EXPECT_FALSE(RunFromWindow(QStringLiteral("results")));
     EXPECT_EQ(ReadBytes(folder.Path(QStringLiteral("results/study.toml"))), study);
     EXPECT_EQ(ReadBytes(folder.Path(QStringLiteral("results/members.csv"))), members);
+}
+
+// A foliage carbon density of 0 divides by zero, and the Morris design puts it on its
+// bounds: those members fail, and each is listed in the progress window and in the
+// closing message with its number and reason.
+TEST_F(ExperimentRunTest, FailedMembersAreCountedAndListed) {
+    OpenText(QStringLiteral("[model]\nparameters = \"forest.par\"\ndrivers = \"forest.drr\"\n"
+                            "[run]\nstart = 1\nstop = 60\n"
+                            "[[parameter]]\nsymbol = \"Womega\"\nmin = 40.0\nmax = 80.0\n"
+                            "[[parameter]]\nsymbol = \"mF\"\nmin = 0.0\nmax = 40.0\n"
+                            "[outputs]\nvariables = [\"Cf\"]\n"
+                            "[method]\nkind = \"morris\"\ntrajectories = 4\nlevels = 4\nseed = 1\n"),
+             0);
+    dialogs.ExpectMessageStartingWith(MessageKind::Warning, QString());
+    EXPECT_FALSE(RunFromWindow(QStringLiteral("results")));
+    ASSERT_FALSE(dialogs.Messages().empty());
+    const QString message = dialogs.Messages().back().text;
+
+    const QByteArray members = ReadBytes(folder.Path(QStringLiteral("results/members.csv")));
+    const int failed = static_cast<int>(members.count(",failed,"));
+    ASSERT_GT(failed, 0);
+    EXPECT_TRUE(message.startsWith(QStringLiteral("%1 of 12 members failed").arg(failed))) << message.toStdString();
+    EXPECT_EQ(message.count(QStringLiteral("Floating point division by zero")), std::min(failed, 10)) << message.toStdString();
+    const QListWidget* listed = Child<QListWidget>(Window().StudyProgress(), "lwFailures");
+    ASSERT_EQ(listed->count(), failed);
+    EXPECT_TRUE(listed->item(0)->text().startsWith(QStringLiteral("Member "))) << listed->item(0)->text().toStdString();
+    EXPECT_EQ(Child<QLabel>(Window().StudyProgress(), "lbFailed")->text(), QString::number(failed));
 }
 
 }  // namespace
