@@ -91,9 +91,7 @@ TEST_F(ExperimentWindowTest, TakesTheMainWindowsFilesAndRunOptions) {
     EXPECT_FALSE(s.run.timeStep);
     EXPECT_EQ(Child<QLabel>(Window(), "lbRun")->text(), QStringLiteral("days 1 to 3650, reset states every 365 days"));
 
-    QPushButton* run = Child<QPushButton>(Window(), "btnRun");
-    EXPECT_FALSE(run->isEnabled());
-    EXPECT_TRUE(run->toolTip().contains(QStringLiteral("fexexp")));
+    EXPECT_TRUE(Child<QPushButton>(Window(), "btnRun")->isEnabled());
 }
 
 TEST_F(ExperimentWindowTest, PickerAddsParameterWithNameUnitsAndCurrentValue) {
