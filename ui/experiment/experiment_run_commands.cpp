@@ -116,9 +116,10 @@ bool TFmExperiment::RunInto(const QString& folderName) {
     }
     if (end.cancelled) {
         dialogs_.Message(this, MessageKind::Information,
-                         QStringLiteral("The study was cancelled: %1 holds the members that ended. Run the study again "
-                                        "into the same folder to carry it on.")
-                                 .arg(members) +
+                         QStringLiteral("The study was cancelled: %1 holds the %2 members that ended. Run the study "
+                                        "again into the same folder to carry it on.")
+                                 .arg(members)
+                                 .arg(end.progress.done) +
                              (end.failures.empty() ? QString()
                                                    : QStringLiteral("\n%1 members failed:").arg(end.failures.size()) +
                                                          FailureList(end.failures)),

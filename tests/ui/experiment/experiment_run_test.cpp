@@ -122,6 +122,8 @@ TEST_F(ExperimentRunTest, CancelKeepsTheEndedMembersAndRunningAgainCompletesThem
     EXPECT_FALSE(RunFromWindow(QStringLiteral("results")));
     const QString members = folder.Path(QStringLiteral("results/members.csv"));
     const int kept = MemberLines(members);
+    EXPECT_TRUE(dialogs.Messages().back().text.contains(QStringLiteral("holds the %1 members").arg(kept)))
+        << dialogs.Messages().back().text.toStdString();
     EXPECT_GE(kept, 2);
     EXPECT_LT(kept, Members);
     EXPECT_TRUE(Main().isEnabled());
