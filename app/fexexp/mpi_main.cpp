@@ -3,7 +3,6 @@
 #include <mpi.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "app/fexexp/mpi_member_runner.h"
 #include "app/fexexp/study_runner.h"
 #include "app/program_name.h"
+#include "app/program_start.h"
 #include "app/interruption/run_interruption.h"
 
 namespace {
@@ -31,15 +31,8 @@ int main(int argc, char** argv) {
     using namespace fex::experiment;
     const std::string program = ProgramName(argc, argv, "fexexp");
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (std::find(args.begin(), args.end(), "--version") != args.end()) {
-        std::cout << program << ' ' << FEX_VERSION << '\n';
-        return 0;
-    }
-#if FEX_PS_TEMPERATURE_FACTOR
-    const auto variant = fex::BuildVariant::Full;
-#else
-    const auto variant = fex::BuildVariant::WithoutPsTemperatureFactor;
-#endif
+    if (AnsweredVersion(program, args)) return 0;
+    const auto variant = CompiledBuildVariant;
     const bool errIsTerminal = ::isatty(STDERR_FILENO) != 0;
     if (!StartedByLauncher()) {
         fex::InstallInterruptionHandlers();
