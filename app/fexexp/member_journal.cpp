@@ -1,5 +1,7 @@
 #include "app/fexexp/member_journal.h"
 
+#include "app/fexexp/csv_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,48 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-std::string ReadWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Exception("cannot read " + file.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The fields of one CSV line (without its line end).
-std::vector<std::string> SplitCsv(std::string_view line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                fields.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                fields.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
-}
-
-double ParseNumber(const std::string& text, const fs::path& file, std::size_t line) {
-    if (text.empty()) return NaN;
-    double v = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        throw Exception(file.string() + " line " + std::to_string(line) + ": \"" + text + "\" is not a number");
-    }
-    return v;
-}
 
 void AppendNumber(std::string& line, double value) {
     if (std::isnan(value)) return;
@@ -139,7 +99,7 @@ void MemberJournal::Start(bool resume) {
 
 void MemberJournal::ReadCsv() {
     const fs::path file = CsvPath();
-    const std::string text = ReadWhole(file);
+    const std::string text = ReadWholeFile(file);
     const std::string header = Header();
     if (text.compare(0, header.size(), header) != 0) {
         // A header cut off by the kill is the only partial line; anything else is another study.
@@ -165,15 +125,15 @@ void MemberJournal::ReadCsv() {
             throw Exception(file.string() + " line " + std::to_string(lineNumber) + ": " +
                             std::to_string(fields.size()) + " fields where the header has " + std::to_string(columns));
         }
-        const double number = ParseNumber(fields[0], file, lineNumber);
+        const double number = ParseCsvNumber(fields[0], file, lineNumber);
         if (!(number >= 1.0) || number != std::floor(number)) {
             throw Exception(file.string() + " line " + std::to_string(lineNumber) + ": bad member number");
         }
         JournalEntry e;
         std::size_t f = 1;
-        for (std::size_t i = 0; i < parameters_.size(); ++i) e.parameters.push_back(ParseNumber(fields[f++], file, lineNumber));
-        e.outputs.objective = ParseNumber(fields[f++], file, lineNumber);
-        for (std::size_t i = 0; i < metrics_.size(); ++i) e.outputs.metrics.push_back(ParseNumber(fields[f++], file, lineNumber));
+        for (std::size_t i = 0; i < parameters_.size(); ++i) e.parameters.push_back(ParseCsvNumber(fields[f++], file, lineNumber));
+        e.outputs.objective = ParseCsvNumber(fields[f++], file, lineNumber);
+        for (std::size_t i = 0; i < metrics_.size(); ++i) e.outputs.metrics.push_back(ParseCsvNumber(fields[f++], file, lineNumber));
         const std::string& status = fields[f++];
         e.outputs.error = fields[f];
         if (status == "failed" && e.outputs.error.empty()) e.outputs.error = "failed";
@@ -188,7 +148,7 @@ void MemberJournal::ReadSeries() {
     if (!fs::exists(file)) {
         std::fclose(Open(file, "wb"));
     }
-    const std::string data = ReadWhole(file);
+    const std::string data = ReadWholeFile(file);
     std::size_t pos = 0;
     std::map<std::size_t, std::pair<std::vector<double>, std::vector<double>>> found;
     while (pos + 3 * sizeof(std::uint64_t) <= data.size()) {
@@ -226,7 +186,7 @@ void MemberJournal::Finish() {
     csv_ = nullptr;
     if (series_ != nullptr) std::fclose(series_);
     series_ = nullptr;
-    const std::string text = ReadWhole(CsvPath());
+    const std::string text = ReadWholeFile(CsvPath());
     const std::size_t bodyStart = text.find('\n') + 1;
     std::vector<std::pair<std::size_t, std::string_view>> lines;
     for (std::size_t pos = bodyStart; pos < text.size();) {
