@@ -22,11 +22,11 @@ namespace {
 
 QString MethodCaption(study::MethodKind kind) {
     switch (kind) {
-    case study::MethodKind::Ensemble: return QStringLiteral("ensemble");
-    case study::MethodKind::Morris: return QStringLiteral("Morris screening");
-    case study::MethodKind::Sobol: return QStringLiteral("Sobol indices");
-    case study::MethodKind::Calibrate: return QStringLiteral("calibration");
-    case study::MethodKind::Mcmc: return QStringLiteral("posterior sampling");
+    case study::MethodKind::Ensemble: return QStringLiteral("an ensemble");
+    case study::MethodKind::Morris: return QStringLiteral("a Morris screening");
+    case study::MethodKind::Sobol: return QStringLiteral("a Sobol analysis");
+    case study::MethodKind::Calibrate: return QStringLiteral("a calibration");
+    case study::MethodKind::Mcmc: return QStringLiteral("a posterior sampling");
     }
     return {};
 }
@@ -232,7 +232,7 @@ void TFmStudyResults::ShowSummary() {
         return;
     }
     const QString folder = QDir::toNativeSeparators(QString::fromStdString(r.folder.string()));
-    QString text = QStringLiteral("Results of a ") + MethodCaption(r.settings.method.kind) + QStringLiteral(" of ") +
+    QString text = QStringLiteral("Results of ") + MethodCaption(r.settings.method.kind) + QStringLiteral(" of ") +
                    QString::number(r.parameters.size()) + QStringLiteral(" parameters in ") + folder +
                    QStringLiteral(": ") + QString::number(r.membersCompleted) + QStringLiteral(" runs completed");
     if (r.membersFailed > 0) text += QStringLiteral(", ") + QString::number(r.membersFailed) + QStringLiteral(" failed");
