@@ -122,8 +122,11 @@ TEST(StudyResultsReader, BestEvaluationIsTheCalibratedOneAndItsRunReproducesItsO
         EXPECT_NEAR(*objective, best->objective, 1e-9 * std::max(1.0, std::abs(best->objective)));
         for (const auto& row : r.trace) {
             if (!row.error.empty()) continue;
-            if (kind == "wss") EXPECT_GE(row.objective, best->objective);
-            if (kind == "nse") EXPECT_LE(row.objective, best->objective);
+            if (kind == "wss") {
+                EXPECT_GE(row.objective, best->objective);
+            } else {
+                EXPECT_LE(row.objective, best->objective);
+            }
         }
     }
 }
