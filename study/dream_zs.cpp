@@ -238,7 +238,8 @@ DreamResult RunDreamZs(const BatchFunction& logDensity, const DreamSettings& set
         }
     }
     if (result.generations > 0 && checkedAt != result.generations) result.rHat = RHat(result.samples, n, d, result.generations);
-    result.converged = !result.rHat.empty() &&
+    // Fewer generations than a check needs leave R-hat too young to mean convergence.
+    result.converged = result.generations >= settings.minGenerations && !result.rHat.empty() &&
                        std::all_of(result.rHat.begin(), result.rHat.end(), [&](double r) { return r <= settings.rHatThreshold; });
     if (result.generations > 0) {
         result.acceptanceRate = static_cast<double>(accepted) / static_cast<double>(result.generations * n);

@@ -62,6 +62,18 @@ TEST(DreamZs, RecoversACorrelatedGaussianPosterior) {
     }
 }
 
+// A budget spent before the generations a convergence check needs is no convergence,
+// however small R-hat came out at the end.
+TEST(DreamZs, ABudgetEndingBeforeTheLeastGenerationsIsNotConverged) {
+    DreamSettings s = GaussianSettings();
+    s.minGenerations = 2000;
+    s.maxEvaluations = 8 * 601;
+    const DreamResult r = RunDreamZs(OneByOne(Gaussian), s);
+    ASSERT_EQ(r.generations, 600u);
+    for (double rHat : r.rHat) ASSERT_LE(rHat, s.rHatThreshold);
+    EXPECT_FALSE(r.converged);
+}
+
 TEST(DreamZs, LongerBudgetWithoutEarlyStopGivesCloserMoments) {
     DreamSettings s = GaussianSettings();
     s.rHatThreshold = 0.0;  // never met: runs to the budget
