@@ -61,13 +61,13 @@ EnsembleBandView::EnsembleBandView(const experiment::StudyResults& results, QWid
     q95_ = NewBandEdge(chart_);
     q95_->setBrush(kOuterFill);
     q95_->setChannelFillGraph(q05_);
-    q95_->setName(QStringLiteral("5-95 %"));
+    q95_->setName(QStringLiteral("5–95 %"));
     q95_->addToLegend();
     q25_ = NewBandEdge(chart_);
     q75_ = NewBandEdge(chart_);
     q75_->setBrush(kInnerFill);
     q75_->setChannelFillGraph(q25_);
-    q75_->setName(QStringLiteral("25-75 %"));
+    q75_->setName(QStringLiteral("25–75 %"));
     q75_->addToLegend();
     median_ = chart_->addGraph();
     median_->setPen(QPen(kMedian, 2));
