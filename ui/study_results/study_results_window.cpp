@@ -14,6 +14,8 @@
 #include "study/model_symbols.h"
 #include "ui/chart_file.h"
 #include "ui/error_report.h"
+#include "ui/study_results/ensemble_band_view.h"
+#include "ui/study_results/posterior_view.h"
 #include "ui/study_results/result_view.h"
 
 namespace fex::ui {
@@ -222,6 +224,13 @@ void TFmStudyResults::AddView(ResultView* view, const QString& caption) {
 
 void TFmStudyResults::BuildViews() {
     (void)variant_;
+    const experiment::StudyResults& r = *results_;
+    const study::MethodKind method = r.settings.method.kind;
+    if (method == study::MethodKind::Ensemble) AddView(new EnsembleBandView(r), QStringLiteral("Ensemble"));
+    if (method == study::MethodKind::Mcmc) {
+        AddView(new PosteriorView(r), QStringLiteral("Posterior"));
+        if (!r.quantiles.empty()) AddView(new EnsembleBandView(r), QStringLiteral("Predictive Band"));
+    }
 }
 
 void TFmStudyResults::ShowSummary() {
