@@ -1,0 +1,106 @@
+#include "ui/study_results/morris_view.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <qcustomplot.h>
+
+#include "ui/study_results/result_csv.h"
+
+namespace fex::ui {
+namespace {
+
+double FiniteMax(double a, double b) { return std::isfinite(b) ? std::max(a, b) : a; }
+
+}  // namespace
+
+MorrisView::MorrisView(const experiment::StudyResults& results, QWidget* parent)
+    : ResultView(parent), rows_(results.morris) {
+    setObjectName(QStringLiteral("MorrisView"));
+    cbVariable = new QComboBox(this);
+    cbVariable->setObjectName(QStringLiteral("cbVariable"));
+    for (const experiment::MorrisRow& row : rows_) {
+        const QString name = QString::fromStdString(row.variable);
+        if (cbVariable->findText(name) < 0) cbVariable->addItem(name);
+    }
+    auto* label = new QLabel(QStringLiteral("&Variable:"), this);
+    label->setBuddy(cbVariable);
+
+    chart_ = new QCustomPlot(this);
+    chart_->setObjectName(QStringLiteral("chart"));
+    chart_->setMinimumSize(300, 240);
+    equal_ = chart_->addGraph();
+    equal_->setName(QString::fromUtf8("σ = μ*"));
+    equal_->setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
+    points_ = chart_->addGraph();
+    points_->setName(QStringLiteral("Parameters"));
+    points_->setLineStyle(QCPGraph::lsNone);
+    points_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(0, 90, 170), 7));
+    chart_->legend->setVisible(true);
+    chart_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(label);
+    top->addWidget(cbVariable);
+    top->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(chart_, 1);
+
+    connect(cbVariable, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { ShowVariable(text.toStdString()); });
+    ShowVariable(cbVariable->currentText().toStdString());
+}
+
+void MorrisView::ShowVariable(const std::string& variable) {
+    shown_.clear();
+    for (const experiment::MorrisRow& row : rows_) {
+        if (row.variable == variable) shown_.push_back(row);
+    }
+    for (QCPItemText* label : labels_) chart_->removeItem(label);
+    labels_.clear();
+
+    QVector<double> x, y;
+    double xMax = 0, yMax = 0;
+    for (const experiment::MorrisRow& row : shown_) {
+        x.push_back(row.muStar);
+        y.push_back(row.sigma);
+        xMax = FiniteMax(xMax, row.muStar);
+        yMax = FiniteMax(yMax, row.sigma);
+        auto* text = new QCPItemText(chart_);
+        text->setText(QString::fromStdString(row.parameter));
+        text->position->setType(QCPItemPosition::ptPlotCoords);
+        text->position->setCoords(row.muStar, row.sigma);
+        text->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        text->setPadding(QMargins(7, 0, 0, 0));
+        text->setClipToAxisRect(false);
+        labels_.push_back(text);
+    }
+    points_->setData(x, y);
+    // Room right of the largest μ* for its label; a variable no parameter moves still
+    // gets axes.
+    const double xTop = xMax > 0 ? xMax * 1.2 : 1;
+    const double yTop = yMax > 0 ? yMax * 1.1 : 1;
+    const double reach = std::max(xTop, yTop);
+    equal_->setData(QVector<double>{0, reach}, QVector<double>{0, reach});
+    chart_->xAxis->setRange(0, xTop);
+    chart_->yAxis->setRange(0, yTop);
+    const QString name = QString::fromStdString(variable);
+    chart_->xAxis->setLabel(QString::fromUtf8("μ* of ") + name + QStringLiteral(" (mean absolute elementary effect)"));
+    chart_->yAxis->setLabel(QString::fromUtf8("σ of ") + name + QStringLiteral(" (spread of the elementary effects)"));
+    chart_->replot();
+}
+
+QString MorrisView::NumbersCsv() const {
+    QString text = QStringLiteral("parameter,mu,mu_star,sigma\n");
+    for (const experiment::MorrisRow& row : shown_) {
+        text += QString::fromStdString(row.parameter) + QLatin1Char(',') + CsvNumber(row.mu) + QLatin1Char(',') +
+                CsvNumber(row.muStar) + QLatin1Char(',') + CsvNumber(row.sigma) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+}  // namespace fex::ui
