@@ -1,6 +1,7 @@
 #include "ui/study_results/calibration_view.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -74,9 +75,17 @@ CalibrationView::CalibrationView(const experiment::StudyResults& results, BuildV
                                        QStringLiteral("Min"), QStringLiteral("Max")});
     twBest->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
+    lbBest = new QLabel(this);
+    lbBest->setObjectName(QStringLiteral("lbBest"));
+    lbBest->setWordWrap(true);
+    auto* bestSide = new QWidget(this);
+    auto* bestLayout = new QVBoxLayout(bestSide);
+    bestLayout->setContentsMargins(0, 0, 0, 0);
+    bestLayout->addWidget(lbBest);
+    bestLayout->addWidget(twBest, 1);
     auto* objectivePage = new QSplitter(Qt::Horizontal, this);
     objectivePage->addWidget(objectiveChart_);
-    objectivePage->addWidget(twBest);
+    objectivePage->addWidget(bestSide);
     objectivePage->setStretchFactor(0, 3);
     objectivePage->setStretchFactor(1, 1);
 
@@ -136,6 +145,11 @@ void CalibrationView::DrawObjective(const experiment::StudyResults& results) {
 void CalibrationView::FillBestTable(const experiment::StudyResults& results) {
     const experiment::TraceRow* best = results.BestEvaluation();
     const experiment::TraceRow* start = StartEvaluation(results.trace);
+    lbBest->setText(best != nullptr ? QStringLiteral("Best objective %1 at evaluation %2 (start %3).")
+                                          .arg(QString::number(best->objective, 'g', 8))
+                                          .arg(best->evaluation)
+                                          .arg(best->start)
+                                    : QStringLiteral("No evaluation succeeded."));
     const std::vector<study::ParameterSpec>& specs = results.settings.parameters;
     twBest->setRowCount(static_cast<int>(specs.size()));
     for (std::size_t p = 0; p < specs.size(); ++p) {

@@ -7,6 +7,7 @@
 #include "ui/study_results/result_view.h"
 
 class QCPGraph;
+class QLabel;
 class QTabWidget;
 class QTableWidget;
 
@@ -40,6 +41,7 @@ private:
     QCustomPlot* objectiveChart_;
     QCPGraph* objectives_;
     QCPGraph* bestSoFar_;
+    QLabel* lbBest;
     QTableWidget* twBest;
     BestRunPanel* bestRun_;
 };

@@ -50,6 +50,7 @@ MorrisView::MorrisView(const experiment::StudyResults& results, QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(chart_, 1);
 
+    connect(chart_, &QCustomPlot::afterLayout, this, &MorrisView::SpreadLabels);
     connect(cbVariable, &QComboBox::currentTextChanged, this,
             [this](const QString& text) { ShowVariable(text.toStdString()); });
     ShowVariable(cbVariable->currentText().toStdString());
@@ -75,7 +76,6 @@ void MorrisView::ShowVariable(const std::string& variable) {
         text->position->setType(QCPItemPosition::ptPlotCoords);
         text->position->setCoords(row.muStar, row.sigma);
         text->setPositionAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        text->setPadding(QMargins(7, 0, 0, 0));
         text->setClipToAxisRect(false);
         labels_.push_back(text);
     }
@@ -92,6 +92,32 @@ void MorrisView::ShowVariable(const std::string& variable) {
     chart_->xAxis->setLabel(QString::fromUtf8("μ* of ") + name + QStringLiteral(" (mean absolute elementary effect)"));
     chart_->yAxis->setLabel(QString::fromUtf8("σ of ") + name + QStringLiteral(" (spread of the elementary effects)"));
     chart_->replot();
+}
+
+// Parameters of nearly equal μ* and σ would write their names over each other: a label
+// that would meet one already placed moves up or down by whole lines of text, its
+// anchor staying at its point.
+void MorrisView::SpreadLabels() {
+    constexpr int Gap = 7;
+    std::vector<QRectF> placed;
+    for (QCPItemText* label : labels_) {
+        const QPointF at(chart_->xAxis->coordToPixel(label->position->coords().x()),
+                         chart_->yAxis->coordToPixel(label->position->coords().y()));
+        const QSizeF size = QFontMetricsF(label->font()).boundingRect(label->text()).size();
+        double shift = 0;
+        for (int step = 0; step < 12; ++step) {
+            const double candidate = (step % 2 == 0 ? 1 : -1) * ((step + 1) / 2) * (size.height() + 1);
+            const QRectF box(at.x() + Gap, at.y() - size.height() / 2 + candidate, size.width(), size.height());
+            if (std::none_of(placed.begin(), placed.end(), [&](const QRectF& r) { return r.intersects(box); })) {
+                shift = candidate;
+                placed.push_back(box);
+                break;
+            }
+        }
+        // The text sits in the middle of its padded box: padding on one side moves it by half.
+        const int move = static_cast<int>(std::lround(2 * std::abs(shift)));
+        label->setPadding(QMargins(Gap, shift > 0 ? move : 0, 0, shift < 0 ? move : 0));
+    }
 }
 
 QString MorrisView::NumbersCsv() const {

@@ -31,6 +31,7 @@ public:
 
 private:
     void ShowVariable(const std::string& variable);
+    void SpreadLabels();
 
     std::vector<experiment::MorrisRow> rows_;
     std::vector<experiment::MorrisRow> shown_;

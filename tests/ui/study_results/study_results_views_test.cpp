@@ -306,10 +306,10 @@ TEST_F(StudyResultsViewsTest, CalibrationShowsEveryEvaluationTheBestValuesAndThe
     }
 }
 
-// A trace written by hand under the study file of a real calibration: the objective axis
-// turns logarithmic only for positive objectives more than two decades apart, and failed
-// evaluations are left out.
-TEST_F(StudyResultsViewsTest, ObjectiveAxisIsLogarithmicOnlyWhenPositiveValuesSpanMoreThanTwoDecades) {
+// Traces written by hand under the study file of a real calibration: the objective axis
+// turns logarithmic only for positive objectives more than two decades apart, failed
+// evaluations are left out, and a best value on a bound is marked.
+TEST_F(StudyResultsViewsTest, HandWrittenTracesSetTheObjectiveScaleAndMarkBestValuesOnABound) {
     const QString results = RunStudy("calibrate", kCalibration, 20);
     struct Case {
         const char* objectives;  // one evaluation each; "fail" is a failed one
@@ -339,6 +339,27 @@ TEST_F(StudyResultsViewsTest, ObjectiveAxisIsLogarithmicOnlyWhenPositiveValuesSp
         EXPECT_EQ(view->Objectives()->dataCount(), c.points);
         EXPECT_EQ(view->ObjectiveChart()->yAxis->scaleType() == QCPAxis::stLogarithmic, c.logarithmic);
         EXPECT_EQ(view->NumbersCsv().count(QLatin1Char('\n')), c.points + 1);
+    }
+
+    // A best value on a bound is marked; one inside the range is not.
+    WriteText(results.toStdString() + "/trace.csv",
+              "evaluation,start,Womega,aNf,mF,objective,error\n1,1,60,1.5,40,90,\n2,1,80,1.7,25,30,\n"
+              "3,1,79,1.7,26,nan,the run failed\n");
+    auto* view = Open<CalibrationView>(results, QStringLiteral("Calibration"));
+    ASSERT_NE(view, nullptr);
+    QTableWidget* table = view->BestTable();
+    const QBrush plain = table->item(0, 0)->background();
+    const struct {
+        int row;
+        const char* best;
+        int boundColumn;  // 3 min, 4 max, 0 none
+    } expected[] = {{0, "80 (at max)", 4}, {1, "1.7", 0}, {2, "25 (at min)", 3}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(table->item(e.row, 2)->text(), QString::fromLatin1(e.best));
+        EXPECT_EQ(table->item(e.row, 2)->background() != plain, e.boundColumn != 0) << e.best;
+        for (const int column : {3, 4}) {
+            EXPECT_EQ(table->item(e.row, column)->background() != plain, column == e.boundColumn) << e.best;
+        }
     }
 }
 
