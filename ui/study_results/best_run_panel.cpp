@@ -141,9 +141,15 @@ void BestRunPanel::Draw() {
         simulated_->setData(QVector<double>(run_.times.begin(), run_.times.end()),
                             QVector<double>(run_.values[v].begin(), run_.values[v].end()), true);
         if (observations_ != nullptr) {
+            // Observations outside the run's span would only squeeze its series.
             const ObservedSeries o = MergedObservations(std::span(observations_, 1), variables_[v]);
-            observed_->setData(QVector<double>(o.times.begin(), o.times.end()),
-                               QVector<double>(o.values.begin(), o.values.end()), true);
+            QVector<double> times, values;
+            for (std::size_t i = 0; i < o.times.size(); ++i) {
+                if (run_.times.empty() || o.times[i] < run_.times.front() || o.times[i] > run_.times.back()) continue;
+                times.push_back(o.times[i]);
+                values.push_back(o.values[i]);
+            }
+            observed_->setData(times, values, true);
         }
     }
     chart_->yAxis->setLabel(cbVariable->currentText());

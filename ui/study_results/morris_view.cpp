@@ -71,6 +71,8 @@ void MorrisView::ShowVariable(const std::string& variable) {
         y.push_back(row.sigma);
         xMax = FiniteMax(xMax, row.muStar);
         yMax = FiniteMax(yMax, row.sigma);
+        // σ needs two elementary effects; a parameter without them has no point to name.
+        if (!std::isfinite(row.muStar) || !std::isfinite(row.sigma)) continue;
         auto* text = new QCPItemText(chart_);
         text->setText(QString::fromStdString(row.parameter));
         text->position->setType(QCPItemPosition::ptPlotCoords);

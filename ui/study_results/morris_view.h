@@ -26,7 +26,7 @@ public:
     const std::vector<experiment::MorrisRow>& Shown() const { return shown_; }
     QCPGraph* Points() const { return points_; }
     QCPGraph* EqualLine() const { return equal_; }
-    // One per point, in the order of Shown().
+    // One per drawn point (both numbers finite), in the order of Shown().
     const std::vector<QCPItemText*>& Labels() const { return labels_; }
 
 private:

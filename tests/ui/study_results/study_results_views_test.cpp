@@ -4,6 +4,7 @@
 
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -291,8 +292,16 @@ TEST_F(StudyResultsViewsTest, CalibrationShowsEveryEvaluationTheBestValuesAndThe
         }
         EXPECT_GE(compared, simulated->size());
         const ObservedSeries merged = MergedObservations(std::span(&observed, 1), symbols[c]);
-        EXPECT_EQ(view->BestRun()->Observed()->dataCount(), static_cast<int>(merged.times.size()));
-        EXPECT_GE(merged.times.size(), 7u);
+        const auto inRun = std::count_if(merged.times.begin(), merged.times.end(), [&](double t) {
+            return t >= times.front() && t <= times.back();
+        });
+        EXPECT_EQ(view->BestRun()->Observed()->dataCount(), inRun);
+        EXPECT_GE(inRun, 7);
+        // The numbers: one line per time of the run, the observations beside the run's values.
+        const QStringList lines = view->NumbersCsv().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_EQ(lines.value(0).toStdString(), "time," + symbols[c] + "," + symbols[c] + "_observed");
+        EXPECT_EQ(lines.size(), simulated->size() + 1);
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral(",[^,]+$"))).size() - 1, inRun);
         const FitStatistics expected = FitColumn(times, values, merged).statistics;
         const FitStatistics& shown = fits[c].fit.statistics;
         EXPECT_EQ(fits[c].series.toStdString(), symbols[c]);
@@ -361,6 +370,20 @@ TEST_F(StudyResultsViewsTest, HandWrittenTracesSetTheObjectiveScaleAndMarkBestVa
             EXPECT_EQ(table->item(e.row, column)->background() != plain, column == e.boundColumn) << e.best;
         }
     }
+
+    // A folder from elsewhere whose model files are not here still shows its trace; the
+    // best run says why it is missing.
+    std::string study = ReadText(results.toStdString() + "/study.toml");
+    const std::size_t par = study.find("temperate-deciduous.par");
+    ASSERT_NE(par, std::string::npos);
+    WriteText(results.toStdString() + "/study.toml", study.replace(par, 19, "elsewhere"));
+    view = Open<CalibrationView>(results, QStringLiteral("Calibration"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Objectives()->dataCount(), 2);
+    view->Tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(view->BestRun()->Problem().startsWith(QStringLiteral("The best run could not be made: ")))
+        << view->BestRun()->Problem().toStdString();
+    EXPECT_EQ(view->BestRun()->Simulated()->dataCount(), 0);
 }
 
 }  // namespace
