@@ -9,7 +9,9 @@
 // `stopDay` days), four parameters varied, three outputs kept daily, written into `folder`.
 inline std::string WriteBenchStudy(const std::filesystem::path& folder, const char* method, std::size_t samples,
                                    int stopDay = 3650) {
-    const std::filesystem::path examples = std::filesystem::path(__FILE__).parent_path().parent_path() / "examples";
+    // The source folder from the build, as __FILE__ may be relative to the build folder
+    // while the study file resolves its paths against its own folder.
+    const std::filesystem::path examples = std::filesystem::path(FEX_SOURCE_DIR) / "examples";
     const std::filesystem::path file = folder / "bench_study.toml";
     std::ofstream(file) << "[model]\nparameters = \"" << (examples / "temperate-deciduous.par").string()
                         << "\"\ndrivers = \"" << (examples / "temperate-deciduous.drr").string()

@@ -1,5 +1,7 @@
 #include "ui/app_windows.h"
 
+#include "app/desktop_model/desktop_model.h"
+
 #include "ui/options_dialog.h"
 #include "ui/parameter_picker.h"
 #include "ui/progress_window.h"
@@ -9,7 +11,9 @@
 #include "ui/error_window.h"
 #include "ui/about_box.h"
 #include "ui/annual_summary/annual_summary_window.h"
+#include "ui/experiment/desktop_study_base.h"
 #include "ui/experiment/experiment_window.h"
+#include "ui/study_results/study_results_window.h"
 #include "ui/state_process_window.h"
 #include "ui/output_display/output_display.h"
 #include "ui/main_window/main_window.h"
@@ -57,10 +61,18 @@ void CreateAppWindows(UserDialogs& dialogs) {
     w.FmParamList = new TFmParamList(dialogs);
     w.FmAnnualSummary = new TFmAnnualSummary(dialogs);
     w.FmExperiment = new TFmExperiment(dialogs);
+    w.FmStudyResults = new TFmStudyResults(dialogs, CurrentBuildVariant());
+    w.FmStudyResults->applyParameters = [&dialogs](const ParameterValues& values) {
+        QString problem;
+        if (ApplyToDesktopParameters(values, problem)) return true;
+        dialogs.Message(Windows().FmStudyResults, MessageKind::Error, problem, Buttons::Ok);
+        return false;
+    };
 }
 
 void DestroyAppWindows() {
     AppWindows& w = Windows();
+    Destroy(w.FmStudyResults);
     Destroy(w.FmExperiment);
     Destroy(w.FmAnnualSummary);
     Destroy(w.FmParamList);

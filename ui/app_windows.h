@@ -18,6 +18,7 @@ class TFmProgress;
 class TFmParamList;
 class TFmAnnualSummary;
 class TFmExperiment;
+class TFmStudyResults;
 
 // Every window exists once, from start-up to exit, and the windows reach each other
 // through this record. Windows not created (in tests that build one window alone) stay
@@ -38,6 +39,7 @@ struct AppWindows {
     TFmParamList* FmParamList = nullptr;
     TFmAnnualSummary* FmAnnualSummary = nullptr;
     TFmExperiment* FmExperiment = nullptr;
+    TFmStudyResults* FmStudyResults = nullptr;
 };
 
 AppWindows& Windows();

@@ -7,6 +7,7 @@
 
 #include "analysis/fit_statistics.h"
 #include "engine/run_option_checks.h"
+#include "engine/run_preflight.h"
 #include "engine/simulation.h"
 #include "fileio/number_format.h"
 #include "fileio/output_columns.h"
@@ -102,9 +103,17 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
     ModelData& m = sim->model;
     m.ParamFileName = settings.parameterFile.string();
     m.DriverFileName = settings.driverFile.string();
-    ReadParamFile(m.ModelDef, m.ParamFileName, m.ModelDef.NumParams, m.ParamVars, m.TotalResidual, m.StateVars,
-                  m.ModelDef.NumStates);
+    try {
+        ReadParamFile(m.ModelDef, m.ParamFileName, m.ModelDef.NumParams, m.ParamVars, m.TotalResidual, m.StateVars,
+                      m.ModelDef.NumStates);
+    } catch (const EInOutError& e) {
+        // A file that cannot be opened is reported without its name.
+        if (std::string_view(e.what()).find(m.ParamFileName) != std::string_view::npos) throw;
+        throw EInOutError("parameter file " + m.ParamFileName + ": " + e.what());
+    }
     ApplyRunSettings(m, settings.run, warnings);
+    // Every member would fail alike on a driver file that cannot be run.
+    if (const auto problem = RunStartProblem(m, false)) throw Exception(*problem);
     base_ = std::make_unique<ModelData>(m);
 
     const study::MethodKind method = settings.method.kind;

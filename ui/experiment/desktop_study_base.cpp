@@ -6,6 +6,10 @@
 
 #include "app/desktop_model/desktop_model.h"
 #include "fileio/number_format.h"
+#include "model/calculate.h"
+#include "model/exceptions.h"
+#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
 
 namespace fex::ui {
 
@@ -69,6 +73,28 @@ QString RunSummary(const study::RunSettings& r) {
     if (r.holdStates) parts << QStringLiteral("states held constant");
     if (r.endOnly) parts << QStringLiteral("output at the end only");
     return parts.isEmpty() ? QStringLiteral("as the parameter file sets them") : parts.join(QStringLiteral(", "));
+}
+
+bool ApplyToDesktopParameters(const std::vector<std::pair<std::string, double>>& values, QString& problem) {
+    if (const TMainForm* main = Windows().MainForm; main != nullptr && main->RunInProgress()) {
+        problem = QStringLiteral("The values cannot be applied while the model runs.");
+        return false;
+    }
+    std::vector<int> indices;
+    for (const auto& [symbol, value] : values) {
+        int i = 0;
+        try {
+            i = FindSymbolIndex(Model, skParam, symbol);
+        } catch (const Exception&) {
+            problem = QStringLiteral("%1 is not a parameter of the model; nothing was applied.")
+                          .arg(QString::fromStdString(symbol));
+            return false;
+        }
+        indices.push_back(i);
+    }
+    for (std::size_t k = 0; k < values.size(); ++k) ParamVars[indices[k]].Value = values[k].second;
+    if (!values.empty()) ParamsChanged = true;
+    return true;
 }
 
 }  // namespace fex::ui

@@ -8,6 +8,7 @@
 #include "study/study_file.h"
 #include "ui/app_windows.h"
 #include "ui/experiment/experiment_window.h"
+#include "ui/study_results/study_results_window.h"
 #include "ui/experiment/study_job.h"
 #include "ui/experiment/study_progress_window.h"
 #include "ui/main_window/main_window.h"
@@ -112,6 +113,7 @@ bool TFmExperiment::RunInto(const QString& folderName) {
         dialogs_.Message(this, MessageKind::Information,
                          QStringLiteral("The study ended: %1 members, results in %2").arg(end.progress.done).arg(folder),
                          Buttons::Ok);
+        ShowResults(folder);
         return true;
     }
     if (end.cancelled) {
@@ -135,10 +137,28 @@ bool TFmExperiment::RunInto(const QString& folderName) {
                                  .arg(members) +
                              FailureList(end.failures),
                          Buttons::Ok);
+        ShowResults(folder);
         return false;
     }
     dialogs_.Message(this, MessageKind::Error, QStringLiteral("The study did not run: ") + messages, Buttons::Ok);
     return false;
+}
+
+bool TFmExperiment::OpenResultsClick() {
+    FileDialogRequest request = DlgOpenResults;
+    if (!lastResultsFolder_.isEmpty()) request.initialDir = lastResultsFolder_;
+    const auto folder = dialogs_.ChooseFolder(this, request);
+    if (!folder || folder->isEmpty()) return false;
+    return ShowResults(*folder);
+}
+
+bool TFmExperiment::ShowResults(const QString& folder) {
+    TFmStudyResults* results = Windows().FmStudyResults;
+    if (results == nullptr || !results->OpenFolder(folder)) return false;
+    results->show();
+    results->raise();
+    results->activateWindow();
+    return true;
 }
 
 }  // namespace fex::ui

@@ -146,6 +146,8 @@ void TFmExperiment::BuildControls() {
     btnRun = Named(new QPushButton(QStringLiteral("&Run..."), this), "btnRun");
     btnRun->setToolTip(QStringLiteral("Save the study into a results folder and run it there; a folder holding part "
                                       "of the same study is carried on"));
+    btnOpenResults = Named(new QPushButton(QStringLiteral("O&pen Results..."), this), "btnOpenResults");
+    btnOpenResults->setToolTip(QStringLiteral("Show the results folder of a study run here or by fexexp"));
     btnClose = Named(new QPushButton(QStringLiteral("&Close"), this), "btnClose");
 
     auto* threadsRow = new QFormLayout;
@@ -164,6 +166,7 @@ void TFmExperiment::BuildControls() {
     buttons->addWidget(btnSaveStudy);
     buttons->addStretch(1);
     buttons->addWidget(btnRun);
+    buttons->addWidget(btnOpenResults);
     buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(base);
@@ -178,6 +181,7 @@ void TFmExperiment::BuildControls() {
     connect(btnOpenStudy, &QPushButton::clicked, this, &TFmExperiment::OpenStudyClick);
     connect(btnSaveStudy, &QPushButton::clicked, this, &TFmExperiment::SaveStudyAsClick);
     connect(btnRun, &QPushButton::clicked, this, &TFmExperiment::RunClick);
+    connect(btnOpenResults, &QPushButton::clicked, this, &TFmExperiment::OpenResultsClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
     progress_ = new TFmStudyProgress(this);
     progress_->setWindowModality(Qt::ApplicationModal);

@@ -55,6 +55,10 @@ public:
     // holding finished members of the same study is carried on; one of another study is
     // refused. False when the study did not run to its end.
     bool RunInto(const QString& folder);
+    // "Open Results...": asks for a results folder and shows it in the results window.
+    bool OpenResultsClick();
+    // Shows a results folder in the results window (when the program has one).
+    bool ShowResults(const QString& folder);
     TFmStudyProgress& StudyProgress() const { return *progress_; }
     // The folder of the last study run from here, empty before one.
     QString LastResultsFolder() const { return lastResultsFolder_; }
@@ -76,6 +80,7 @@ public:
     FileDialogRequest DlgSaveStudy;
     FileDialogRequest DlgOpenObservations;
     FileDialogRequest DlgResultsFolder;
+    FileDialogRequest DlgOpenResults;
 
 private:
     void BuildControls();
@@ -111,6 +116,7 @@ private:
     QPushButton* btnOpenStudy;
     QPushButton* btnSaveStudy;
     QPushButton* btnRun;
+    QPushButton* btnOpenResults;
     QPushButton* btnClose;
     TFmStudyProgress* progress_;
     bool studyRunning_ = false;

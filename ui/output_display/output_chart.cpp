@@ -138,7 +138,8 @@ OutputChart::OutputChart(QWidget* parent) : QCustomPlot(parent) {
     axisRect()->setBackground(Qt::white);
     legend->setVisible(true);
     axisRect()->insetLayout()->take(legend);
-    // The legend sits right of the plot at its top, its rows close together.
+    // The legend sits right of the plot at its top, its rows close together, its frame
+    // clear of the window's edge.
     auto* side = new QCPLayoutGrid;
     plotLayout()->addElement(1, 1, side);
     plotLayout()->setColumnStretchFactor(1, 0.001);
@@ -146,7 +147,7 @@ OutputChart::OutputChart(QWidget* parent) : QCustomPlot(parent) {
     side->addElement(1, 0, new QCPLayoutElement(this));
     side->setRowStretchFactor(0, 0.001);
     side->setRowStretchFactor(1, 1);
-    side->setMargins(QMargins(0, 0, 0, 0));
+    side->setMargins(QMargins(0, 0, 6, 0));
     legend->setRowSpacing(0);
     legend->setIconSize(QSize(12, 10));
     xAxis->setLabel(QStringLiteral("Time"));

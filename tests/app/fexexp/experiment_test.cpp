@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -143,6 +144,24 @@ TEST(Experiment, BadStudyOrCommandLineEndsWithStatusTwoNamingTheCulprit) {
         EXPECT_EQ(o.status, 2);
         EXPECT_NE(o.err.find(c.named), std::string::npos) << o.err;
         EXPECT_FALSE(fs::exists(f.Path("r" + std::to_string(i)) + "/members.csv"));
+    }
+
+    // Files the model cannot run from are named before any member runs.
+    const fs::path examples = fs::path(FEX_SOURCE_DIR) / "examples";
+    const std::vector<std::pair<std::string, std::string>> missing = {
+        {"parameters = \"" + f.Path("none.par") + "\"\ndrivers = \"" + (examples / "temperate-deciduous.drr").string(),
+         "parameter file " + f.Path("none.par") + ": File not found"},
+        {"parameters = \"" + (examples / "temperate-deciduous.par").string() + "\"\ndrivers = \"" + f.Path("none.drr"),
+         f.Path("none.drr")},
+    };
+    for (const auto& [model, named] : missing) {
+        SCOPED_TRACE(named);
+        const std::string study = f.Path("missing_file.toml");
+        std::ofstream(study, std::ios::trunc) << "[model]\n" << model << "\"\n\n[run]\nstop = 30\n" << TwoParameters << ensemble;
+        const auto o = f.Run({study, "--results", f.Path("r_missing")});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(named), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(f.Path("r_missing") + "/members.csv"));
     }
 
     const std::string good = f.WriteStudy("good.toml", TwoParameters + ensemble);

@@ -15,6 +15,7 @@
 #include "ui/experiment/experiment_window.h"
 #include "ui/experiment/study_progress_window.h"
 #include "ui/main_window/main_window.h"
+#include "ui/study_results/study_results_window.h"
 
 namespace fex::ui::test {
 namespace {
@@ -94,6 +95,9 @@ TEST_F(ExperimentRunTest, EnsembleFromTheWindowWritesWhatFexexpWritesForItsStudy
     EXPECT_TRUE(QFile::exists(folder.Path(QStringLiteral("window run/quantiles.csv"))));
     EXPECT_EQ(ReadBytes(members), CommandLineMembers(QStringLiteral("window run"), QStringLiteral("cli")));
     EXPECT_EQ(Window().StudyFileName(), folder.Path(QStringLiteral("window run/study.toml")));
+    ASSERT_NE(Windows().FmStudyResults, nullptr);
+    EXPECT_TRUE(Windows().FmStudyResults->isVisible());
+    EXPECT_EQ(Windows().FmStudyResults->Results().folder.string(), folder.File(QStringLiteral("window run")));
 
     EXPECT_TRUE(mainDisabledDuring);
     EXPECT_TRUE(Main().isEnabled());

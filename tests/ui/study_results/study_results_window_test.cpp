@@ -1,0 +1,117 @@
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "app/desktop_model/desktop_model.h"
+#include "app/fexexp/study_runner.h"
+#include "model/calculate.h"
+#include "tests/ui/support/app_fixture.h"
+#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
+#include "ui/study_results/study_results_window.h"
+
+namespace fex::ui::test {
+namespace {
+
+// The example's parameter file read in the main window, and a short calibration of two
+// of its parameters run by fexexp into a results folder.
+class StudyResultsWindowTest : public AppWindowsTest {
+protected:
+    void SetUp() override {
+        AppWindowsTest::SetUp();
+        CopyExamples();
+        QLineEdit* paramBox = Child<QLineEdit>(Main(), "ParamBox");
+        TypeInto(paramBox, QStringLiteral("forest.par"));
+        LeaveBox(paramBox);
+        ASSERT_EQ(ParamFileName, "forest.par");
+        ParamsChanged = false;
+    }
+
+    QString RunStudy(const QString& name, const QString& body) {
+        const QString file = folder.Path(name + QStringLiteral(".toml"));
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[model]\nparameters = \"forest.par\"\ndrivers = \"forest.drr\"\n"
+                               "[run]\nstart = 1\nstop = 120\n")
+                    .toUtf8() +
+                body.toUtf8());
+        f.close();
+        std::ostringstream out, err;
+        const int status = experiment::RunExperimentFromCommandLine(
+            "fexexp", {file.toStdString(), "--results", folder.File(name)}, CurrentBuildVariant(), out, err, false);
+        EXPECT_EQ(status, experiment::ExitCompleted) << err.str();
+        return folder.Path(name);
+    }
+
+    QString Calibration() {
+        const QString observed = QStringLiteral(FEX_SOURCE_DIR "/examples/observed.csv");
+        return RunStudy(QStringLiteral("calibrated"),
+                        QStringLiteral("[[parameter]]\nsymbol = \"Womega\"\nmin = 40.0\nmax = 80.0\n"
+                                       "[[parameter]]\nsymbol = \"aNf\"\nmin = 1.0\nmax = 2.0\n"
+                                       "[observations]\nfile = \"%1\"\n"
+                                       "[objective]\nkind = \"wss\"\nvariables = [\"NepT\"]\n"
+                                       "[method]\nkind = \"calibrate\"\nmax-evaluations = 12\n")
+                            .arg(observed));
+    }
+
+    TFmStudyResults& Results() { return *Windows().FmStudyResults; }
+};
+
+TEST_F(StudyResultsWindowTest, ApplyChangesExactlyTheChosenParametersAndTheSaveQuestionFollowsOnExit) {
+    ASSERT_TRUE(Results().OpenFolder(Calibration()));
+    const experiment::TraceRow* best = Results().Results().BestEvaluation();
+    ASSERT_NE(best, nullptr);
+    const TParamArray before = ParamVars;
+    const TStateArray statesBefore = StateVars;
+    QPushButton* apply = Child<QPushButton>(Results(), "btnApply");
+    ASSERT_TRUE(apply->isEnabled());
+
+    // Cancelled: nothing applied.
+    dialogs.ExpectMessageStartingWith(MessageKind::Confirmation,
+                                      QStringLiteral("Put the calibrated values into the model's parameters?"),
+                                      Answer::Cancel);
+    apply->click();
+    EXPECT_FALSE(ParamsChanged);
+    for (int i = 1; i <= ModelDef.NumParams; ++i) EXPECT_EQ(ParamVars[i].Value, before[i].Value) << i;
+
+    dialogs.ExpectMessageStartingWith(MessageKind::Confirmation,
+                                      QStringLiteral("Put the calibrated values into the model's parameters?"));
+    apply->click();
+    EXPECT_TRUE(ParamsChanged);
+    const int womega = FindSymbolIndex(Model, skParam, "Womega");
+    const int aNf = FindSymbolIndex(Model, skParam, "aNf");
+    EXPECT_EQ(ParamVars[womega].Value, best->parameters[0]);
+    EXPECT_EQ(ParamVars[aNf].Value, best->parameters[1]);
+    EXPECT_NE(ParamVars[womega].Value, before[womega].Value);
+    for (int i = 1; i <= ModelDef.NumParams; ++i) {
+        if (i != womega && i != aNf) {
+            EXPECT_EQ(ParamVars[i].Value, before[i].Value) << ParamVars[i].Symbol;
+        }
+    }
+    for (int i = 1; i <= ModelDef.NumStates; ++i) EXPECT_EQ(StateVars[i].Value, statesBefore[i].Value) << i;
+
+    dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Save parameter file before exiting?"),
+                          Answer::Cancel);
+    EXPECT_FALSE(Main().close());
+}
+
+TEST_F(StudyResultsWindowTest, AFolderWithoutAStudyIsRefusedAndTheShownResultsStay) {
+    const QString calibrated = Calibration();
+    ASSERT_TRUE(Results().OpenFolder(calibrated));
+    const int pages = Results().Pages()->count();
+    dialogs.ExpectMessageStartingWith(MessageKind::Error, folder.Path(QStringLiteral("empty")));
+    QDir().mkpath(folder.Path(QStringLiteral("empty")));
+    EXPECT_FALSE(Results().OpenFolder(folder.Path(QStringLiteral("empty"))));
+    EXPECT_EQ(QString::fromStdString(Results().Results().folder.string()), calibrated);
+    EXPECT_EQ(Results().Pages()->count(), pages);
+    EXPECT_TRUE(Child<QPushButton>(Results(), "btnApply")->isEnabled());
+}
+
+}  // namespace
+}  // namespace fex::ui::test
