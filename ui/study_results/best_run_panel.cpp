@@ -8,7 +8,6 @@
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <exception>
 #include <map>
 #include <qcustomplot.h>

@@ -1,6 +1,7 @@
 #include "ui/study_results/morris_view.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
