@@ -29,7 +29,9 @@ QVariant FitTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const Row& row = rows_[static_cast<std::size_t>(index.row())];
     const FitStatistics& s = row.fit.statistics;
-    if (role == Qt::DecorationRole && index.column() == SeriesColumn) return row.colour;
+    if (role == Qt::DecorationRole && index.column() == SeriesColumn) {
+        return row.colour.isValid() ? QVariant(row.colour) : QVariant();
+    }
     if (role == Qt::ToolTipRole && !row.fit.problem.empty()) return QString::fromStdString(row.fit.problem);
     if (role == Qt::TextAlignmentRole && index.column() != SeriesColumn) {
         return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);

@@ -10,8 +10,8 @@
 #include <span>
 
 #include "analysis/observed_fit.h"
-#include "app/fexexp/member_journal.h"
 #include "app/fexexp/result_reader.h"
+#include "ui/study_results/result_csv.h"
 #include "ui/study_results/symbol_caption.h"
 
 namespace fex::ui {
@@ -32,9 +32,6 @@ QCPGraph* NewBandEdge(QCustomPlot* chart) {
 
 // NaN where no member entered a time leaves a gap in the line and the bands.
 QVector<double> Vector(const std::vector<double>& values) { return QVector<double>(values.begin(), values.end()); }
-
-QString Number(double value) { return QString::fromStdString(experiment::NumberText(value)); }
-
 }  // namespace
 
 EnsembleBandView::EnsembleBandView(const experiment::StudyResults& results, QWidget* parent)
@@ -188,8 +185,8 @@ QString EnsembleBandView::NumbersCsv() const {
     const experiment::QuantileSeries* series = Shown();
     if (series == nullptr) return text;
     for (std::size_t t = 0; t < series->times.size(); ++t) {
-        text += Number(series->times[t]) + QLatin1Char(',') + Number(series->members[t]);
-        for (const std::vector<double>& q : series->quantiles) text += QLatin1Char(',') + Number(q[t]);
+        text += CsvNumber(series->times[t]) + QLatin1Char(',') + CsvNumber(series->members[t]);
+        for (const std::vector<double>& q : series->quantiles) text += QLatin1Char(',') + CsvNumber(q[t]);
         text += QLatin1Char('\n');
     }
     return text;

@@ -11,9 +11,9 @@
 #include <cmath>
 #include <qcustomplot.h>
 
-#include "app/fexexp/member_journal.h"
 #include "app/fexexp/result_reader.h"
 #include "ui/study_results/posterior_table_model.h"
+#include "ui/study_results/result_csv.h"
 #include "ui/study_results/symbol_caption.h"
 
 namespace fex::ui {
@@ -23,9 +23,6 @@ namespace {
 const QColor kBars(120, 170, 214);
 const QColor kMedian(8, 48, 107);
 const QColor kQuantiles(190, 30, 30);
-
-QString Number(double value) { return QString::fromStdString(experiment::NumberText(value)); }
-
 }  // namespace
 
 PosteriorView::PosteriorView(const experiment::StudyResults& results, QWidget* parent)
@@ -171,7 +168,7 @@ void PosteriorView::Redraw() {
 QString PosteriorView::NumbersCsv() const {
     QString text = QStringLiteral("lower,upper,count\n");
     for (const HistogramBin& bin : bins_) {
-        text += Number(bin.lower) + QLatin1Char(',') + Number(bin.upper) + QLatin1Char(',') +
+        text += CsvNumber(bin.lower) + QLatin1Char(',') + CsvNumber(bin.upper) + QLatin1Char(',') +
                 QString::number(bin.count) + QLatin1Char('\n');
     }
     return text;

@@ -14,9 +14,12 @@
 #include "study/model_symbols.h"
 #include "ui/chart_file.h"
 #include "ui/error_report.h"
+#include "ui/study_results/calibration_view.h"
 #include "ui/study_results/ensemble_band_view.h"
+#include "ui/study_results/morris_view.h"
 #include "ui/study_results/posterior_view.h"
 #include "ui/study_results/result_view.h"
+#include "ui/study_results/sobol_view.h"
 
 namespace fex::ui {
 
@@ -223,11 +226,15 @@ void TFmStudyResults::AddView(ResultView* view, const QString& caption) {
 }
 
 void TFmStudyResults::BuildViews() {
-    (void)variant_;
     const experiment::StudyResults& r = *results_;
-    const study::MethodKind method = r.settings.method.kind;
-    if (method == study::MethodKind::Ensemble) AddView(new EnsembleBandView(r), QStringLiteral("Ensemble"));
-    if (method == study::MethodKind::Mcmc) {
+    const study::MethodKind kind = r.settings.method.kind;
+    if (kind == study::MethodKind::Ensemble && !r.quantiles.empty()) AddView(new EnsembleBandView(r), QStringLiteral("Ensemble"));
+    if (kind == study::MethodKind::Morris && !r.morris.empty()) AddView(new MorrisView(r), QStringLiteral("Morris"));
+    if (kind == study::MethodKind::Sobol && !r.sobol.empty()) AddView(new SobolView(r), QStringLiteral("Sobol"));
+    if (kind == study::MethodKind::Calibrate && !r.trace.empty()) {
+        AddView(new CalibrationView(r, variant_), QStringLiteral("Calibration"));
+    }
+    if (kind == study::MethodKind::Mcmc) {
         AddView(new PosteriorView(r), QStringLiteral("Posterior"));
         if (!r.quantiles.empty()) AddView(new EnsembleBandView(r), QStringLiteral("Predictive Band"));
     }

@@ -147,7 +147,9 @@ TEST_F(ComparisonTest, ObservationsAreDrawnWithTheirSeriesAndFittedInTheTable) {
         const bool isCf = row.series.contains(QStringLiteral("(Cf)"));
         EXPECT_EQ(isCf ? 3u : 2u, row.fit.statistics.n);
         EXPECT_DOUBLE_EQ(isCf ? -1.0 / 3 : -3.0, *row.fit.statistics.bias);
-        if (isCf) EXPECT_DOUBLE_EQ(1.0, *row.fit.statistics.rmse);
+        if (isCf) {
+            EXPECT_DOUBLE_EQ(1.0, *row.fit.statistics.rmse);
+        }
         EXPECT_EQ(isCf ? "3" : "2", fit.data(fit.index(r, 1)).toString().toStdString());
     }
 

@@ -231,7 +231,7 @@ TEST_F(StudyResultPagesTest, PosteriorHistogramCountsEveryDrawAndMarksTheFilesQu
     const Rows posterior = ReadCsvFile(Path(QStringLiteral("mcmc/posterior.csv")));
     const std::size_t from = window->Results().PosteriorStart();
     ASSERT_GT(from, 1u);
-    for (const QString parameter : {QStringLiteral("Womega"), QStringLiteral("aNf")}) {
+    for (const QString& parameter : {QStringLiteral("Womega"), QStringLiteral("aNf")}) {
         SCOPED_TRACE(parameter.toStdString());
         ASSERT_TRUE(view->ShowParameter(parameter));
         std::vector<double> draws;
@@ -246,7 +246,9 @@ TEST_F(StudyResultPagesTest, PosteriorHistogramCountsEveryDrawAndMarksTheFilesQu
         std::size_t counted = 0;
         for (std::size_t b = 0; b < bins.size(); ++b) {
             counted += bins[b].count;
-            if (b > 0) EXPECT_EQ(bins[b].lower, bins[b - 1].upper);
+            if (b > 0) {
+                EXPECT_EQ(bins[b].lower, bins[b - 1].upper);
+            }
             EXPECT_EQ(view->Histogram()->data()->at(static_cast<int>(b))->value, static_cast<double>(bins[b].count));
         }
         EXPECT_EQ(counted, draws.size());
