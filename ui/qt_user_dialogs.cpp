@@ -1,13 +1,57 @@
 #include "ui/qt_user_dialogs.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace fex::ui {
 
 namespace {
+
+// A folder chooser that also takes the name of a new folder typed into its box, as a
+// results folder usually is: the folder is made when its parent exists. The plain dialog
+// greys its button for a folder that does not exist yet and refuses it on Enter.
+class NewOrExistingFolderDialog final : public QFileDialog {
+public:
+    explicit NewOrExistingFolderDialog(QWidget* parent) : QFileDialog(parent) {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setAcceptMode(QFileDialog::AcceptOpen);
+        setFileMode(QFileDialog::Directory);
+        setOption(QFileDialog::ShowDirsOnly, true);
+        if (auto* box = findChild<QDialogButtonBox*>()) {
+            chooseButton_ = box->button(QDialogButtonBox::Open);
+            if (chooseButton_ != nullptr) chooseButton_->installEventFilter(this);
+        }
+        nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    }
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        if (chosen.size() == 1) {
+            const QFileInfo folder(chosen.front());
+            if (!folder.exists() && folder.dir().exists()) folder.dir().mkdir(folder.fileName());
+        }
+        QFileDialog::accept();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == chooseButton_ && event->type() == QEvent::EnabledChange && !chooseButton_->isEnabled() &&
+            nameBox_ != nullptr && !nameBox_->text().trimmed().isEmpty()) {
+            chooseButton_->setEnabled(true);
+        }
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    QPushButton* chooseButton_ = nullptr;
+    QLineEdit* nameBox_ = nullptr;
+};
 
 QMessageBox::Icon IconOf(MessageKind kind) {
     switch (kind) {
@@ -123,10 +167,7 @@ std::optional<QString> QtUserDialogs::SaveFile(QWidget* parent, const FileDialog
 }
 
 std::optional<QString> QtUserDialogs::ChooseFolder(QWidget* parent, const FileDialogRequest& request) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    NewOrExistingFolderDialog dialog(parent);
     dialog.setWindowTitle(request.title);
     if (!request.initialDir.isEmpty()) dialog.setDirectory(request.initialDir);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

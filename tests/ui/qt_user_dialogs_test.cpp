@@ -1,12 +1,15 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "tests/ui/support/gui_helpers.h"
@@ -106,6 +109,37 @@ TEST(QtUserDialogsTest, FileDialogsOpenInTheCurrentFolderWithTitleFilterAndExten
                 EXPECT_FALSE(chosen.has_value()) << save;
             }
         }
+    }
+}
+
+// A results folder is usually new: its name typed into the folder dialog is taken, and the
+// folder made, when its parent exists; an existing folder is taken as it is.
+TEST(QtUserDialogsTest, TheFolderDialogTakesANewFolderTypedIntoItsBox) {
+    TempFolder folder;
+    QtUserDialogs dialogs;
+    FileDialogRequest request;
+    request.title = QStringLiteral("Results Folder");
+    request.initialDir = folder.Path(QString());
+    for (const QString& name : {QStringLiteral("new results"), QStringLiteral("new results")}) {
+        bool chooseEnabled = false;
+        auto ran = WhenModalShown([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(box, nullptr);
+            QTest::keyClicks(box, name);
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_NE(buttons, nullptr);
+            chooseEnabled = buttons->button(QDialogButtonBox::Open)->isEnabled();
+            buttons->button(QDialogButtonBox::Open)->click();
+            if (dialog->isVisible()) dialog->reject();
+        });
+        const auto chosen = dialogs.ChooseFolder(nullptr, request);
+        ASSERT_TRUE(*ran);
+        EXPECT_TRUE(chooseEnabled);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_EQ(QDir(*chosen).absolutePath(), QDir(folder.Path(name)).absolutePath());
+        EXPECT_TRUE(QFileInfo(folder.Path(name)).isDir());
     }
 }
 
