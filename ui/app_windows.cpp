@@ -13,6 +13,7 @@
 #include "ui/annual_summary/annual_summary_window.h"
 #include "ui/experiment/desktop_study_base.h"
 #include "ui/experiment/experiment_window.h"
+#include "ui/experiment/varied_parameter_table_model.h"
 #include "ui/study_results/study_results_window.h"
 #include "ui/state_process_window.h"
 #include "ui/output_display/output_display.h"
@@ -64,7 +65,11 @@ void CreateAppWindows(UserDialogs& dialogs) {
     w.FmStudyResults = new TFmStudyResults(dialogs, CurrentBuildVariant());
     w.FmStudyResults->applyParameters = [&dialogs](const ParameterValues& values) {
         QString problem;
-        if (ApplyToDesktopParameters(values, problem)) return true;
+        if (ApplyToDesktopParameters(values, problem)) {
+            // The experiment window shows the parameters' current values.
+            if (TFmExperiment* experiment = Windows().FmExperiment) experiment->ParameterModel().Reload();
+            return true;
+        }
         dialogs.Message(Windows().FmStudyResults, MessageKind::Error, problem, Buttons::Ok);
         return false;
     };

@@ -13,6 +13,8 @@
 #include "model/calculate.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/app_windows.h"
+#include "ui/experiment/experiment_window.h"
+#include "ui/experiment/varied_parameter_table_model.h"
 #include "ui/main_window/main_window.h"
 #include "ui/study_results/study_results_window.h"
 
@@ -69,6 +71,9 @@ TEST_F(StudyResultsWindowTest, ApplyChangesExactlyTheChosenParametersAndTheSaveQ
     ASSERT_NE(best, nullptr);
     const TParamArray before = ParamVars;
     const TStateArray statesBefore = StateVars;
+    int experimentTableResets = 0;
+    QObject::connect(&Windows().FmExperiment->ParameterModel(), &QAbstractItemModel::modelReset,
+                     [&] { ++experimentTableResets; });
     QPushButton* apply = Child<QPushButton>(Results(), "btnApply");
     ASSERT_TRUE(apply->isEnabled());
 
@@ -95,6 +100,7 @@ TEST_F(StudyResultsWindowTest, ApplyChangesExactlyTheChosenParametersAndTheSaveQ
         }
     }
     for (int i = 1; i <= ModelDef.NumStates; ++i) EXPECT_EQ(StateVars[i].Value, statesBefore[i].Value) << i;
+    EXPECT_EQ(experimentTableResets, 1) << "the experiment window shows the current values";
 
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Save parameter file before exiting?"),
                           Answer::Cancel);
