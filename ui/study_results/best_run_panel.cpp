@@ -18,6 +18,7 @@
 #include "fileio/observation_file.h"
 #include "ui/output_display/fit_table_model.h"
 #include "ui/study_results/result_csv.h"
+#include "ui/study_results/symbol_caption.h"
 
 namespace fex::ui {
 namespace {
@@ -54,7 +55,7 @@ BestRunPanel::BestRunPanel(const study::StudySettings& settings, BuildVariant va
     observed_->setName(QStringLiteral("Observed"));
     observed_->setLineStyle(QCPGraph::lsNone);
     observed_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCircle, QPen(ObservedColour, 1.2), Qt::NoBrush, 6));
-    chart_->xAxis->setLabel(QStringLiteral("Time"));
+    chart_->xAxis->setLabel(QStringLiteral("Time (days)"));
     chart_->legend->setVisible(true);
 
     fitModel_ = new FitTableModel(this);
@@ -151,7 +152,7 @@ void BestRunPanel::Draw() {
             observed_->setData(times, values, true);
         }
     }
-    chart_->yAxis->setLabel(cbVariable->currentText());
+    chart_->yAxis->setLabel(SymbolCaption(cbVariable->currentText().toStdString()));
     chart_->rescaleAxes();
     chart_->yAxis->scaleRange(1.05);
     chart_->replot();
