@@ -17,6 +17,7 @@
 #include "analysis/observed_fit.h"
 #include "fileio/observation_file.h"
 #include "ui/output_display/fit_table_model.h"
+#include "ui/study_results/chooser_row.h"
 #include "ui/study_results/result_csv.h"
 #include "ui/study_results/symbol_caption.h"
 
@@ -34,11 +35,7 @@ BestRunPanel::BestRunPanel(const study::StudySettings& settings, BuildVariant va
     setObjectName(QStringLiteral("BestRunPanel"));
     if (settings_.objective) variables_ = settings_.objective->variables;
 
-    cbVariable = new QComboBox(this);
-    cbVariable->setObjectName(QStringLiteral("cbBestRunVariable"));
-    for (const std::string& v : variables_) cbVariable->addItem(QString::fromStdString(v));
-    auto* label = new QLabel(QStringLiteral("&Variable:"), this);
-    label->setBuddy(cbVariable);
+    cbVariable = NewSymbolChooser(this, QStringLiteral("cbBestRunVariable"), variables_);
     lbProblem = new QLabel(this);
     lbProblem->setObjectName(QStringLiteral("lbProblem"));
     lbProblem->setStyleSheet(QStringLiteral("color: #b00000"));
@@ -65,20 +62,14 @@ BestRunPanel::BestRunPanel(const study::StudySettings& settings, BuildVariant va
     tvFit->verticalHeader()->setVisible(false);
     tvFit->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(label);
-    top->addWidget(cbVariable);
-    top->addStretch();
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(chart_);
     splitter->addWidget(tvFit);
     splitter->setStretchFactor(0, 4);
     splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = LayOutBelowChooser(this, QStringLiteral("&Variable:"), cbVariable, splitter);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(top);
-    layout->addWidget(lbProblem);
-    layout->addWidget(splitter, 1);
+    layout->insertWidget(1, lbProblem);
 
     connect(cbVariable, &QComboBox::currentTextChanged, this, [this] {
         if (ran_) Draw();

@@ -11,6 +11,7 @@
 
 #include "analysis/observed_fit.h"
 #include "app/fexexp/result_reader.h"
+#include "ui/study_results/chooser_row.h"
 #include "ui/study_results/result_csv.h"
 #include "ui/study_results/symbol_caption.h"
 
@@ -36,15 +37,7 @@ QVector<double> Vector(const std::vector<double>& values) { return QVector<doubl
 
 EnsembleBandView::EnsembleBandView(const experiment::StudyResults& results, QWidget* parent)
     : ResultView(parent), results_(results) {
-    cbVariable = new QComboBox(this);
-    cbVariable->setObjectName(QStringLiteral("cbVariable"));
-    for (const experiment::QuantileSeries& series : results_.quantiles) {
-        const QString symbol = QString::fromStdString(series.variable);
-        cbVariable->addItem(symbol, symbol);
-        cbVariable->setItemData(cbVariable->count() - 1, SymbolCaption(series.variable), Qt::ToolTipRole);
-    }
-    auto* label = new QLabel(QStringLiteral("&Variable:"), this);
-    label->setBuddy(cbVariable);
+    cbVariable = NewSymbolChooser(this, QStringLiteral("cbVariable"), DistinctVariables(results_.quantiles));
 
     chart_ = new QCustomPlot(this);
     chart_->setObjectName(QStringLiteral("chBands"));
@@ -90,13 +83,7 @@ EnsembleBandView::EnsembleBandView(const experiment::StudyResults& results, QWid
     chart_->addLayer(QStringLiteral("observed"), chart_->layer(QStringLiteral("main")), QCustomPlot::limAbove);
     observed_->setLayer(QStringLiteral("observed"));
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(label);
-    top->addWidget(cbVariable);
-    top->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(chart_, 1);
+    LayOutBelowChooser(this, QStringLiteral("&Variable:"), cbVariable, chart_);
 
     connect(cbVariable, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
     Redraw();

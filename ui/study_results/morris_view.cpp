@@ -9,6 +9,7 @@
 #include <cmath>
 #include <qcustomplot.h>
 
+#include "ui/study_results/chooser_row.h"
 #include "ui/study_results/result_csv.h"
 
 namespace fex::ui {
@@ -21,14 +22,7 @@ double FiniteMax(double a, double b) { return std::isfinite(b) ? std::max(a, b) 
 MorrisView::MorrisView(const experiment::StudyResults& results, QWidget* parent)
     : ResultView(parent), rows_(results.morris) {
     setObjectName(QStringLiteral("MorrisView"));
-    cbVariable = new QComboBox(this);
-    cbVariable->setObjectName(QStringLiteral("cbVariable"));
-    for (const experiment::MorrisRow& row : rows_) {
-        const QString name = QString::fromStdString(row.variable);
-        if (cbVariable->findText(name) < 0) cbVariable->addItem(name);
-    }
-    auto* label = new QLabel(QStringLiteral("&Variable:"), this);
-    label->setBuddy(cbVariable);
+    cbVariable = NewSymbolChooser(this, QStringLiteral("cbVariable"), DistinctVariables(rows_));
 
     chart_ = new QCustomPlot(this);
     chart_->setObjectName(QStringLiteral("chart"));
@@ -43,13 +37,7 @@ MorrisView::MorrisView(const experiment::StudyResults& results, QWidget* parent)
     chart_->legend->setVisible(true);
     chart_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(label);
-    top->addWidget(cbVariable);
-    top->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(chart_, 1);
+    LayOutBelowChooser(this, QStringLiteral("&Variable:"), cbVariable, chart_);
 
     connect(chart_, &QCustomPlot::afterLayout, this, &MorrisView::SpreadLabels);
     connect(cbVariable, &QComboBox::currentTextChanged, this,

@@ -12,6 +12,7 @@
 #include <qcustomplot.h>
 
 #include "app/fexexp/result_reader.h"
+#include "ui/study_results/chooser_row.h"
 #include "ui/study_results/posterior_table_model.h"
 #include "ui/study_results/result_csv.h"
 #include "ui/study_results/symbol_caption.h"
@@ -27,14 +28,7 @@ const QColor kQuantiles(190, 30, 30);
 
 PosteriorView::PosteriorView(const experiment::StudyResults& results, QWidget* parent)
     : ResultView(parent), results_(results) {
-    cbParameter = new QComboBox(this);
-    cbParameter->setObjectName(QStringLiteral("cbParameter"));
-    for (const std::string& symbol : results_.parameters) {
-        cbParameter->addItem(QString::fromStdString(symbol), QString::fromStdString(symbol));
-        cbParameter->setItemData(cbParameter->count() - 1, SymbolCaption(symbol), Qt::ToolTipRole);
-    }
-    auto* label = new QLabel(QStringLiteral("&Parameter:"), this);
-    label->setBuddy(cbParameter);
+    cbParameter = NewSymbolChooser(this, QStringLiteral("cbParameter"), results_.parameters);
 
     chart_ = new QCustomPlot(this);
     chart_->setObjectName(QStringLiteral("chPosterior"));
@@ -73,18 +67,12 @@ PosteriorView::PosteriorView(const experiment::StudyResults& results, QWidget* p
     tvPosterior->verticalHeader()->hide();
     tvPosterior->resizeColumnsToContents();
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(label);
-    top->addWidget(cbParameter);
-    top->addStretch();
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(chart_);
     splitter->addWidget(tvPosterior);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(splitter, 1);
+    LayOutBelowChooser(this, QStringLiteral("&Parameter:"), cbParameter, splitter);
 
     connect(cbParameter, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
     connect(tvPosterior, &QTableView::clicked, this, [this](const QModelIndex& index) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <qcustomplot.h>
 
+#include "ui/study_results/chooser_row.h"
 #include "ui/study_results/result_csv.h"
 
 namespace fex::ui {
@@ -45,14 +46,7 @@ double SortKey(double total) { return std::isfinite(total) ? total : -HUGE_VAL; 
 SobolView::SobolView(const experiment::StudyResults& results, QWidget* parent)
     : ResultView(parent), rows_(results.sobol) {
     setObjectName(QStringLiteral("SobolView"));
-    cbVariable = new QComboBox(this);
-    cbVariable->setObjectName(QStringLiteral("cbVariable"));
-    for (const experiment::SobolRow& row : rows_) {
-        const QString name = QString::fromStdString(row.variable);
-        if (cbVariable->findText(name) < 0) cbVariable->addItem(name);
-    }
-    auto* label = new QLabel(QStringLiteral("&Variable:"), this);
-    label->setBuddy(cbVariable);
+    cbVariable = NewSymbolChooser(this, QStringLiteral("cbVariable"), DistinctVariables(rows_));
 
     chart_ = new QCustomPlot(this);
     chart_->setObjectName(QStringLiteral("chart"));
@@ -71,13 +65,7 @@ SobolView::SobolView(const experiment::StudyResults& results, QWidget* parent)
     chart_->legend->setVisible(true);
     chart_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(label);
-    top->addWidget(cbVariable);
-    top->addStretch();
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(chart_, 1);
+    LayOutBelowChooser(this, QStringLiteral("&Variable:"), cbVariable, chart_);
 
     connect(cbVariable, &QComboBox::currentTextChanged, this,
             [this](const QString& text) { ShowVariable(text.toStdString()); });
