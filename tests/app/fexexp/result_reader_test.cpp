@@ -76,7 +76,9 @@ TEST(StudyResultsReader, EnsembleQuantilesAreReadPerVariableInTimeOrder) {
         ASSERT_GT(q.times.size(), 50u);
         EXPECT_EQ(q.times, r.quantiles[0].times);
         for (std::size_t t = 0; t < q.times.size(); ++t) {
-            if (t > 0) EXPECT_GT(q.times[t], q.times[t - 1]);
+            if (t > 0) {
+                EXPECT_GT(q.times[t], q.times[t - 1]);
+            }
             EXPECT_EQ(q.members[t], 6.0);
             for (int k = 1; k < 5; ++k) EXPECT_LE(q.quantiles[k - 1][t], q.quantiles[k][t]);
         }
