@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <qcustomplot.h>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "ui/experiment/experiment_window.h"
 #include "ui/experiment/varied_parameter_table_model.h"
 #include "ui/main_window/main_window.h"
+#include "ui/study_results/ensemble_band_view.h"
 #include "ui/study_results/study_results_window.h"
 
 namespace fex::ui::test {
@@ -117,6 +119,31 @@ TEST_F(StudyResultsWindowTest, AFolderWithoutAStudyIsRefusedAndTheShownResultsSt
     EXPECT_EQ(QString::fromStdString(Results().Results().folder.string()), calibrated);
     EXPECT_EQ(Results().Pages()->count(), pages);
     EXPECT_TRUE(Child<QPushButton>(Results(), "btnApply")->isEnabled());
+}
+
+// Observations loaded in the window reach every page; a file that cannot be read changes
+// nothing that is shown.
+TEST_F(StudyResultsWindowTest, ObservationsLoadedInTheWindowAreDrawnOnThePages) {
+    ASSERT_TRUE(Results().OpenFolder(
+        RunStudy(QStringLiteral("ensemble"),
+                 QStringLiteral("[[parameter]]\nsymbol = \"Womega\"\nmin = 40.0\nmax = 80.0\n"
+                                "[outputs]\nvariables = [\"Wr\"]\n"
+                                "[method]\nkind = \"ensemble\"\nsamples = 4\n"))));
+    auto* page = dynamic_cast<EnsembleBandView*>(Results().CurrentView());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->ObservedGraph()->data()->size(), 0);
+
+    ASSERT_TRUE(Results().LoadObservations(QStringLiteral(FEX_SOURCE_DIR "/examples/observed.csv")));
+    const int observed = page->ObservedGraph()->data()->size();
+    EXPECT_GT(observed, 10);
+
+    QFile bad(folder.Path(QStringLiteral("bad.csv")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("time,Wr\n7,abc\n");
+    bad.close();
+    dialogs.ExpectMessageStartingWith(MessageKind::Error, QString());
+    EXPECT_FALSE(Results().LoadObservations(folder.Path(QStringLiteral("bad.csv"))));
+    EXPECT_EQ(page->ObservedGraph()->data()->size(), observed);
 }
 
 }  // namespace
