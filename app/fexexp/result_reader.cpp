@@ -221,6 +221,15 @@ std::size_t StudyResults::PosteriorStart() const {
     return study::PosteriorStart(generations);
 }
 
+bool StudyResults::PosteriorConverged() const {
+    const study::DreamSettings sampler;
+    std::size_t generations = 0;
+    for (const ChainRow& row : chains) generations = std::max(generations, row.generation);
+    return generations >= sampler.minGenerations && !posterior.empty() &&
+           std::all_of(posterior.begin(), posterior.end(),
+                       [&](const PosteriorRow& p) { return p.rHat <= sampler.rHatThreshold; });
+}
+
 StudyResults ReadStudyResults(const fs::path& folder) {
     StudyResults results;
     const fs::path studyFile = folder / "study.toml";

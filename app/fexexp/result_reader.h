@@ -96,6 +96,10 @@ struct StudyResults {
     const TraceRow* BestEvaluation() const;
     // The first generation of the posterior draws in chains.csv (the second half).
     std::size_t PosteriorStart() const;
+    // Whether the chains of a posterior sampling converged by the sampler's own test:
+    // every parameter's R-hat at most the threshold, after at least the generations that
+    // test needs.
+    bool PosteriorConverged() const;
 };
 
 // Reads the folder. Raises Exception naming the file (and the line) when study.toml is

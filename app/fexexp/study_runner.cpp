@@ -416,6 +416,12 @@ int RunStudy(std::string_view program, const PreparedStudy& p, MemberRunner& run
             << "); the statistics leave them out\n";
         return ExitFailedMembers;
     }
+    const auto& facts = outcome.facts;
+    if (std::find(facts.begin(), facts.end(), std::pair<std::string, std::string>("converged", "false")) != facts.end()) {
+        err << program << ": the chains have not converged (an R-hat above " << study::DreamSettings{}.rHatThreshold
+            << ", or fewer than " << study::DreamSettings{}.minGenerations
+            << " generations); give the study more max-evaluations before trusting the posterior\n";
+    }
     return ExitCompleted;
 }
 

@@ -111,7 +111,8 @@ bool TFmExperiment::RunInto(const QString& folderName) {
     const QString messages = QString::fromStdString(end.messages).trimmed();
     if (end.exitStatus == experiment::ExitCompleted) {
         dialogs_.Message(this, MessageKind::Information,
-                         QStringLiteral("The study ended: %1 members, results in %2").arg(end.progress.done).arg(folder),
+                         QStringLiteral("The study ended: %1 members, results in %2").arg(end.progress.done).arg(folder) +
+                             (messages.isEmpty() ? QString() : QStringLiteral("\n\n") + messages),
                          Buttons::Ok);
         ShowResults(folder);
         return true;

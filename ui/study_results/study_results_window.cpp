@@ -252,7 +252,14 @@ void TFmStudyResults::ShowSummary() {
                    QString::number(r.parameters.size()) + QStringLiteral(" parameters in ") + folder +
                    QStringLiteral(": ") + QString::number(r.membersCompleted) + QStringLiteral(" runs completed");
     if (r.membersFailed > 0) text += QStringLiteral(", ") + QString::number(r.membersFailed) + QStringLiteral(" failed");
-    lbSummary->setText(text + QStringLiteral("."));
+    text += QStringLiteral(".");
+    if (r.settings.method.kind == study::MethodKind::Mcmc && !r.PosteriorConverged()) {
+        text += QStringLiteral(" The chains have not converged (an R-hat above 1.2, or fewer generations than the "
+                               "convergence test needs): run the study with more model runs before trusting the "
+                               "posterior.");
+    }
+    lbSummary->setText(text);
+    lbSummary->setWordWrap(true);
     setWindowTitle(QStringLiteral("Study Results - ") + QFileInfo(folder).fileName());
 }
 

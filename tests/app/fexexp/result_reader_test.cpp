@@ -16,6 +16,7 @@
 #include "engine/simulation.h"
 #include "model/calculate.h"
 #include "model/exceptions.h"
+#include "study/dream_zs.h"
 #include "tests/app/fexexp/experiment_fixture.h"
 
 namespace fex::testing {
@@ -154,6 +155,31 @@ TEST(StudyResultsReader, PosteriorDrawsFromThePosteriorStartHaveTheSummarisedMea
         }
         ASSERT_GT(n, 0u);
         EXPECT_NEAR(sum / static_cast<double>(n), r.posterior[p].mean, 1e-12 * std::abs(r.posterior[p].mean));
+    }
+}
+
+// The sampler's own test of convergence, read back: R-hat of every parameter at most 1.2
+// after at least the generations the test needs.
+TEST(StudyResultsReader, PosteriorConvergedOnlyWithSmallRHatAfterEnoughGenerations) {
+    struct Case {
+        std::size_t generations;
+        std::vector<double> rHat;
+        bool converged;
+    };
+    const std::size_t enough = study::DreamSettings{}.minGenerations;
+    for (const Case& c : std::vector<Case>{{enough, {1.05, 1.2}, true},
+                                           {enough, {1.05, 1.21}, false},
+                                           {enough - 1, {1.0, 1.0}, false},
+                                           {enough, {1.0, NAN}, false},
+                                           {enough, {}, false}}) {
+        StudyResults r;
+        r.chains.push_back({});
+        r.chains.back().generation = c.generations;
+        for (const double x : c.rHat) {
+            r.posterior.emplace_back();
+            r.posterior.back().rHat = x;
+        }
+        EXPECT_EQ(r.PosteriorConverged(), c.converged) << c.generations << " generations";
     }
 }
 
