@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -18,6 +19,7 @@
 #include "ui/experiment/varied_parameter_table_model.h"
 #include "ui/main_window/main_window.h"
 #include "ui/study_results/ensemble_band_view.h"
+#include "ui/study_results/result_view.h"
 #include "ui/study_results/study_results_window.h"
 
 namespace fex::ui::test {
@@ -119,6 +121,25 @@ TEST_F(StudyResultsWindowTest, AFolderWithoutAStudyIsRefusedAndTheShownResultsSt
     EXPECT_EQ(QString::fromStdString(Results().Results().folder.string()), calibrated);
     EXPECT_EQ(Results().Pages()->count(), pages);
     EXPECT_TRUE(Child<QPushButton>(Results(), "btnApply")->isEnabled());
+}
+
+TEST_F(StudyResultsWindowTest, TheShownChartIsSavedInEachFormatAndItsNumbersExported) {
+    ASSERT_TRUE(Results().OpenFolder(Calibration()));
+    for (const QString& name : {QStringLiteral("chart.png"), QStringLiteral("chart.svg"), QStringLiteral("chart.pdf")}) {
+        dialogs.AnswerSaveFile(folder.Path(name));
+        Child<QPushButton>(Results(), "btnSaveChart")->click();
+        EXPECT_GT(QFileInfo(folder.Path(name)).size(), 1000) << name.toStdString();
+    }
+    QFile png(folder.Path(QStringLiteral("chart.png")));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(png.read(4).endsWith("PNG"));
+
+    dialogs.AnswerSaveFile(folder.Path(QStringLiteral("numbers.csv")));
+    Child<QPushButton>(Results(), "btnExportNumbers")->click();
+    QFile csv(folder.Path(QStringLiteral("numbers.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(csv.readAll()), Results().CurrentView()->NumbersCsv());
+    EXPECT_FALSE(Results().CurrentView()->NumbersCsv().isEmpty());
 }
 
 // Observations loaded in the window reach every page; a file that cannot be read changes
