@@ -139,7 +139,30 @@ void CalibrationView::DrawObjective(const experiment::StudyResults& results) {
         y->scaleRange(1.1);
     }
     objectiveChart_->xAxis->setRange(0, objectiveChart_->xAxis->range().upper + 1);
+    MarkStarts(results);
     objectiveChart_->replot();
+}
+
+// A search started again from another point jumps in its objective; the line says why.
+void CalibrationView::MarkStarts(const experiment::StudyResults& results) {
+    const QPen pen(QColor(120, 120, 120), 1, Qt::DotLine);
+    for (std::size_t i = 1; i < results.trace.size(); ++i) {
+        const experiment::TraceRow& row = results.trace[i];
+        if (row.start == results.trace[i - 1].start) continue;
+        const double x = static_cast<double>(row.evaluation) - 0.5;
+        auto* line = new QCPItemStraightLine(objectiveChart_);
+        line->setPen(pen);
+        line->point1->setCoords(x, 0);
+        line->point2->setCoords(x, 1);
+        auto* label = new QCPItemText(objectiveChart_);
+        label->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
+        label->position->setCoords(x, 0.02);
+        label->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setPadding(QMargins(3, 0, 0, 0));
+        label->setText(QStringLiteral("start %1").arg(row.start));
+        label->setColor(pen.color());
+        startsMarked_.push_back(row.evaluation);
+    }
 }
 
 void CalibrationView::FillBestTable(const experiment::StudyResults& results) {

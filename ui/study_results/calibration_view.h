@@ -32,9 +32,12 @@ public:
     QCPGraph* BestSoFar() const { return bestSoFar_; }
     QTableWidget* BestTable() const { return twBest; }
     BestRunPanel* BestRun() const { return bestRun_; }
+    // The evaluations where a new start of the search begins, marked on the objective chart.
+    const std::vector<std::size_t>& StartsMarked() const { return startsMarked_; }
 
 private:
     void DrawObjective(const experiment::StudyResults& results);
+    void MarkStarts(const experiment::StudyResults& results);
     void FillBestTable(const experiment::StudyResults& results);
 
     QTabWidget* tabs_;
@@ -44,6 +47,7 @@ private:
     QLabel* lbBest;
     QTableWidget* twBest;
     BestRunPanel* bestRun_;
+    std::vector<std::size_t> startsMarked_;
 };
 
 // Whether objectives that span this much are better read on a logarithmic axis: all

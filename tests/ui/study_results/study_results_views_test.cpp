@@ -352,6 +352,14 @@ TEST_F(StudyResultsViewsTest, HandWrittenTracesSetTheObjectiveScaleAndMarkBestVa
         EXPECT_EQ(view->NumbersCsv().count(QLatin1Char('\n')), c.points + 1);
     }
 
+    // Where the search starts again, the chart marks it.
+    WriteText(results.toStdString() + "/trace.csv",
+              "evaluation,start,Womega,aNf,mF,objective,error\n1,1,60,1.5,40,90,\n2,1,61,1.5,40,80,\n"
+              "3,2,45,1.2,30,500,\n4,2,46,1.2,30,nan,the run failed\n5,3,70,1.8,50,300,\n");
+    auto* restarted = Open<CalibrationView>(results, QStringLiteral("Calibration"));
+    ASSERT_NE(restarted, nullptr);
+    EXPECT_EQ(restarted->StartsMarked(), (std::vector<std::size_t>{3, 5}));
+
     // A best value on a bound is marked; one inside the range is not.
     WriteText(results.toStdString() + "/trace.csv",
               "evaluation,start,Womega,aNf,mF,objective,error\n1,1,60,1.5,40,90,\n2,1,80,1.7,25,30,\n"
