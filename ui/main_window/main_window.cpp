@@ -139,6 +139,7 @@ void TMainForm::BuildMenus() {
     MIRecentFiles->setEnabled(false);
     MIFiles->addSeparator();
     MIExperiment = AddItem(MIFiles, "MIExperiment", QStringLiteral("&Experiment..."));
+    MIStudyResults = AddItem(MIFiles, "MIStudyResults", QStringLiteral("&Study Results..."));
     MIFiles->addSeparator();
     MIExit = AddItem(MIFiles, "MIExit", QStringLiteral("E&xit"));
 
@@ -218,6 +219,7 @@ void TMainForm::BuildMenus() {
     connect(MIAnnualSummary, &QAction::triggered, this, &TMainForm::MIAnnualSummaryClick);
     connect(MIAutoChart, &QAction::triggered, this, &TMainForm::MIAutoChartClick);
     connect(MIExperiment, &QAction::triggered, this, &TMainForm::MIExperimentClick);
+    connect(MIStudyResults, &QAction::triggered, this, &TMainForm::MIStudyResultsClick);
     connect(MIAbout, &QAction::triggered, this, &TMainForm::MIAboutClick);
 
     setFixedSize(ClientWidth, ClientHeight + bar->sizeHint().height());

@@ -50,6 +50,8 @@ public:
     void MIAutoChartClick();
     // The experiment window, with this window's files and run options.
     void MIExperimentClick();
+    // The results window; when it shows no study yet, it first asks for a results folder.
+    void MIStudyResultsClick();
     void MIOpenOptionsClick(QObject* sender);
     void MINormalRunClick();
     void BtnRunClick();
@@ -161,6 +163,7 @@ private:
     QAction* MIEditDrv;
     QAction* MIOutputFile;
     QAction* MIExperiment;
+    QAction* MIStudyResults;
     QMenu* MIRecentFiles;
     QAction* MIExit;
     QMenu* MIEdit;

@@ -5,6 +5,7 @@
 #include "model/stypes.h"
 #include "ui/annual_summary/annual_summary_window.h"
 #include "ui/experiment/experiment_window.h"
+#include "ui/study_results/study_results_window.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/display_link.h"
@@ -83,6 +84,15 @@ void TMainForm::MIAnnualSummaryClick() {
 
 void TMainForm::MIExperimentClick() {
     if (TFmExperiment* experiment = Windows().FmExperiment) experiment->Open();
+}
+
+void TMainForm::MIStudyResultsClick() {
+    TFmStudyResults* results = Windows().FmStudyResults;
+    if (results == nullptr) return;
+    if (results->Results().folder.empty() && !results->OpenResultsClick()) return;
+    results->show();
+    results->raise();
+    results->activateWindow();
 }
 
 void TMainForm::MIAutoChartClick() { display::SetAutoChart(MIAutoChart->isChecked()); }

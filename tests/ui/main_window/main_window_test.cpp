@@ -62,7 +62,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         const char* menu;
         std::vector<const char*> items;  // "-" is a separator
     } menus[] = {
-        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "MIRecentFiles", "-", "MIExperiment", "-", "MIExit"}},
+        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "MIRecentFiles", "-", "MIExperiment", "MIStudyResults", "-", "MIExit"}},
         {"MIParamFile", {"MIChooseParam", "MISaveParam", "MISaveAsParam"}},
         {"MIDriverFile", {"MIChooseDrv", "MIEditDrv"}},
         {"MIEdit", {"MIEditParam", "MIEditStates", "MIEditDrv2"}},
@@ -97,6 +97,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MIOutputFile", "&Output File...", true, false, false},
         {"MIRecentFiles", "&Recent Files", false, false, false},
         {"MIExperiment", "&Experiment...", true, false, false},
+        {"MIStudyResults", "&Study Results...", true, false, false},
         {"MIExit", "E&xit", true, false, false},
         {"MIEdit", "&Edit", true, false, false},
         {"MIEditParam", "&Parameters...", true, false, false},

@@ -123,6 +123,20 @@ TEST_F(StudyResultsWindowTest, AFolderWithoutAStudyIsRefusedAndTheShownResultsSt
     EXPECT_TRUE(Child<QPushButton>(Results(), "btnApply")->isEnabled());
 }
 
+// Files ▸ Study Results... asks for a folder the first time and shows the window on it;
+// afterwards it shows the results open without asking again.
+TEST_F(StudyResultsWindowTest, TheMainWindowsCommandAsksForAFolderOnlyWhenNoneIsOpen) {
+    const QString calibrated = Calibration();
+    dialogs.AnswerChooseFolder(calibrated);
+    Child<QAction>(Main(), "MIStudyResults")->trigger();
+    EXPECT_TRUE(Results().isVisible());
+    EXPECT_EQ(QString::fromStdString(Results().Results().folder.string()), calibrated);
+    Results().hide();
+    Child<QAction>(Main(), "MIStudyResults")->trigger();
+    EXPECT_TRUE(Results().isVisible());
+    EXPECT_EQ(dialogs.FileDialogs().size(), 1u);
+}
+
 TEST_F(StudyResultsWindowTest, TheShownChartIsSavedInEachFormatAndItsNumbersExported) {
     ASSERT_TRUE(Results().OpenFolder(Calibration()));
     for (const QString& name : {QStringLiteral("chart.png"), QStringLiteral("chart.svg"), QStringLiteral("chart.pdf")}) {
