@@ -145,7 +145,7 @@ void CalibrationView::DrawObjective(const experiment::StudyResults& results) {
 
 // A search started again from another point jumps in its objective; the line says why.
 void CalibrationView::MarkStarts(const experiment::StudyResults& results) {
-    const QPen pen(QColor(120, 120, 120), 1, Qt::DotLine);
+    const QPen pen(QColor(90, 90, 90), 1.5, Qt::DashLine);
     for (std::size_t i = 1; i < results.trace.size(); ++i) {
         const experiment::TraceRow& row = results.trace[i];
         if (row.start == results.trace[i - 1].start) continue;
