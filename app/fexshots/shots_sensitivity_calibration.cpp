@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/fexexp/study_runner.h"
+#include "app/fexshots/cut_down_study.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "ui/study_results/best_run_panel.h"
@@ -21,45 +22,13 @@ namespace {
 using namespace fex;
 using namespace fex::ui;
 
-// One of the example's study files, cut down so that it runs in seconds rather than
-// minutes, run as fexexp runs it into `results`. False (and said why) when it could not.
-bool RunCutDownStudy(const QString& study, const std::vector<std::pair<QString, QString>>& cuts,
-                     const QString& results) {
-    const QString examples = QDir(QStringLiteral("examples")).absolutePath();
-    QFile in(QDir(examples).filePath(study));
-    if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "%s: no examples/ here, no picture\n", qPrintable(study));
-        return false;
-    }
-    QString text = QString::fromUtf8(in.readAll());
-    text.replace(QStringLiteral("\"temperate-deciduous."), QLatin1Char('"') + examples + QStringLiteral("/temperate-deciduous."));
-    text.replace(QStringLiteral("\"observed.csv\""), QLatin1Char('"') + examples + QStringLiteral("/observed.csv\""));
-    for (const auto& [from, to] : cuts) {
-        if (!text.contains(from)) std::fprintf(stderr, "%s: no '%s' to cut down\n", qPrintable(study), qPrintable(from));
-        text.replace(from, to);
-    }
-    const QString file = results + QStringLiteral(".toml");
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0) return false;
-    out.close();
-    std::ostringstream messages;
-    const int status = experiment::RunExperimentFromCommandLine(
-        "fexexp", {file.toStdString(), "--results", results.toStdString(), "--quiet"}, BuildVariant::Full, messages,
-        messages, false);
-    if (status != experiment::ExitCompleted) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(study), messages.str().c_str());
-        return false;
-    }
-    return true;
-}
-
 void RenderSensitivityShots(const QString& folder) {
     QTemporaryDir dir;
     fex::shots::UnattendedDialogs dialogs;
     TFmStudyResults window(dialogs, BuildVariant::Full);
     window.resize(1100, 700);
     const QString morris = QDir(dir.path()).filePath(QStringLiteral("morris"));
-    if (RunCutDownStudy(QStringLiteral("morris_study.toml"), {{QStringLiteral("trajectories = 20"), QStringLiteral("trajectories = 8")}},
+    if (fex::shots::RunCutDownExample(QStringLiteral("morris_study.toml"), QStringLiteral("trajectories = 8"),
                         morris) &&
         window.OpenFolder(morris)) {
         if (auto* variable = window.CurrentView()->findChild<QComboBox*>(QStringLiteral("cbVariable"))) {
@@ -69,7 +38,7 @@ void RenderSensitivityShots(const QString& folder) {
         fex::shots::SaveShot(&window, folder, "study-results-morris.png");
     }
     const QString sobol = QDir(dir.path()).filePath(QStringLiteral("sobol"));
-    if (RunCutDownStudy(QStringLiteral("sobol_study.toml"), {{QStringLiteral("samples = 128"), QStringLiteral("samples = 32")}},
+    if (fex::shots::RunCutDownExample(QStringLiteral("sobol_study.toml"), QStringLiteral("samples = 32"),
                         sobol) &&
         window.OpenFolder(sobol)) {
         if (auto* variable = window.CurrentView()->findChild<QComboBox*>(QStringLiteral("cbVariable"))) {
@@ -84,8 +53,8 @@ void RenderSensitivityShots(const QString& folder) {
 void RenderCalibrationShots(const QString& folder) {
     QTemporaryDir dir;
     const QString calibration = QDir(dir.path()).filePath(QStringLiteral("calibrate"));
-    if (!RunCutDownStudy(QStringLiteral("calibrate_study.toml"),
-                         {{QStringLiteral("max-evaluations = 300"), QStringLiteral("max-evaluations = 80")}}, calibration)) {
+    if (!fex::shots::RunCutDownExample(QStringLiteral("calibrate_study.toml"), QStringLiteral("max-evaluations = 80"),
+                                       calibration)) {
         return;
     }
     fex::shots::UnattendedDialogs dialogs;

@@ -10,6 +10,7 @@
 
 #include "app/desktop_model/desktop_model.h"
 #include "app/fexexp/study_runner.h"
+#include "app/fexshots/cut_down_study.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "ui/study_results/ensemble_band_view.h"
@@ -20,38 +21,6 @@ namespace {
 
 using namespace fex;
 using namespace fex::ui;
-
-// The example's study file with its files found from anywhere and the run and budget cut
-// down so the pictures take seconds, run by fexexp's own code into `results`.
-bool RunCutDownExample(const QString& examples, const QString& studyName, const QString& cut, const QString& results) {
-    QFile in(QDir(examples).filePath(studyName));
-    if (!in.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "study results: no %s here, no picture\n", qPrintable(studyName));
-        return false;
-    }
-    QString text = QString::fromUtf8(in.readAll());
-    for (const char* file : {"temperate-deciduous.par", "temperate-deciduous.drr", "observed.csv"}) {
-        const QString name = QString::fromLatin1(file);
-        text.replace(QLatin1Char('"') + name + QLatin1Char('"'), QLatin1Char('"') + QDir(examples).filePath(name) + QLatin1Char('"'));
-    }
-    for (const QString& line : cut.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
-        text.replace(QRegularExpression(QStringLiteral("(?m)^") + QRegularExpression::escape(key) + QStringLiteral("\\s*=.*$")),
-                     line);
-    }
-    const QString study = results + QStringLiteral(".toml");
-    QFile out(study);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(text.toUtf8());
-    out.close();
-    std::ostringstream sink;
-    std::ostringstream err;
-    const int status = experiment::RunExperimentFromCommandLine(
-        "fexexp", {study.toStdString(), "--results", results.toStdString(), "--quiet"}, CurrentBuildVariant(), sink, err,
-        false);
-    if (status != experiment::ExitCompleted) std::fprintf(stderr, "study results: %s", err.str().c_str());
-    return status == experiment::ExitCompleted;
-}
 
 void ShowPage(const QString& folder, const QString& results, const char* shot,
               const std::function<void(TFmStudyResults&)>& choose) {
@@ -75,17 +44,16 @@ View* Page(TFmStudyResults& window, const QString& caption) {
 }
 
 void RenderStudyResultShots(const QString& folder) {
-    const QString examples = QDir(QStringLiteral("examples")).absolutePath();
     QTemporaryDir dir;
     const QString ensemble = QDir(dir.path()).filePath(QStringLiteral("ensemble"));
-    if (RunCutDownExample(examples, QStringLiteral("ensemble_study.toml"),
+    if (fex::shots::RunCutDownExample(QStringLiteral("ensemble_study.toml"),
                           QStringLiteral("stop = 1095\nsamples = 100"), ensemble)) {
         ShowPage(folder, ensemble, "study-results-ensemble.png", [](TFmStudyResults& window) {
             if (auto* view = Page<EnsembleBandView>(window, QStringLiteral("Ensemble"))) view->ShowVariable(QStringLiteral("Wr"));
         });
     }
     const QString mcmc = QDir(dir.path()).filePath(QStringLiteral("mcmc"));
-    if (RunCutDownExample(examples, QStringLiteral("mcmc_study.toml"),
+    if (fex::shots::RunCutDownExample(QStringLiteral("mcmc_study.toml"),
                           QStringLiteral("stop = 730\nmax-evaluations = 400"), mcmc)) {
         ShowPage(folder, mcmc, "study-results-posterior.png", [](TFmStudyResults& window) {
             if (auto* view = Page<PosteriorView>(window, QStringLiteral("Posterior"))) view->ShowParameter(QStringLiteral("Womega"));

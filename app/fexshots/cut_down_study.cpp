@@ -1,0 +1,45 @@
+#include "app/fexshots/cut_down_study.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <cstdio>
+#include <sstream>
+
+#include "app/desktop_model/desktop_model.h"
+#include "app/fexexp/study_runner.h"
+
+namespace fex::shots {
+
+bool RunCutDownExample(const QString& studyName, const QString& cut, const QString& results) {
+    const QString examples = QDir(QStringLiteral("examples")).absolutePath();
+    QFile in(QDir(examples).filePath(studyName));
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "study results: no %s here, no picture\n", qPrintable(studyName));
+        return false;
+    }
+    QString text = QString::fromUtf8(in.readAll());
+    for (const char* file : {"temperate-deciduous.par", "temperate-deciduous.drr", "observed.csv"}) {
+        const QString name = QString::fromLatin1(file);
+        text.replace(QLatin1Char('"') + name + QLatin1Char('"'), QLatin1Char('"') + QDir(examples).filePath(name) + QLatin1Char('"'));
+    }
+    for (const QString& line : cut.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+        text.replace(QRegularExpression(QStringLiteral("(?m)^") + QRegularExpression::escape(key) + QStringLiteral("\\s*=.*$")),
+                     line);
+    }
+    const QString study = results + QStringLiteral(".toml");
+    QFile out(study);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.write(text.toUtf8());
+    out.close();
+    std::ostringstream sink;
+    std::ostringstream err;
+    const int status = experiment::RunExperimentFromCommandLine(
+        "fexexp", {study.toStdString(), "--results", results.toStdString(), "--quiet"}, CurrentBuildVariant(), sink, err,
+        false);
+    if (status != experiment::ExitCompleted) std::fprintf(stderr, "study results: %s", err.str().c_str());
+    return status == experiment::ExitCompleted;
+}
+
+}  // namespace fex::shots
