@@ -15,16 +15,11 @@
 #include "app/desktop_model/desktop_model.h"
 #include "model/stypes.h"
 #include "ui/main_window/main_window_widgets.h"
+#include "ui/named_object.h"
 
 namespace fex::ui {
 
 namespace {
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QLineEdit* NumberBox(QWidget* parent, const char* name, int width = 70) {
     auto* box = Named(new QLineEdit(parent), name);

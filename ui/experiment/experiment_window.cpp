@@ -21,16 +21,11 @@
 #include "ui/experiment/study_progress_window.h"
 #include "ui/experiment/varied_parameter_table_model.h"
 #include "ui/parameter_picker.h"
+#include "ui/named_object.h"
 
 namespace fex::ui {
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QString Text(std::string_view s) { return QString::fromLatin1(s.data(), static_cast<int>(s.size())); }
 

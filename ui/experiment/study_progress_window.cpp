@@ -12,18 +12,9 @@
 #include <cmath>
 
 #include "ui/experiment/study_job.h"
+#include "ui/named_object.h"
 
 namespace fex::ui {
-
-namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-}  // namespace
 
 QString DurationText(double seconds) {
     const long s = std::lround(seconds);

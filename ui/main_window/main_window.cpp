@@ -14,6 +14,7 @@
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
 #include "ui/main_window/main_window_widgets.h"
+#include "ui/named_object.h"
 
 namespace fex::ui {
 
@@ -24,12 +25,6 @@ constexpr int BoxX = 116;
 constexpr int RowHeight = 24;
 constexpr int ClientWidth = 470;
 constexpr int ClientHeight = 236;
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
     return Named(menu->addAction(caption), name);

@@ -30,18 +30,13 @@
 #include "ui/output_display/output_table_model.h"
 #include "ui/output_display/series_list.h"
 #include "ui/error_report.h"
+#include "ui/named_object.h"
 
 namespace fex::ui {
 namespace {
 
 constexpr int BottomRightWidth = 280;
 constexpr int ColumnWidth = 65;
-
-template <typename T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 }  // namespace
 
