@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexrun/runner.h"
+#include "desktop/desktop_model.h"
+#include "cli/runner.h"
 #include "bench/counting_derivatives.h"
 #include "engine/integrator.h"
 #include "engine/run_controller.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "bench/counting_derivatives.h"
 #include "engine/ensemble.h"
 #include "engine/integrator.h"

@@ -2,7 +2,7 @@
 // makes eleven of these per accepted step.
 #include <benchmark/benchmark.h>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/equation_indices.h"
 #include "equations/model_definitions.h"
 #include "equations/process_equations.h"

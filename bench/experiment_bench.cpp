@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/fexexp/member_runner.h"
-#include "app/fexexp/study_model.h"
-#include "app/fexexp/study_runner.h"
+#include "studyrun/member_runner.h"
+#include "studyrun/study_model.h"
+#include "studyrun/study_runner.h"
 #include "bench/experiment_bench_study.h"
 #include "study/model_symbols.h"
 #include "study/sample_designs.h"

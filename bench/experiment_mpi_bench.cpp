@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/fexexp/member_runner.h"
-#include "app/fexexp/mpi_member_runner.h"
-#include "app/fexexp/study_model.h"
+#include "studyrun/member_runner.h"
+#include "studyrun/mpi_member_runner.h"
+#include "studyrun/study_model.h"
 #include "bench/experiment_bench_study.h"
 #include "study/model_symbols.h"
 #include "study/parameter_distribution.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "fileio/output_file.h"
 #include "model/stypes.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/model_definitions.h"
 
 // The readers take file names, so each input is put into a file of this process first.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/driver_file.h"
 #include "fileio/output_file.h"
 #include "fileio/param_file.h"

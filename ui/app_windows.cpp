@@ -1,6 +1,6 @@
 #include "ui/app_windows.h"
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 
 #include "ui/options_dialog.h"
 #include "ui/parameter_picker.h"

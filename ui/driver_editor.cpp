@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/atomic_file.h"
 #include "fileio/driver_file.h"
 #include "fileio/number_format.h"

@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "engine/run_option_checks.h"
 #include "fileio/number_format.h"
 #include "fileio/number_parse.h"

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <exception>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "engine/calculate_processes.h"
 #include "equations/model_definitions.h"
 #include "fileio/number_format.h"

@@ -9,7 +9,7 @@
 #include <exception>
 #include <memory>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
 #include "ui/error_report.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/number_parse.h"
 #include "fileio/number_format.h"
 #include "ui/colour_tabs/hue_page_grid.h"

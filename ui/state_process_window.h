@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/stypes.h"
 
 class QPushButton;

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/fexexp/mpi_member_runner.h"
-#include "app/fexexp/study_runner.h"
+#include "studyrun/mpi_member_runner.h"
+#include "studyrun/study_runner.h"
 #include "app/program_name.h"
 #include "app/program_start.h"
-#include "app/interruption/run_interruption.h"
+#include "cli/run_interruption.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <iostream>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "app/program_name.h"
 #include "engine/run_controller.h"
-#include "app/interruption/run_interruption.h"
+#include "cli/run_interruption.h"
 #include "equations/process_equations.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/fexrun/runner.h"
+#include "cli/runner.h"
 #include "app/program_name.h"
 #include "app/program_start.h"
-#include "app/interruption/run_interruption.h"
+#include "cli/run_interruption.h"
 
 int main(int argc, char** argv) {
     const std::string program = ProgramName(argc, argv, "fexrun");

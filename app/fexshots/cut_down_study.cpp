@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexexp/study_runner.h"
+#include "desktop/desktop_model.h"
+#include "studyrun/study_runner.h"
 
 namespace fex::shots {
 

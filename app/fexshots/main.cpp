@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "app/fexshots/shot_registry.h"
 #include "equations/model_definitions.h"
 #include "model/stypes.h"

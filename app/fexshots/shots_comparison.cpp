@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexrun/runner.h"
+#include "desktop/desktop_model.h"
+#include "cli/runner.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "model/stypes.h"

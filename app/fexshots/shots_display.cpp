@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
-#include "app/fexrun/runner.h"
+#include "cli/runner.h"
 #include "fileio/output_file.h"
 #include "model/stypes.h"
 #include "ui/parameter_picker.h"

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "model/stypes.h"

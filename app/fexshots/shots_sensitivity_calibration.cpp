@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/fexexp/study_runner.h"
+#include "studyrun/study_runner.h"
 #include "app/fexshots/cut_down_study.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"

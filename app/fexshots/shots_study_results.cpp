@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexexp/study_runner.h"
+#include "desktop/desktop_model.h"
+#include "studyrun/study_runner.h"
 #include "app/fexshots/cut_down_study.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "fileio/output_file.h"
 #include "model/stypes.h"

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexexp/study_runner.h"
+#include "desktop/desktop_model.h"
+#include "studyrun/study_runner.h"
 #include "bench/experiment_bench_study.h"
 #include "equations/model_definitions.h"
 #include "ui/experiment/experiment_window.h"

@@ -21,7 +21,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
 #include "tests/support/example_run.h"

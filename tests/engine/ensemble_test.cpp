@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "engine/row_destination.h"
 #include "engine/simulation.h"
 #include "tests/engine/run_fixture.h"

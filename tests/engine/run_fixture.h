@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "engine/run_controller.h"
 #include "equations/model_definitions.h"
 #include "equations/process_equations.h"

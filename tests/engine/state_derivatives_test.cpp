@@ -1,4 +1,4 @@
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "engine/state_derivatives.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "equations/process_equations.h"
 #include "model/calculate.h"

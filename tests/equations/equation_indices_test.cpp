@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/equation_indices.h"
 #include "equations/model_definitions.h"
 #include "model/calculate.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "model/calculate.h"
 #include "model/stypes.h"

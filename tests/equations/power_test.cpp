@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/process_equations.h"
 
 namespace fex {

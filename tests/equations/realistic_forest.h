@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
 

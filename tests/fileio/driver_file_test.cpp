@@ -1,4 +1,4 @@
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/driver_file.h"
 
 #include <gtest/gtest.h>

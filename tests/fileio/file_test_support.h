@@ -7,7 +7,7 @@
 #include <csignal>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/stypes.h"
 #include "tests/support/model_test.h"
 #include "tests/support/temp_folder.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/output_columns.h"
 #include "tests/support/model_test.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_model/desktop_output_table.h"
+#include "desktop/desktop_output_table.h"
 #include "file_test_support.h"
 #include "fileio/io_errors.h"
 #include "fileio/output_file.h"

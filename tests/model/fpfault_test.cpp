@@ -3,7 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/exceptions.h"
 #include "model/fpfault.h"
 

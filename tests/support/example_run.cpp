@@ -1,6 +1,6 @@
 #include "tests/support/example_run.h"
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/output_file.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"

@@ -1,6 +1,6 @@
 #include "tests/support/model_test.h"
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 
 namespace fex::testing {
 

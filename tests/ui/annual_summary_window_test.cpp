@@ -13,7 +13,7 @@
 
 #include "analysis/annual_summary.h"
 #include "analysis/output_table.h"
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/annual_summary/annual_summary_table_model.h"

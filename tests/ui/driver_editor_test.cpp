@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "fileio/driver_file.h"
 #include "fileio/number_format.h"

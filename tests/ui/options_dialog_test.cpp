@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "engine/run_option_checks.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"

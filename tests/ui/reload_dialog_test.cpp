@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/annual_summary.h"
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/file_identity.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/exceptions.h"
 
 class QLabel;

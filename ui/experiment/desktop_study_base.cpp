@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/number_format.h"
 #include "model/calculate.h"
 #include "model/exceptions.h"

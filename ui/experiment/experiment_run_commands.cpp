@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <filesystem>
 
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexexp/study_runner.h"
+#include "desktop/desktop_model.h"
+#include "studyrun/study_runner.h"
 #include "study/study_file.h"
 #include "ui/app_windows.h"
 #include "ui/experiment/experiment_window.h"

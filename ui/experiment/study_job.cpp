@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "app/fexexp/study_runner.h"
+#include "studyrun/study_runner.h"
 
 namespace fex::ui {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/fexexp/progress_line.h"
+#include "studyrun/progress_line.h"
 #include "equations/process_equations.h"
 
 namespace fex::ui {

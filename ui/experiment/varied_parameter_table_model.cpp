@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "ui/experiment/parameter_bounds.h"
 #include "ui/number_cell.h"
 

@@ -10,7 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
 #include "ui/main_window/main_window_widgets.h"

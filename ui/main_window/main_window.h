@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "engine/run_controller.h"
 #include "fileio/driver_file.h"
 #include "ui/user_dialogs.h"

@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/driver_file.h"
 #include "fileio/number_parse.h"
 #include "fileio/param_file.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/file_identity.h"
 #include "model/stypes.h"
 #include "ui/app_windows.h"

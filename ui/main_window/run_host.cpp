@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "engine/run_controller.h"
 #include "fileio/file_identity.h"
 #include "fileio/number_format.h"

@@ -1,7 +1,7 @@
 #include <QAction>
 #include <QDialog>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/stypes.h"
 #include "ui/annual_summary/annual_summary_window.h"
 #include "ui/experiment/experiment_window.h"

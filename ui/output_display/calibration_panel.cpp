@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/number_parse.h"
 #include "fileio/number_format.h"
 #include "model/calculate.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/output_columns.h"
 #include "ui/error_report.h"
 #include "ui/output_display/fit_table_model.h"

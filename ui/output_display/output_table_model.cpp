@@ -3,7 +3,7 @@
 #include <QSaveFile>
 #include <charconv>
 
-#include "app/desktop_model/desktop_output_table.h"
+#include "desktop/desktop_output_table.h"
 #include "fileio/number_format.h"
 #include "model/exceptions.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fexexp/result_reader.h"
+#include "studyrun/result_reader.h"
 #include "equations/process_equations.h"
 
 class QComboBox;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/fexexp/result_reader.h"
+#include "studyrun/result_reader.h"
 #include "equations/process_equations.h"
 #include "ui/study_results/result_view.h"
 

@@ -10,7 +10,7 @@
 #include <span>
 
 #include "analysis/observed_fit.h"
-#include "app/fexexp/result_reader.h"
+#include "studyrun/result_reader.h"
 #include "ui/study_results/chooser_row.h"
 #include "ui/study_results/result_csv.h"
 #include "ui/study_results/symbol_caption.h"

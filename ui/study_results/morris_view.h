@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/fexexp/result_reader.h"
+#include "studyrun/result_reader.h"
 #include "ui/study_results/result_view.h"
 
 class QComboBox;

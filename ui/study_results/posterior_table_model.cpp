@@ -6,7 +6,7 @@
 #include <QString>
 #include <cmath>
 
-#include "app/fexexp/result_reader.h"
+#include "studyrun/result_reader.h"
 #include "ui/study_results/symbol_caption.h"
 
 namespace fex::ui {

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <qcustomplot.h>
 
-#include "app/fexexp/result_reader.h"
+#include "studyrun/result_reader.h"
 #include "ui/study_results/chooser_row.h"
 #include "ui/study_results/posterior_table_model.h"
 #include "ui/study_results/result_csv.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/fexexp/member_journal.h"
+#include "studyrun/member_journal.h"
 
 namespace fex::ui {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/fexexp/result_reader.h"
+#include "studyrun/result_reader.h"
 #include "equations/process_equations.h"
 #include "fileio/observation_file.h"
 #include "ui/user_dialogs.h"

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <sstream>
 
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexexp/study_runner.h"
+#include "desktop/desktop_model.h"
+#include "studyrun/study_runner.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/app_windows.h"
 #include "ui/experiment/experiment_window.h"

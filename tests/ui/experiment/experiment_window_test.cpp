@@ -10,7 +10,7 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "study/study_file.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/app_windows.h"

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"

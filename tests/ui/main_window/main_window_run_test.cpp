@@ -17,8 +17,8 @@
 
 #include <sys/resource.h>
 
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexrun/runner.h"
+#include "desktop/desktop_model.h"
+#include "cli/runner.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/options_dialog.h"

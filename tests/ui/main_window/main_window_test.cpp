@@ -12,7 +12,7 @@
 #include <QWindow>
 #include <sstream>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/stypes.h"
 #include "tests/support/model_test.h"
 #include "tests/ui/support/app_fixture.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/stypes.h"
 #include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"

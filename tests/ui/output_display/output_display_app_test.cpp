@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"

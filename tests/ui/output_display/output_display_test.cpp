@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "fileio/io_errors.h"
 #include "model/stypes.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/output_file.h"
 #include "model/stypes.h"
 

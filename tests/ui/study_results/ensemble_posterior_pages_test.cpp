@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexexp/study_runner.h"
+#include "desktop/desktop_model.h"
+#include "studyrun/study_runner.h"
 #include "tests/ui/support/gui_helpers.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/study_results/ensemble_band_view.h"

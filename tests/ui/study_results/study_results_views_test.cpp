@@ -17,9 +17,9 @@
 
 #include "analysis/observed_fit.h"
 #include "analysis/output_table.h"
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexexp/study_runner.h"
-#include "app/fexrun/runner.h"
+#include "desktop/desktop_model.h"
+#include "studyrun/study_runner.h"
+#include "cli/runner.h"
 #include "fileio/observation_file.h"
 #include "model/stypes.h"
 #include "tests/ui/support/gui_helpers.h"

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
-#include "app/fexexp/study_runner.h"
+#include "desktop/desktop_model.h"
+#include "studyrun/study_runner.h"
 #include "model/calculate.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/app_windows.h"

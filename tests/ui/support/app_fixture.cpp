@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/driver_file.h"
 #include "model/stypes.h"
 #include "tests/support/model_test.h"

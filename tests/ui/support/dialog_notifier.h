@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "fileio/driver_file.h"
 #include "ui/user_dialogs.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <sstream>
 
-#include "app/desktop_model/desktop_model.h"
+#include "desktop/desktop_model.h"
 #include "model/stypes.h"
 
 namespace fex::ui::test {

@@ -1,7 +1,0 @@
-#include "app/desktop_model/desktop_model.h"
-
-namespace fex {
-
-Simulation DesktopSimulation;
-
-}  // namespace fex

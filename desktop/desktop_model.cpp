@@ -1,0 +1,7 @@
+#include "desktop/desktop_model.h"
+
+namespace fex {
+
+Simulation DesktopSimulation;
+
+}  // namespace fex

@@ -1,0 +1,437 @@
+#include "studyrun/study_runner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+#include "studyrun/member_journal.h"
+#include "studyrun/member_source.h"
+#include "studyrun/progress_line.h"
+#include "studyrun/result_files.h"
+#include "cli/run_interruption.h"
+#include "fileio/atomic_file.h"
+#include "fileio/param_file.h"
+#include "model/calculate.h"
+#include "study/calibration.h"
+#include "study/dream_zs.h"
+#include "study/ensemble_statistics.h"
+#include "study/evaluation_replay.h"
+#include "study/morris_method.h"
+#include "study/sample_designs.h"
+#include "study/sobol_indices.h"
+#include "study/study_file.h"
+#include "study/study_file_error.h"
+
+#ifndef FEX_VERSION
+#define FEX_VERSION "unknown"
+#endif
+
+namespace fex::experiment {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string JsonString(std::string_view text) {
+    std::string s = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"': s += "\\\""; break;
+            case '\\': s += "\\\\"; break;
+            case '\n': s += "\\n"; break;
+            case '\t': s += "\\t"; break;
+            case '\r': s += "\\r"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    char code[8];
+                    std::snprintf(code, sizeof code, "\\u%04x", c);
+                    s += code;
+                } else {
+                    s += c;
+                }
+        }
+    }
+    return s + '"';
+}
+
+std::string JsonNumber(double v) {
+    const std::string text = NumberText(v);
+    return text.empty() || text == "inf" || text == "-inf" ? "null" : text;
+}
+
+std::vector<std::string> ParameterSymbols(const study::StudySettings& s) {
+    std::vector<std::string> symbols;
+    for (const auto& p : s.parameters) symbols.push_back(p.symbol);
+    return symbols;
+}
+
+std::vector<std::string> OutputVariables(const study::StudySettings& s) {
+    return s.outputs ? s.outputs->variables : std::vector<std::string>{};
+}
+
+std::vector<std::string> MetricColumns(const study::StudySettings& s) {
+    std::vector<std::string> columns;
+    if (!s.outputs) return columns;
+    for (const auto& v : s.outputs->variables) columns.push_back(v + "_" + std::string(OutputMetricName(s.outputs->metric)));
+    return columns;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What the run found out beyond its files, for study.json.
+struct Outcome {
+    std::string state = "running";
+    std::size_t members = 0;
+    std::size_t failed = 0;
+    std::size_t fromRecord = 0;
+    std::vector<std::pair<std::string, std::string>> facts;  // name, JSON value
+};
+
+void WriteStudyJson(const fs::path& folder, std::string_view program, const PreparedStudy& p,
+                    const MemberRunner& runner, const Outcome& o) {
+    const study::StudySettings& s = p.settings;
+    const study::MethodSettings& m = s.method;
+    std::string j = "{\n";
+    j += "  \"program\": " + JsonString(program) + ",\n";
+    j += "  \"version\": " + JsonString(FEX_VERSION) + ",\n";
+    j += "  \"study_file\": " + JsonString(fs::absolute(p.options.studyFile).string()) + ",\n";
+    j += "  \"method\": " + JsonString(MethodKindName(m.kind)) + ",\n";
+    j += "  \"seed\": " + std::to_string(m.seed) + ",\n";
+    j += "  \"settings\": {\"samples\": " + std::to_string(m.samples) + ", \"design\": " +
+         JsonString(DesignKindName(m.design)) + ", \"trajectories\": " + std::to_string(m.trajectories) +
+         ", \"levels\": " + std::to_string(m.levels) + ", \"algorithm\": " +
+         JsonString(CalibrationAlgorithmName(m.algorithm)) + ", \"max_evaluations\": " +
+         std::to_string(m.maxEvaluations) + ", \"starts\": " + std::to_string(m.starts) +
+         ", \"chains\": " + std::to_string(m.chains) + "},\n";
+    j += "  \"parameters\": [";
+    for (std::size_t i = 0; i < s.parameters.size(); ++i) {
+        const auto& q = s.parameters[i];
+        j += std::string(i ? ", " : "") + "{\"symbol\": " + JsonString(q.symbol) + ", \"min\": " + JsonNumber(q.min) +
+             ", \"max\": " + JsonNumber(q.max) + ", \"distribution\": " + JsonString(DistributionName(q.distribution)) +
+             "}";
+    }
+    j += "],\n";
+    j += "  \"ran_on\": " + JsonString(runner.Description()) + ",\n";
+    j += "  \"state\": " + JsonString(o.state) + ",\n";
+    j += "  \"members\": " + std::to_string(o.members) + ",\n";
+    j += "  \"failed_members\": " + std::to_string(o.failed) + ",\n";
+    j += "  \"members_from_record\": " + std::to_string(o.fromRecord);
+    for (const auto& [name, value] : o.facts) j += ",\n  " + JsonString(name) + ": " + value;
+    j += ",\n  \"study\": " + JsonString(study::StudyFileText(s, folder / "study.toml")) + "\n}\n";
+    WriteTextFileAtomically((folder / "study.json").string(), j);
+}
+
+class StudyRun {
+public:
+    StudyRun(const PreparedStudy& p, MemberSource& source, const fs::path& folder, Outcome& outcome)
+        : p_(p), s_(p.settings), model_(*p.model), source_(source), folder_(folder), outcome_(outcome) {}
+
+    void Run() {
+        switch (s_.method.kind) {
+            case study::MethodKind::Ensemble: Ensemble(); break;
+            case study::MethodKind::Morris: Morris(); break;
+            case study::MethodKind::Sobol: Sobol(); break;
+            case study::MethodKind::Calibrate: Calibrate(); break;
+            case study::MethodKind::Mcmc: Mcmc(); break;
+        }
+    }
+
+private:
+    study::PointSet Values(const study::PointSet& unit) const { return study::ValuesAtProbabilities(s_.parameters, unit); }
+
+    static std::vector<study::MemberResult> Metrics(std::vector<MemberOutputs>& outputs) {
+        std::vector<study::MemberResult> members;
+        members.reserve(outputs.size());
+        for (auto& o : outputs) {
+            members.push_back(o.Failed() ? study::MemberResult::Failure(o.error)
+                                         : study::MemberResult{std::move(o.metrics), {}});
+        }
+        return members;
+    }
+
+    void Quantiles(const std::vector<study::MemberResult>& members, const std::vector<double>& times) {
+        const auto variables = OutputVariables(s_);
+        if (variables.empty()) return;
+        WriteQuantiles(folder_, variables, times, study::SummariseEnsemble(members, variables.size(), times.size()));
+    }
+
+    void Ensemble() {
+        const auto points = Values(study::UnitDesign(s_.method.design, s_.method.samples, s_.parameters.size(), s_.method.seed));
+        source_.ExpectTotal(points.size());
+        auto outputs = source_.Evaluate(points);
+        std::vector<double> times;
+        std::vector<study::MemberResult> members;
+        for (auto& o : outputs) {
+            if (o.Failed()) {
+                members.push_back(study::MemberResult::Failure(o.error));
+                continue;
+            }
+            if (times.empty()) times = o.times;
+            // A member whose output times differ cannot enter the quantiles at those times.
+            if (o.times != times) {
+                members.push_back(study::MemberResult::Failure("other output times"));
+                continue;
+            }
+            members.push_back({std::move(o.series), {}});
+        }
+        Quantiles(members, times);
+    }
+
+    void Morris() {
+        const auto design = study::MakeMorrisDesign(s_.parameters.size(), s_.method.trajectories, s_.method.levels, s_.method.seed);
+        source_.ExpectTotal(design.unitPoints.size());
+        auto outputs = source_.Evaluate(Values(design.unitPoints));
+        WriteMorris(folder_, ParameterSymbols(s_), OutputVariables(s_), study::AnalyseMorris(design, Metrics(outputs)));
+    }
+
+    void Sobol() {
+        const auto design = study::MakeSaltelliDesign(s_.parameters.size(), s_.method.samples);
+        source_.ExpectTotal(design.unitPoints.size());
+        auto outputs = source_.Evaluate(Values(design.unitPoints));
+        study::BootstrapSettings bootstrap;
+        bootstrap.seed = s_.method.seed;
+        const auto analysis = study::AnalyseSobol(design, Metrics(outputs), bootstrap);
+        WriteSobol(folder_, ParameterSymbols(s_), OutputVariables(s_), analysis);
+        outcome_.facts.emplace_back("sobol_base_rows_used", std::to_string(analysis.blocksUsed));
+    }
+
+    void Calibrate() {
+        study::CalibrationSettings c;
+        c.algorithm = s_.method.algorithm;
+        for (const auto& q : s_.parameters) {
+            c.lower.push_back(q.min);
+            c.upper.push_back(q.max);
+        }
+        c.logScale = study::LogScaledParameters(s_);
+        // The search starts from the parameter file's values, brought into the bounds.
+        c.start = model_.BaseValues();
+        for (std::size_t i = 0; i < c.start.size(); ++i) c.start[i] = std::clamp(c.start[i], c.lower[i], c.upper[i]);
+        c.starts = s_.method.starts;
+        c.maxEvaluations = s_.method.maxEvaluations;
+        c.seed = s_.method.seed;
+        source_.ExpectTotal(c.maxEvaluations);
+
+        std::vector<double> objectives;
+        const study::MemberFunction objective = [&](const std::vector<double>& x) {
+            auto outputs = source_.Evaluate({x});
+            MemberOutputs& o = outputs.front();
+            objectives.push_back(o.objective);
+            if (o.Failed()) return study::MemberResult::Failure(o.error);
+            return study::MemberResult{{model_.Minimised(o.objective)}, {}};
+        };
+        const study::CalibrationResult result = study::Calibrate(objective, c);
+        WriteTrace(folder_, ParameterSymbols(s_), result, objectives);
+        if (result.best.empty()) {
+            outcome_.facts.emplace_back("calibrated", "false");
+            return;
+        }
+        const double best = model_.Minimised(result.bestObjective);
+        auto m = std::make_unique<ModelData>(model_.Base());
+        for (std::size_t i = 0; i < result.best.size(); ++i) {
+            m->ParamVars[FindSymbolIndex(*m, skParam, s_.parameters[i].symbol)].Value = result.best[i];
+        }
+        WriteParamFile(m->ModelDef, (folder_ / "calibrated.par").string(), m->ModelDef.NumParams, m->ParamVars, best,
+                       m->StateVars, m->ModelDef.NumStates);
+        outcome_.facts.emplace_back("best_objective", JsonNumber(best));
+        outcome_.facts.emplace_back("best_start", std::to_string(result.bestStart + 1));
+        std::string starts = "[";
+        for (std::size_t k = 0; k < result.starts.size(); ++k) {
+            const auto& st = result.starts[k];
+            starts += std::string(k ? ", " : "") + "{\"evaluations\": " + std::to_string(st.evaluations) +
+                      ", \"best_objective\": " + JsonNumber(model_.Minimised(st.bestObjective)) +
+                      ", \"outcome\": " + JsonString(st.outcome) + "}";
+        }
+        outcome_.facts.emplace_back("starts", starts + "]");
+    }
+
+    void Mcmc() {
+        study::DreamSettings d;
+        for (const auto& q : s_.parameters) {
+            d.lower.push_back(q.min);
+            d.upper.push_back(q.max);
+        }
+        d.chains = s_.method.chains;
+        d.maxEvaluations = s_.method.maxEvaluations;
+        d.seed = s_.method.seed;
+        source_.ExpectTotal(d.maxEvaluations);
+        std::vector<double> times;
+        const study::BatchFunction density = [&](const study::PointSet& points) {
+            auto outputs = source_.Evaluate(points);
+            std::vector<study::MemberResult> results;
+            results.reserve(outputs.size());
+            for (std::size_t i = 0; i < outputs.size(); ++i) {
+                MemberOutputs& o = outputs[i];
+                if (o.Failed()) {
+                    results.push_back(study::MemberResult::Failure(o.error));
+                    continue;
+                }
+                if (times.empty()) times = o.times;
+                std::vector<double> values;
+                values.reserve(1 + o.series.size());
+                values.push_back(model_.LogDensity(o.objective, points[i]));
+                if (o.times == times) values.insert(values.end(), o.series.begin(), o.series.end());
+                results.push_back({std::move(values), {}});
+            }
+            return results;
+        };
+        const study::DreamResult result = study::RunDreamZs(density, d);
+        WriteChains(folder_, ParameterSymbols(s_), result);
+        WritePosterior(folder_, ParameterSymbols(s_), result);
+        Quantiles(study::PosteriorOutputs(result), times);
+        outcome_.facts.emplace_back("generations", std::to_string(result.generations));
+        outcome_.facts.emplace_back("converged", result.converged ? "true" : "false");
+        outcome_.facts.emplace_back("acceptance_rate", JsonNumber(result.acceptanceRate));
+        outcome_.facts.emplace_back("posterior_draws", std::to_string(result.posteriorDraws));
+    }
+
+    const PreparedStudy& p_;
+    const study::StudySettings& s_;
+    const StudyModel& model_;
+    MemberSource& source_;
+    fs::path folder_;
+    Outcome& outcome_;
+};
+
+}  // namespace
+
+int PrepareStudy(std::string_view program, const std::vector<std::string>& args, BuildVariant variant,
+                 std::ostream& out, std::ostream& err, PreparedStudy& prepared) {
+    try {
+        prepared.options = ParseExperimentArguments(args);
+    } catch (const UsageError& e) {
+        err << program << ": " << e.what() << '\n' << ExperimentUsage(program);
+        return ExitUsage;
+    }
+    if (prepared.options.help) {
+        out << ExperimentHelp(program);
+        return ExitCompleted;
+    }
+    const std::string& file = prepared.options.studyFile;
+    try {
+        prepared.settings = study::ReadStudyFile(file, study::BuiltInModelSymbols());
+    } catch (const std::exception& e) {
+        err << program << ": " << e.what() << '\n';
+        return ExitUsage;
+    }
+    std::vector<std::string> warnings;
+    try {
+        prepared.model = std::make_unique<StudyModel>(prepared.settings, variant, warnings);
+    } catch (const study::EStudyFileError& e) {
+        err << program << ": " << file << ": " << e.what() << '\n';
+        return ExitUsage;
+    } catch (const std::exception& e) {
+        err << program << ": " << file << ": " << e.what() << '\n';
+        return ExitUsage;
+    }
+    if (!prepared.options.quiet) {
+        for (const auto& w : warnings) err << program << ": " << w << '\n';
+    }
+    return ReadyToRun;
+}
+
+int RunStudy(std::string_view program, const PreparedStudy& p, MemberRunner& runner, std::ostream& err,
+             bool errIsTerminal, const ProgressObserver& observer) {
+    const fs::path folder = p.options.resultsFolder;
+    const fs::path studyCopy = folder / "study.toml";
+    try {
+        fs::create_directories(folder);
+        const std::string text = study::StudyFileText(p.settings, studyCopy);
+        if (p.options.resume && fs::exists(studyCopy)) {
+            if (ReadText(studyCopy) != text) {
+                err << program << ": " << folder.string()
+                    << " holds the results of another study (its study.toml differs from " << p.options.studyFile
+                    << "): name another folder\n";
+                return ExitUsage;
+            }
+        } else if (!p.options.resume && fs::exists(folder / "members.csv")) {
+            err << program << ": " << folder.string()
+                << " already holds a study's results: add --resume to carry it on, or name another folder\n";
+            return ExitUsage;
+        }
+        WriteTextFileAtomically(studyCopy.string(), text);
+    } catch (const std::exception& e) {
+        err << program << ": " << folder.string() << ": " << e.what() << '\n';
+        return ExitUsage;
+    }
+
+    MemberJournal journal(folder, ParameterSymbols(p.settings), MetricColumns(p.settings), p.model->KeepsSeries());
+    Outcome outcome;
+    try {
+        journal.Start(p.options.resume);
+        WriteStudyJson(folder, program, p, runner, outcome);
+    } catch (const std::exception& e) {
+        err << program << ": " << e.what() << '\n';
+        return ExitUsage;
+    }
+
+    ProgressLine progress(err, errIsTerminal && !p.options.quiet, observer);
+    MemberSource source(*p.model, runner, journal, progress);
+    try {
+        StudyRun run(p, source, folder, outcome);
+        run.Run();
+    } catch (const StudyInterrupted&) {
+        progress.End();
+        const int signal = PendingInterruption();
+        err << program << ": interrupted" << (signal ? std::string(" by ") + InterruptionName(signal) : std::string())
+            << "; " << (folder / "members.csv").string() << " holds the " << source.OnRecord()
+            << " members that ended: add --resume to carry on\n";
+        return signal ? InterruptedExitStatus(signal) : ExitFailedMembers;
+    } catch (const study::EReplayMismatch& e) {
+        progress.End();
+        err << program << ": " << e.what() << '\n';
+        return ExitUsage;
+    } catch (const std::exception& e) {
+        progress.End();
+        err << program << ": " << e.what() << '\n';
+        return ExitFailedMembers;
+    }
+    progress.End();
+
+    outcome.state = "finished";
+    try {
+        journal.Finish();
+    } catch (const std::exception& e) {
+        err << program << ": " << e.what() << '\n';
+        return ExitFailedMembers;
+    }
+    outcome.members = source.Members();
+    outcome.failed = source.Failed();
+    outcome.fromRecord = source.Replayed();
+    try {
+        WriteStudyJson(folder, program, p, runner, outcome);
+    } catch (const std::exception& e) {
+        err << program << ": " << e.what() << '\n';
+        return ExitFailedMembers;
+    }
+    if (outcome.failed != 0) {
+        err << program << ": " << outcome.failed << " of " << outcome.members
+            << " members failed (status and message in " << (folder / "members.csv").string()
+            << "); the statistics leave them out\n";
+        return ExitFailedMembers;
+    }
+    const auto& facts = outcome.facts;
+    if (std::find(facts.begin(), facts.end(), std::pair<std::string, std::string>("converged", "false")) != facts.end()) {
+        err << program << ": the chains have not converged (an R-hat above " << study::DreamSettings{}.rHatThreshold
+            << ", or fewer than " << study::DreamSettings{}.minGenerations
+            << " generations); give the study more max-evaluations before trusting the posterior\n";
+    }
+    return ExitCompleted;
+}
+
+int RunExperimentFromCommandLine(std::string_view program, const std::vector<std::string>& args, BuildVariant variant,
+                                 std::ostream& out, std::ostream& err, bool errIsTerminal) {
+    PreparedStudy prepared;
+    const int status = PrepareStudy(program, args, variant, out, err, prepared);
+    if (status != ReadyToRun) return status;
+    LocalMemberRunner runner(*prepared.model, prepared.options.threads);
+    return RunStudy(program, prepared, runner, err, errIsTerminal);
+}
+
+}  // namespace fex::experiment

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "studyrun/study_runner.h"
+#include "tests/studyrun/experiment_fixture.h"
+
+namespace fex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string TwoParameters = R"(
+[[parameter]]
+symbol = "Womega"
+min = 40.0
+max = 80.0
+
+[[parameter]]
+symbol = "aNf"
+min = 1.0
+max = 2.0
+distribution = "normal"
+mean = 1.5
+sd = 0.2
+)";
+
+std::string Observations() {
+    return "\n[observations]\nfile = \"" + (fs::path(FEX_SOURCE_DIR) / "examples" / "observed.csv").string() +
+           "\"\n\n[objective]\nkind = \"wss\"\nvariables = [\"NepT\", \"Wr\"]\n";
+}
+
+struct MethodCase {
+    const char* name;
+    std::string body;
+    std::vector<std::string> files;  // beside members.csv, study.json and study.toml
+};
+
+std::vector<MethodCase> Methods() {
+    const std::string outputs = "\n[outputs]\nvariables = [\"Cf\", \"Wr\", \"NepT\"]\nmetric = \"mean\"\n";
+    return {
+        {"ensemble", TwoParameters + outputs + Observations() + "\n[method]\nkind = \"ensemble\"\nsamples = 12\nseed = 3\n",
+         {"quantiles.csv"}},
+        {"morris", TwoParameters + outputs + "\n[method]\nkind = \"morris\"\ntrajectories = 3\nlevels = 4\nseed = 2\n",
+         {"sensitivity.csv"}},
+        {"sobol", TwoParameters + outputs + "\n[method]\nkind = \"sobol\"\nsamples = 4\n", {"sensitivity.csv"}},
+        {"calibrate", TwoParameters + Observations() + "\n[method]\nkind = \"calibrate\"\nmax-evaluations = 16\n",
+         {"trace.csv", "calibrated.par"}},
+        {"mcmc", TwoParameters + Observations() + "\n[outputs]\nvariables = [\"NepT\"]\n" +
+                     "\n[method]\nkind = \"mcmc\"\nchains = 3\nmax-evaluations = 18\nseed = 5\n",
+         {"chains.csv", "posterior.csv", "quantiles.csv"}},
+    };
+}
+
+TEST(Experiment, EveryMethodGivesTheSameFilesOnOneAndTwoThreads) {
+    ExperimentFolder f;
+    for (const MethodCase& m : Methods()) {
+        SCOPED_TRACE(m.name);
+        const std::string study = f.WriteStudy(std::string(m.name) + ".toml", m.body);
+        const std::string one = f.Path(std::string(m.name) + "_1"), two = f.Path(std::string(m.name) + "_2");
+        const auto a = f.Run({study, "--results", one, "--threads", "1"});
+        ASSERT_EQ(a.status, 0) << a.err;
+        const auto b = f.Run({study, "--results=" + two, "--threads=2", "--quiet"});
+        ASSERT_EQ(b.status, 0) << b.err;
+        for (const std::string& file : m.files) EXPECT_TRUE(fs::exists(fs::path(one) / file)) << file;
+        EXPECT_EQ(FirstDifference(one, two), "");
+        const std::string members = ReadText(one + "/members.csv");
+        EXPECT_EQ(members.rfind("member,Womega,aNf,objective,", 0), 0u) << members.substr(0, 80);
+        EXPECT_EQ(members.find("failed"), std::string::npos);
+    }
+}
+
+// A study stopped at any moment leaves a record whose last line may be cut off; carried
+// on, it ends with the files of a study that was never stopped.
+TEST(Experiment, ResumedStudyEqualsUninterruptedOne) {
+    ExperimentFolder f;
+    for (const MethodCase& m : Methods()) {
+        SCOPED_TRACE(m.name);
+        const std::string study = f.WriteStudy(std::string(m.name) + ".toml", m.body);
+        const std::string whole = f.Path(std::string(m.name) + "_whole"), cut = f.Path(std::string(m.name) + "_cut");
+        ASSERT_EQ(f.Run({study, "--results", whole, "--quiet"}).status, 0);
+        fs::copy(whole, cut);
+        for (const std::string& file : m.files) fs::remove(fs::path(cut) / file);
+        CutInLine(cut + "/members.csv", 7);
+        const fs::path series = fs::path(cut) / "member_series.bin";
+        if (fs::exists(series)) fs::resize_file(series, fs::file_size(series) / 3 + 5);
+
+        const auto resumed = f.Run({study, "--results", cut, "--resume", "--quiet"});
+        ASSERT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_EQ(FirstDifference(whole, cut), "");
+        const std::string json = ReadText(cut + "/study.json");
+        EXPECT_NE(json.find("\"members_from_record\": "), std::string::npos);
+        EXPECT_EQ(json.find("\"members_from_record\": 0,"), std::string::npos) << "nothing was taken from the record";
+    }
+}
+
+TEST(Experiment, ResultsFolderOfAnotherStudyIsRefused) {
+    ExperimentFolder f;
+    const MethodCase m = Methods()[1];
+    const std::string study = f.WriteStudy("a.toml", m.body);
+    const std::string results = f.Path("results");
+    ASSERT_EQ(f.Run({study, "--results", results, "--quiet"}).status, 0);
+
+    const auto again = f.Run({study, "--results", results});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("--resume"), std::string::npos) << again.err;
+
+    std::string other = m.body;
+    other.replace(other.find("seed = 2"), 8, "seed = 9");
+    const auto changed = f.Run({f.WriteStudy("b.toml", other), "--results", results, "--resume"});
+    EXPECT_EQ(changed.status, 2);
+    EXPECT_NE(changed.err.find("another study"), std::string::npos) << changed.err;
+}
+
+TEST(Experiment, BadStudyOrCommandLineEndsWithStatusTwoNamingTheCulprit) {
+    ExperimentFolder f;
+    const std::string ensemble = "\n[outputs]\nvariables = [\"Cf\"]\n\n[method]\nkind = \"ensemble\"\nsamples = 2\n";
+    struct Case {
+        std::string body;
+        std::string named;
+    };
+    const auto observed = [](const std::string& kind, const std::string& variables) {
+        return "\n[observations]\nfile = \"" + (fs::path(FEX_SOURCE_DIR) / "examples" / "observed.csv").string() +
+               "\"\n\n[objective]\nkind = \"" + kind + "\"\nvariables = [" + variables + "]\n";
+    };
+    const std::vector<Case> cases = {
+        {TwoParameters + ensemble + "sample = 3\n", "method.sample"},
+        {"[[parameter]]\nsymbol = \"NoSuchSymbol\"\nmin = 0.0\nmax = 1.0\n" + ensemble, "parameter[1].symbol"},
+        {TwoParameters + ensemble + "design = \"grid\"\n", "method.design"},
+        // The observations have no column Cs: only the program, not the file's reader, can tell.
+        {TwoParameters + observed("wss", "\"NepT\", \"Cs\"") + "\n[method]\nkind = \"calibrate\"\n",
+         "objective.variables"},
+        {TwoParameters + observed("nse", "\"NepT\"") + "\n[method]\nkind = \"mcmc\"\n", "objective.kind"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const std::string study = f.WriteStudy("bad" + std::to_string(i) + ".toml", c.body);
+        const auto o = f.Run({study, "--results", f.Path("r" + std::to_string(i))});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(c.named), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(f.Path("r" + std::to_string(i)) + "/members.csv"));
+    }
+
+    // Files the model cannot run from are named before any member runs.
+    const fs::path examples = fs::path(FEX_SOURCE_DIR) / "examples";
+    const std::vector<std::pair<std::string, std::string>> missing = {
+        {"parameters = \"" + f.Path("none.par") + "\"\ndrivers = \"" + (examples / "temperate-deciduous.drr").string(),
+         "parameter file " + f.Path("none.par") + ": File not found"},
+        {"parameters = \"" + (examples / "temperate-deciduous.par").string() + "\"\ndrivers = \"" + f.Path("none.drr"),
+         f.Path("none.drr")},
+    };
+    for (const auto& [model, named] : missing) {
+        SCOPED_TRACE(named);
+        const std::string study = f.Path("missing_file.toml");
+        std::ofstream(study, std::ios::trunc) << "[model]\n" << model << "\"\n\n[run]\nstop = 30\n" << TwoParameters << ensemble;
+        const auto o = f.Run({study, "--results", f.Path("r_missing")});
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(named), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(f.Path("r_missing") + "/members.csv"));
+    }
+
+    const std::string good = f.WriteStudy("good.toml", TwoParameters + ensemble);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> usage = {
+        {{good}, "--results"},
+        {{"--results", f.Path("r")}, "no study file"},
+        {{good, "--results", f.Path("r"), "--threads", "0"}, "--threads"},
+        {{good, "--results", f.Path("r"), "--fast"}, "--fast"},
+        {{good, f.Path("other.toml"), "--results", f.Path("r")}, "one study file"},
+        {{f.Path("missing.toml"), "--results", f.Path("r")}, "missing.toml"},
+    };
+    for (const auto& [args, named] : usage) {
+        SCOPED_TRACE(named);
+        const auto o = f.Run(args);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_NE(o.err.find(named), std::string::npos) << o.err;
+    }
+    const auto help = f.Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("max-evaluations"), std::string::npos);
+}
+
+// A foliage carbon density of 0 divides by zero: the Morris design puts parameters on their
+// bounds, so some members fail. They are on record with their message, the exit status
+// says so, and the elementary effects leave them out.
+TEST(Experiment, FailedMembersAreReportedAndLeftOutOfTheStatistics) {
+    ExperimentFolder f;
+    const std::string study = f.WriteStudy("fail.toml", R"(
+[[parameter]]
+symbol = "Womega"
+min = 40.0
+max = 80.0
+
+[[parameter]]
+symbol = "mF"
+min = 0.0
+max = 40.0
+
+[outputs]
+variables = ["Cf"]
+
+[method]
+kind = "morris"
+trajectories = 4
+levels = 4
+seed = 1
+)");
+    const auto o = f.Run({study, "--results", f.Path("r")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("members failed"), std::string::npos) << o.err;
+    const std::string members = ReadText(f.Path("r") + "/members.csv");
+    EXPECT_NE(members.find(",0,,,failed,Floating point division by zero"), std::string::npos) << members;
+    const std::string sensitivity = ReadText(f.Path("r") + "/sensitivity.csv");
+    EXPECT_EQ(sensitivity.find(",4\n"), std::string::npos) << "every effect counted:\n" << sensitivity;
+}
+
+// The README sends users to these files; each must be a study the program can start.
+TEST(Experiment, EveryExampleStudyIsReadyToRun) {
+    const fs::path examples = fs::path(FEX_SOURCE_DIR) / "examples";
+    for (const char* method : {"ensemble", "morris", "sobol", "calibrate", "mcmc"}) {
+        SCOPED_TRACE(method);
+        const fs::path file = examples / (std::string(method) + "_study.toml");
+        std::ostringstream out, err;
+        experiment::PreparedStudy prepared;
+        const int status = experiment::PrepareStudy("fexexp", {file.string(), "--results", "unused"},
+                                                    BuildVariant::Full, out, err, prepared);
+        EXPECT_EQ(status, experiment::ReadyToRun) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(study::MethodKindName(prepared.settings.method.kind), method);
+    }
+}
+
+}  // namespace
+}  // namespace fex::testing
