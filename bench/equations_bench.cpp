@@ -2,10 +2,12 @@
 // makes eleven of these per accepted step.
 #include <benchmark/benchmark.h>
 
-#include "desktop/desktop_model.h"
+#include <memory>
+
 #include "equations/equation_indices.h"
 #include "equations/model_definitions.h"
 #include "equations/process_equations.h"
+#include "model/calculate.h"
 #include "model/stypes.h"
 #include "tests/equations/realistic_forest.h"
 
@@ -21,18 +23,19 @@ struct ValueArrays {
     double processes[ix::st::Count + ix::pr::Count + 1] = {};
 };
 
-void LoadForest() {
-    ResetModelData();
-    ModelDefinitions();
-    fex::testing::LoadRealisticForest();
+std::unique_ptr<ModelData> Forest() {
+    auto model = std::make_unique<ModelData>();
+    ModelDefinitions(*model);
+    fex::testing::LoadRealisticForest(*model);
+    return model;
 }
 
 ValueArrays ForestArrays() {
-    LoadForest();
+    const auto m = Forest();
     ValueArrays a;
-    for (int i = 1; i <= ix::dv::Count; ++i) a.drivers[i] = DriverVars[i].Value;
-    for (int i = 1; i <= ix::pa::Count; ++i) a.params[i] = ParamVars[i].Value;
-    for (int i = 1; i <= ix::st::Count; ++i) a.states[i] = StateVars[i].Value;
+    for (int i = 1; i <= ix::dv::Count; ++i) a.drivers[i] = m->DriverVars[i].Value;
+    for (int i = 1; i <= ix::pa::Count; ++i) a.params[i] = m->ParamVars[i].Value;
+    for (int i = 1; i <= ix::st::Count; ++i) a.states[i] = m->StateVars[i].Value;
     return a;
 }
 
@@ -51,10 +54,11 @@ BENCHMARK(BM_EvaluateModel<true>)->Name("EvaluateModel/Full");
 BENCHMARK(BM_EvaluateModel<false>)->Name("EvaluateModel/WithoutPsTemperatureFactor");
 
 void BM_ProcessEquations(benchmark::State& state) {
-    LoadForest();
-    SetBuildVariant(BuildVariant::Full);
+    const auto m = Forest();
+    const EquationSettings settings = SettingsOf(m->RunOptions);
     for (auto _ : state) {
-        ProcessEquations(DriverVars, ParamVars, StateVars, 180.0, 180.0, ProcessVars, false);
+        ProcessEquations(m->DriverVars, m->ParamVars, m->StateVars, 180.0, 180.0, m->ProcessVars, false, settings,
+                         BuildVariant::Full);
         benchmark::ClobberMemory();
     }
 }
@@ -63,13 +67,14 @@ BENCHMARK(BM_ProcessEquations)->Name("ProcessEquations/continuous");
 // A discrete evaluation advances the discrete states, so each round puts their values
 // back first (thirteen stores, part of the figure).
 void BM_ProcessEquationsDiscrete(benchmark::State& state) {
-    LoadForest();
-    SetBuildVariant(BuildVariant::Full);
-    const TStateArray start = StateVars;
+    const auto m = Forest();
+    const EquationSettings settings = SettingsOf(m->RunOptions);
+    const TStateArray start = m->StateVars;
     for (auto _ : state) {
-        for (int i = ix::st::Wr; i <= ix::st::DnT; ++i) StateVars[i].Value = start[i].Value;
-        for (int i = ix::st::Jdfs; i <= ix::st::Jdrs; ++i) StateVars[i].Value = start[i].Value;
-        ProcessEquations(DriverVars, ParamVars, StateVars, 180.0, 180.0, ProcessVars, true);
+        for (int i = ix::st::Wr; i <= ix::st::DnT; ++i) m->StateVars[i].Value = start[i].Value;
+        for (int i = ix::st::Jdfs; i <= ix::st::Jdrs; ++i) m->StateVars[i].Value = start[i].Value;
+        ProcessEquations(m->DriverVars, m->ParamVars, m->StateVars, 180.0, 180.0, m->ProcessVars, true, settings,
+                         BuildVariant::Full);
         benchmark::ClobberMemory();
     }
 }

@@ -2,7 +2,6 @@
 #include "fuzz/reader_exercises.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fex::fuzzing::LoadModelOnce();
-    fex::fuzzing::ExerciseDriverReader(fex::fuzzing::WriteInput("driver", data, size));
+    fex::fuzzing::ExerciseDriverReader(fex::fuzzing::FuzzSimulation(), fex::fuzzing::WriteInput("driver", data, size));
     return 0;
 }

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "desktop/desktop_model.h"
+#include "engine/simulation.h"
 #include "equations/model_definitions.h"
 
 // The readers take file names, so each input is put into a file of this process first.
@@ -33,9 +33,14 @@ inline const std::string& WriteInput(const char* reader, const std::uint8_t* dat
     return name;
 }
 
-inline void LoadModelOnce() {
-    static const bool loaded = (ModelDefinitions(), true);
-    (void)loaded;
+// The model the inputs are read into, defined once for the process.
+inline Simulation& FuzzSimulation() {
+    static Simulation* const sim = [] {
+        auto* s = new Simulation;
+        ModelDefinitions(s->model);
+        return s;
+    }();
+    return *sim;
 }
 
 }  // namespace fex::fuzzing

@@ -2,7 +2,6 @@
 #include "fuzz/reader_exercises.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fex::fuzzing::LoadModelOnce();
-    fex::fuzzing::ExerciseOutputReader(fex::fuzzing::WriteInput("output", data, size));
+    fex::fuzzing::ExerciseOutputReader(fex::fuzzing::FuzzSimulation(), fex::fuzzing::WriteInput("output", data, size));
     return 0;
 }

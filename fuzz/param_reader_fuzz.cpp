@@ -2,7 +2,6 @@
 #include "fuzz/reader_exercises.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fex::fuzzing::LoadModelOnce();
-    fex::fuzzing::ExerciseParamReader(fex::fuzzing::WriteInput("param", data, size));
+    fex::fuzzing::ExerciseParamReader(fex::fuzzing::FuzzSimulation(), fex::fuzzing::WriteInput("param", data, size));
     return 0;
 }

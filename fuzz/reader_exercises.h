@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "desktop/desktop_model.h"
+#include "engine/simulation.h"
 #include "fileio/driver_file.h"
 #include "fileio/output_file.h"
 #include "fileio/param_file.h"
@@ -18,52 +18,57 @@ public:
     void DriverFileMissing(const std::string&) override {}
 };
 
-inline void ExerciseParamReader(const std::string& fileName) {
-    TParamArray params = ParamVars;
-    TStateArray states = StateVars;
+inline void ExerciseParamReader(Simulation& sim, const std::string& fileName) {
+    const ModelData& m = sim.model;
+    TParamArray params = m.ParamVars;
+    TStateArray states = m.StateVars;
     double residual = 0;
     try {
-        ReadParamFile(fileName, ModelDef.NumParams, params, residual, states, ModelDef.NumStates);
+        ReadParamFile(m.ModelDef, fileName, m.ModelDef.NumParams, params, residual, states, m.ModelDef.NumStates);
     } catch (const Exception&) {
     }
 }
 
-inline void ExerciseDriverReader(const std::string& fileName) {
+inline void ExerciseDriverReader(Simulation& sim, const std::string& fileName) {
     static SilentNotifier notifier;
-    SetDriverFileNotifier(&notifier);
-    TDriverArray drivers = DriverVars;
+    const TModelDef& def = sim.model.ModelDef;
+    DriverReader& reader = sim.driver;
+    reader.Notifier = &notifier;
+    TDriverArray drivers = sim.model.DriverVars;
     try {
-        RewindDriverReader();
-        OpenDriverFile(fileName, ModelDef.NumDrivers, drivers, false);
+        RewindDriverReader(reader);
+        OpenDriverFile(reader, def, fileName, def.NumDrivers, drivers, false);
         for (double t : {0.0, 0.5, 1.0, 2.0, 10.0, 365.0, 1e6, 1e300})
-            GetDriverValues(drivers, t);
+            GetDriverValues(reader, def.NumDrivers, drivers, t);
     } catch (const Exception&) {
     }
     try {
-        OpenDriverFile(fileName, ModelDef.NumDrivers, drivers, false);
+        OpenDriverFile(reader, def, fileName, def.NumDrivers, drivers, false);
         double time = 0;
         TDriverArray row;
-        while (ReadDriverRow(time, ModelDef.NumDrivers, row)) {
+        while (ReadDriverRow(reader, time, def.NumDrivers, row)) {
         }
     } catch (const Exception&) {
     }
-    CloseDriverFile();
-    RewindDriverReader();
-    SetDriverFileNotifier(nullptr);
+    CloseDriverFile(reader);
+    RewindDriverReader(reader);
+    reader.Notifier = nullptr;
 }
 
-inline void ExerciseOutputReader(const std::string& fileName) {
-    TDriverArray drivers = DriverVars;
-    TStateArray states = StateVars;
-    TProcessArray processes = ProcessVars;
+inline void ExerciseOutputReader(Simulation& sim, const std::string& fileName) {
+    const ModelData& m = sim.model;
+    const TModelDef& def = m.ModelDef;
+    TDriverArray drivers = m.DriverVars;
+    TStateArray states = m.StateVars;
+    TProcessArray processes = m.ProcessVars;
     try {
-        OpenOutputFile(fileName, ModelDef.NumStates, states, false, processes, ModelDef.NumProcesses);
+        OpenOutputFile(sim.outputFile, m, fileName, def.NumStates, states, false, processes, def.NumProcesses);
         double time = 0;
-        while (ReadOutputRow(time, drivers, processes, ModelDef.NumProcesses, states, ModelDef.NumStates)) {
+        while (ReadOutputRow(sim.outputFile, def, time, drivers, processes, def.NumProcesses, states, def.NumStates)) {
         }
     } catch (const Exception&) {
     }
-    CloseOutputFile();
+    CloseOutputFile(sim.outputFile);
 }
 
 }  // namespace fex::fuzzing

@@ -4,15 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "model/exceptions.h"
+#include "tests/support/temp_folder.h"
 
 namespace fex {
 namespace {
@@ -146,13 +144,10 @@ TEST(AnnualSummary, RefusesWhatCannotBeSummed) {
 }
 
 TEST(AnnualSummary, WritesOneCsvRowPerYear) {
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("fex-annual-" + std::to_string(::getpid()) + ".csv")).string();
+    const testing::TempFolder folder;
+    const std::string file = folder.File("summary.csv");
     WriteAnnualSummaryCsv(file, SummariseYears(MakeTable(Range(0, 10, 1), 4, 0.5), {.yearLength = 4, .resetEvery = 4}));
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::filesystem::remove(file);
+    std::istringstream text(testing::ReadText(file));
 
     std::vector<std::string> lines;
     std::string line;

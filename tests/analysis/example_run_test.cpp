@@ -7,47 +7,46 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "analysis/annual_summary.h"
 #include "analysis/fit_statistics.h"
 #include "analysis/objectives.h"
-#include "desktop/desktop_model.h"
 #include "cli/runner.h"
+#include "engine/simulation.h"
 #include "fileio/observation_file.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
+#include "tests/support/simulation_test.h"
+#include "tests/support/temp_folder.h"
 
 namespace fex {
 namespace {
 
 constexpr int kYears = 10;
 
-class ExampleRun : public ::testing::Test {
+class ExampleRun : public testing::SimulationTest {
 protected:
     static void SetUpTestSuite() {
-        // The runner runs a model of its own; the columns are read with the desktop instance's definitions.
-        StartUp();
-        folder_ = std::filesystem::temp_directory_path() / ("fex-analysis-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        daily_ = std::make_unique<OutputColumnTable>(Run("daily.out", "1"));
-        fifthDay_ = std::make_unique<OutputColumnTable>(Run("fifth.out", "5"));
+        folder_ = std::make_unique<testing::TempFolder>();
+        // The runner runs a model of its own; the columns are read with a started model's definitions.
+        const auto sim = std::make_unique<Simulation>();
+        StartUp(*sim);
+        daily_ = std::make_unique<OutputColumnTable>(Run(sim->model, "daily.out", "1"));
+        fifthDay_ = std::make_unique<OutputColumnTable>(Run(sim->model, "fifth.out", "5"));
     }
     static void TearDownTestSuite() {
         daily_.reset();
         fifthDay_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        folder_.reset();
     }
 
-    static OutputColumnTable Run(const std::string& name, const std::string& outputStep) {
+    static OutputColumnTable Run(const ModelData& model, const std::string& name, const std::string& outputStep) {
         const std::string examples = std::string(FEX_SOURCE_DIR) + "/examples/";
-        const std::string output = (folder_ / name).string();
+        const std::string output = folder_->File(name);
         std::ostringstream out, err;
         const int status = RunFromCommandLine(
             "fexrun",
@@ -57,7 +56,8 @@ protected:
         EXPECT_EQ(status, ExitCompleted) << err.str();
         std::vector<std::string> keep = AnnualSummarySymbols();
         keep.push_back("Cf");
-        return ReadOutputColumnTable(output, ModelDef, DriverVars, StateVars, ProcessVars, keep);
+        return ReadOutputColumnTable(output, model.ModelDef, model.DriverVars, model.StateVars, model.ProcessVars,
+                                     keep);
     }
 
     static double Total(const AnnualRecord& r, std::string_view symbol) {
@@ -75,7 +75,7 @@ protected:
         return sum / static_cast<double>(s.years.size());
     }
 
-    static inline std::filesystem::path folder_;
+    static inline std::unique_ptr<testing::TempFolder> folder_;
     static inline std::unique_ptr<OutputColumnTable> daily_;
     static inline std::unique_ptr<OutputColumnTable> fifthDay_;
 };
@@ -132,11 +132,13 @@ TEST_F(ExampleRun, CoarserOutputGivesTheSameYears) {
 
 // Kept columns come out in the order asked for, with the values of their own columns.
 TEST_F(ExampleRun, ReadsTheChosenColumnsOfTheOutputFile) {
-    const std::string file = (folder_ / "fifth.out").string();
-    const OutputColumnTable all = ReadOutputColumnTable(file, ModelDef, DriverVars, StateVars, ProcessVars);
-    ASSERT_EQ(all.Columns().size(), static_cast<std::size_t>(ModelDef.NumDrivers + ModelDef.NumProcesses));
+    const std::string file = folder_->File("fifth.out");
+    const OutputColumnTable all =
+        ReadOutputColumnTable(file, model.ModelDef, model.DriverVars, model.StateVars, model.ProcessVars);
+    ASSERT_EQ(all.Columns().size(), static_cast<std::size_t>(model.ModelDef.NumDrivers + model.ModelDef.NumProcesses));
     const std::vector<std::string> keep{"NTE", "Ppt", "Cf"};
-    const OutputColumnTable some = ReadOutputColumnTable(file, ModelDef, DriverVars, StateVars, ProcessVars, keep);
+    const OutputColumnTable some =
+        ReadOutputColumnTable(file, model.ModelDef, model.DriverVars, model.StateVars, model.ProcessVars, keep);
     ASSERT_EQ(some.Columns().size(), 3u);
     EXPECT_EQ(some.Columns()[0].symbol, "NTE");
     EXPECT_EQ(some.Columns()[0].units, "g N m-2 ground");
@@ -149,14 +151,17 @@ TEST_F(ExampleRun, ReadsTheChosenColumnsOfTheOutputFile) {
     }
     EXPECT_NE(all.Values("Cf")[100], all.Values("Ppt")[100]);
     const std::vector<std::string> unknown{"Cf", "Height"};
-    EXPECT_THROW(ReadOutputColumnTable(file, ModelDef, DriverVars, StateVars, ProcessVars, unknown), Exception);
+    EXPECT_THROW(
+        ReadOutputColumnTable(file, model.ModelDef, model.DriverVars, model.StateVars, model.ProcessVars, unknown),
+        Exception);
 }
 
 // The observations are the run plus noise of the standard deviation they state, so the
 // weighted squares average about one per observation, and the run matches them well.
 TEST_F(ExampleRun, FitsTheObservationsMadeFromIt) {
-    const ObservationSet set = ReadObservationFile(std::string(FEX_SOURCE_DIR) + "/examples/observed.csv",
-                                                   OutputColumnsOf(ModelDef, DriverVars, StateVars, ProcessVars));
+    const ObservationSet set =
+        ReadObservationFile(std::string(FEX_SOURCE_DIR) + "/examples/observed.csv",
+                            OutputColumnsOf(model.ModelDef, model.DriverVars, model.StateVars, model.ProcessVars));
     ASSERT_EQ(set.series.size(), 3u);
     for (const char* symbol : {"Cf", "Wr", "NepT"}) {
         const ObservedSeries* obs = set.Find(symbol);

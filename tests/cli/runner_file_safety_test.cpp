@@ -39,11 +39,12 @@ class FileSafety : public RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
-        parFile = ParamFileName;
-        driverFile = DriverFileName;
-        outputFile = OutputFileName;
+        parFile = model.ParamFileName;
+        driverFile = model.DriverFileName;
+        outputFile = model.OutputFileName;
         WriteDrivers(20, [](int day) { return 20.0 + (day % 7); });
-        WriteParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+        WriteParamFile(model.ModelDef, parFile, model.ModelDef.NumParams, model.ParamVars, model.TotalResidual,
+                       model.StateVars, model.ModelDef.NumStates);
     }
 
     Outcome Run(std::vector<std::string> args) {
@@ -59,10 +60,12 @@ protected:
     std::vector<std::string> Files() { return Files(parFile, driverFile, outputFile); }
 
     // Fields per output row: the time, the drivers and every process (states included).
-    static std::size_t RowFields() { return static_cast<std::size_t>(1 + ModelDef.NumDrivers + ModelDef.NumProcesses); }
+    std::size_t RowFields() const {
+        return static_cast<std::size_t>(1 + model.ModelDef.NumDrivers + model.ModelDef.NumProcesses);
+    }
 
     // Every line of an output file ends in CR LF and every data row is whole.
-    static void ExpectWholeRows(const std::string& text, const std::string& what) {
+    void ExpectWholeRows(const std::string& text, const std::string& what) const {
         if (text.empty()) return;
         ASSERT_GE(text.size(), 2u) << what;
         EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << what;
@@ -120,7 +123,7 @@ TEST_F(FileSafety, OutputNamedAsAnInputUnderAnyNameIsRefusedWithTwo) {
 TEST_F(FileSafety, RunThatCannotStartLeavesTheOldOutputAsItWas) {
     const std::string header = "Time\r\ndays\r\n";
     std::string row;
-    for (int i = 0; i <= ModelDef.NumDrivers; ++i) row += i == 0 ? "1" : " 5";
+    for (int i = 0; i <= model.ModelDef.NumDrivers; ++i) row += i == 0 ? "1" : " 5";
     std::string shortRow = "1 2 3\r\n";
     fs::create_symlink(folder.File("loop-b.drr"), folder.File("loop-a.drr"));
     fs::create_symlink(folder.File("loop-a.drr"), folder.File("loop-b.drr"));
@@ -220,20 +223,23 @@ TEST_F(FileSafety, IncompleteLastRowIsRefusedByTheReaderAndCutBeforeAppending) {
     const std::string torn = full.substr(0, 5 * rowBytes + 13 * 26);
     WriteText(outputFile, torn);
 
-    TDriverArray drivers = DriverVars;
-    TStateArray states = StateVars;
-    TProcessArray processes = ProcessVars;
-    OpenOutputFile(outputFile, ModelDef.NumStates, states, false, processes, ModelDef.NumProcesses);
+    TDriverArray drivers = model.DriverVars;
+    TStateArray states = model.StateVars;
+    TProcessArray processes = model.ProcessVars;
+    OpenOutputFile(sim.outputFile, model, outputFile, model.ModelDef.NumStates, states, false, processes,
+                   model.ModelDef.NumProcesses);
     double time = 0;
     int rows = 0;
     try {
-        while (ReadOutputRow(time, drivers, processes, ModelDef.NumProcesses, states, ModelDef.NumStates)) ++rows;
+        while (ReadOutputRow(sim.outputFile, model.ModelDef, time, drivers, processes, model.ModelDef.NumProcesses,
+                             states, model.ModelDef.NumStates))
+            ++rows;
         ADD_FAILURE() << "the torn row was read as a row";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.Message(), "Incomplete row: 13 of " + std::to_string(RowFields()) + " values\nOutput file " +
                                    outputFile + ", row 4 (line 6)");
     }
-    CloseOutputFile();
+    CloseOutputFile(sim.outputFile);
     EXPECT_EQ(rows, 3);
 
     const Outcome o = Run([&] {
@@ -250,11 +256,13 @@ TEST_F(FileSafety, IncompleteLastRowIsRefusedByTheReaderAndCutBeforeAppending) {
 
 TEST_F(FileSafety, SignalEndsTheRunAsCancelDoes) {
     WriteDrivers(400);
-    WriteParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+    WriteParamFile(model.ModelDef, parFile, model.ModelDef.NumParams, model.ParamVars, model.TotalResidual,
+                   model.StateVars, model.ModelDef.NumStates);
     const int jday = StateIndex("Jday");
-    StateVars[jday].Reset = true;
-    WriteParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-    const double startJday = StateVars[jday].Value;
+    model.StateVars[jday].Reset = true;
+    WriteParamFile(model.ModelDef, parFile, model.ModelDef.NumParams, model.ParamVars, model.TotalResidual,
+                   model.StateVars, model.ModelDef.NumStates);
+    const double startJday = model.StateVars[jday].Value;
     struct Case {
         int signal;
         int status;
@@ -275,8 +283,8 @@ TEST_F(FileSafety, SignalEndsTheRunAsCancelDoes) {
         EXPECT_FALSE(fs::exists(folder.File("saved.par"))) << c.name;
         EXPECT_EQ(RowTimes(outputFile), (std::vector<double>{0, 1})) << c.name;
         ExpectWholeRows(ReadText(outputFile), c.name);
-        EXPECT_EQ(StateVars[jday].Value, startJday) << c.name;
-        EXPECT_FALSE(StopRun);
+        EXPECT_EQ(model.StateVars[jday].Value, startJday) << c.name;
+        EXPECT_FALSE(model.StopRun);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_model.h"
 #include "cli/runner_options.h"
 #include "engine/run_controller.h"
 #include "fileio/param_file.h"
@@ -26,16 +25,17 @@ class Runner : public RunTest {
 protected:
     void SetUp() override {
         RunTest::SetUp();
-        // The names the runner is given; some tests set the window's instance up again.
-        parFile = ParamFileName;
-        driverFile = DriverFileName;
-        outputFile = OutputFileName;
+        // The names the runner is given; some tests set the test's own model up again.
+        parFile = model.ParamFileName;
+        driverFile = model.DriverFileName;
+        outputFile = model.OutputFileName;
         WriteDrivers(40, [](int day) { return 20.0 + (day % 7); });
         SaveForest();
     }
 
     void SaveForest() {
-        WriteParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+        WriteParamFile(model.ModelDef, parFile, model.ModelDef.NumParams, model.ParamVars, model.TotalResidual,
+                       model.StateVars, model.ModelDef.NumStates);
     }
 
     Outcome Run(std::vector<std::string> args, bool withFiles = true) {
@@ -130,21 +130,22 @@ TEST_F(Runner, WritesTheSameFileAsTheRunCommandQuietly) {
     EXPECT_EQ(o.out, "");
     const std::string fromRunner = ReadText(outputFile);
 
-    // The same run set up as the window would: read the file, set the times and options.
-    StartModel();
-    ReadParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-    DriverFileName = driverFile;
-    OutputFileName = outputFile;
-    StartTime = 3;
-    StopTime = 30;
-    RunOptions.TimeStep = 0.5;
-    RunOptions.OutputStep = 2;
-    RunOptions.OutputOffset = 4;
-    RunOptions.NormalRun = false;
-    RunOptions.ResetStates = true;
-    RunOptions.ResetStatesEvery = 10;
+    // The same run set up as the window would, on a started model: read the file, set the times and options.
+    StartUp(sim);
+    ReadParamFile(model.ModelDef, parFile, model.ModelDef.NumParams, model.ParamVars, model.TotalResidual,
+                  model.StateVars, model.ModelDef.NumStates);
+    model.DriverFileName = driverFile;
+    model.OutputFileName = outputFile;
+    model.StartTime = 3;
+    model.StopTime = 30;
+    model.RunOptions.TimeStep = 0.5;
+    model.RunOptions.OutputStep = 2;
+    model.RunOptions.OutputOffset = 4;
+    model.RunOptions.NormalRun = false;
+    model.RunOptions.ResetStates = true;
+    model.RunOptions.ResetStatesEvery = 10;
     RecordingHost host;
-    PerformRun(host);
+    PerformRun(sim, host);
     EXPECT_EQ(ReadText(outputFile), fromRunner);
     EXPECT_GT(RowTimes(outputFile).size(), 5u);
 }
@@ -153,7 +154,7 @@ TEST_F(Runner, CorrectionsAreReportedAndTheRunGoesOn) {
     const std::string less =
         "Output time step is less than integrator time step. Output time step increased to time step. ";
     // Held states keep the two-day steps of this forest cheap and stable.
-    for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].HoldConstant = true;
+    for (int i = 1; i <= model.ModelDef.NumStates; ++i) model.StateVars[i].HoldConstant = true;
     SaveForest();
     Outcome o = Run({"--stop", "10", "--hold-states", "--time-step", "2", "--output-step", "0.5", "--discrete-step",
                      "-1"});
@@ -170,26 +171,28 @@ TEST_F(Runner, CorrectionsAreReportedAndTheRunGoesOn) {
 
 TEST_F(Runner, SaveParWritesFinalStatesWithResetStatesAtTheirStart) {
     const int jday = StateIndex("Jday");
-    StateVars[jday].Reset = true;
-    const double startJday = StateVars[jday].Value;
-    const double startCf = StateVars[StateIndex("Cf")].Value;
+    model.StateVars[jday].Reset = true;
+    const double startJday = model.StateVars[jday].Value;
+    const double startCf = model.StateVars[StateIndex("Cf")].Value;
     SaveForest();
     const std::string saved = folder.File("spun-up.par");
 
     const Outcome o = Run({"--stop", "20", "--save-par", saved});
     ASSERT_EQ(o.status, 0) << o.err;
-    // The runner has a model of its own; the same run on the window's leaves the states it saved.
-    StopTime = 20;
+    // The runner has a model of its own; the same run on the test's leaves the states it saved.
+    model.StopTime = 20;
     RecordingHost host;
-    PerformRun(host);
-    const TStateArray after = StateVars;
+    PerformRun(sim, host);
+    const TStateArray after = model.StateVars;
     EXPECT_EQ(after[jday].Value, startJday);
     EXPECT_NE(after[StateIndex("Cf")].Value, startCf);
 
-    ReadParamFile(saved, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-    for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        EXPECT_NEAR(StateVars[i].Value, after[i].Value, std::abs(after[i].Value) * 1e-13) << StateVars[i].Symbol;
-        EXPECT_EQ(StateVars[i].Reset, after[i].Reset) << StateVars[i].Symbol;
+    ReadParamFile(model.ModelDef, saved, model.ModelDef.NumParams, model.ParamVars, model.TotalResidual,
+                  model.StateVars, model.ModelDef.NumStates);
+    for (int i = 1; i <= model.ModelDef.NumStates; ++i) {
+        EXPECT_NEAR(model.StateVars[i].Value, after[i].Value, std::abs(after[i].Value) * 1e-13)
+            << model.StateVars[i].Symbol;
+        EXPECT_EQ(model.StateVars[i].Reset, after[i].Reset) << model.StateVars[i].Symbol;
     }
 }
 

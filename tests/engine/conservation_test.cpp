@@ -21,11 +21,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "desktop/desktop_model.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
 #include "tests/support/example_run.h"
-#include "tests/support/model_test.h"
+#include "tests/support/simulation_test.h"
 
 namespace fex {
 namespace {
@@ -34,12 +33,12 @@ using Row = testing::ExampleRow;
 using testing::kYearDays;
 constexpr int kYears = testing::kExampleYears;
 
-int State(const char* symbol) { return FindSymbolIndex(skState, symbol); }
-int Process(const char* symbol) { return FindSymbolIndex(skProcess, symbol); }
-int Driver(const char* symbol) { return FindSymbolIndex(skDriver, symbol); }
-
-class ExampleRun : public testing::ModelTest {
+class ExampleRun : public testing::SimulationTest {
 protected:
+    int State(const char* symbol) const { return FindSymbolIndex(model, skState, symbol); }
+    int Process(const char* symbol) const { return FindSymbolIndex(model, skProcess, symbol); }
+    int Driver(const char* symbol) const { return FindSymbolIndex(model, skDriver, symbol); }
+
     // Rows of year y (1-based) between which no reset happened: the initial row 0 and days
     // 1..365 in the first year; days 365 (y - 1) + 1 .. 365 y later (the reset follows the
     // output of the step that starts on a multiple of 365).
@@ -48,19 +47,19 @@ protected:
         return {first, kYearDays * y};
     }
 
-    static double Get(const Row& r, const char* symbol) { return r.states[State(symbol)]; }
-    static double GetP(const Row& r, const char* symbol) { return r.processes[Process(symbol)]; }
+    double Get(const Row& r, const char* symbol) const { return r.states[State(symbol)]; }
+    double GetP(const Row& r, const char* symbol) const { return r.processes[Process(symbol)]; }
 
-    static double Water(const Row& r) { return Get(r, "Wr") + Get(r, "Wg") + Get(r, "Ws"); }
+    double Water(const Row& r) const { return Get(r, "Wr") + Get(r, "Wg") + Get(r, "Ws"); }
 
-    static double CarbonResidual(const Row& a, const Row& b) {
+    double CarbonResidual(const Row& a, const Row& b) const {
         return (GetP(b, "CTE") - GetP(a, "CTE")) - (Get(b, "NepT") - Get(a, "NepT"));
     }
-    static double NitrogenResidual(const Row& a, const Row& b) {
+    double NitrogenResidual(const Row& a, const Row& b) const {
         return (GetP(b, "NTE") - GetP(a, "NTE")) -
                ((Get(b, "UnfixT") - Get(a, "UnfixT")) + (Get(b, "DnT") - Get(a, "DnT")) - (Get(b, "QnT") - Get(a, "QnT")));
     }
-    static double WaterResidual(const Row& a, const Row& b) {
+    double WaterResidual(const Row& a, const Row& b) const {
         return (Water(b) - Water(a)) - ((Get(b, "PptT") - Get(a, "PptT")) - (Get(b, "QwT") - Get(a, "QwT")));
     }
 
@@ -102,7 +101,7 @@ TEST_F(ExampleRun, CarbonNitrogenAndWaterBalancesCloseWithinEachYear) {
     ASSERT_EQ(rows_.size(), static_cast<std::size_t>(kYears * kYearDays + 1));
     // The balances hold only while the clamp of negative pools (states 1 to 21) stays idle.
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        for (int s = 1; s <= 20; ++s) ASSERT_GT(rows_[i].states[s], 0.0) << StateVars[s].Symbol << " row " << i;
+        for (int s = 1; s <= 20; ++s) ASSERT_GT(rows_[i].states[s], 0.0) << model.StateVars[s].Symbol << " row " << i;
         ASSERT_GE(rows_[i].states[21], 0.0) << "Ws row " << i;
     }
 
@@ -170,7 +169,7 @@ TEST_F(ExampleRun, CarbonNitrogenAndWaterBalancesCloseWithinEachYear) {
 // quasi-steady state, every year.
 TEST_F(ExampleRun, ShowsTheSeasonsEveryYear) {
     ASSERT_EQ(rows_.size(), static_cast<std::size_t>(kYears * kYearDays + 1));
-    const double fStart = run_.params[FindSymbolIndex(skParam, "DDfstart")];
+    const double fStart = run_.params[FindSymbolIndex(model, skParam, "DDfstart")];
     for (int y = 1; y <= kYears; ++y) {
         const auto [first, last] = YearRows(y);
         double winterFoliage = 0.0, summerFoliage = 1e300, peakFoliage = 0.0, snow = 0.0;

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/desktop_model.h"
 #include "engine/row_destination.h"
 #include "engine/simulation.h"
 #include "tests/engine/run_fixture.h"
@@ -24,22 +23,22 @@ protected:
     void SetUp() override {
         RunTest::SetUp();
         WriteDrivers(Days, [](int day) { return 18.0 + (day % 9); });
-        StopTime = Days;
-        RunOptions.NormalRun = false;
-        RunOptions.ResetStates = true;
-        RunOptions.ResetStatesEvery = 15;
-        StateVars[StateIndex("Jday")].Reset = true;
+        model.StopTime = Days;
+        model.RunOptions.NormalRun = false;
+        model.RunOptions.ResetStates = true;
+        model.RunOptions.ResetStatesEvery = 15;
+        model.StateVars[StateIndex("Jday")].Reset = true;
     }
 
-    // A copy of the window's model with a latitude of its own, writing to its own file.
-    static std::unique_ptr<Simulation> Member(int k, const std::string& output) {
-        auto sim = std::make_unique<Simulation>();
-        sim->model = Model;
-        sim->driver.PrevRow = DriverVars;
-        sim->driver.NextRow = DriverVars;
-        sim->model.ParamVars[FindSymbolIndex(skParam, "Deltad")].Value = 30.0 + 3.0 * k;
-        sim->model.OutputFileName = output;
-        return sim;
+    // A copy of the test's model with a latitude of its own, writing to its own file.
+    std::unique_ptr<Simulation> Member(int k, const std::string& output) const {
+        auto member = std::make_unique<Simulation>();
+        member->model = model;
+        member->driver.PrevRow = model.DriverVars;
+        member->driver.NextRow = model.DriverVars;
+        member->model.ParamVars[FindSymbolIndex(model, skParam, "Deltad")].Value = 30.0 + 3.0 * k;
+        member->model.OutputFileName = output;
+        return member;
     }
 
     static std::vector<EnsembleMember> Latitudes(int n) {
@@ -106,7 +105,7 @@ TEST_F(SimulationsTest, EnsembleResultsDoNotDependOnTheThreadCount) {
     for (const unsigned threads : {1u, 2u, 8u}) {
         EnsembleOptions options;
         options.threads = threads;
-        runs.push_back(RunEnsemble(Model, BuildVariant::Full, members, columns, options));
+        runs.push_back(RunEnsemble(model, BuildVariant::Full, members, columns, options));
     }
     for (std::size_t k = 0; k < members.size(); ++k) {
         ASSERT_EQ(runs[0][k].status, MemberStatus::Completed) << runs[0][k].error;
@@ -124,34 +123,34 @@ TEST_F(SimulationsTest, EnsembleResultsDoNotDependOnTheThreadCount) {
 // the memory run writes no file.
 TEST_F(SimulationsTest, MemoryHoldsTheFileNumbersAtTheSameTimes) {
     for (const bool endOnly : {false, true}) {
-        RunOptions.TimeStep = 0.5;
-        RunOptions.OutputStep = endOnly ? 1.0 : 2.0;
-        RunOptions.OutputEndOnly = endOnly;
-        const TStateArray start = StateVars;
+        model.RunOptions.TimeStep = 0.5;
+        model.RunOptions.OutputStep = endOnly ? 1.0 : 2.0;
+        model.RunOptions.OutputEndOnly = endOnly;
+        const TStateArray start = model.StateVars;
         RecordingHost host;
-        PerformRun(host);
-        const auto rows = ReadRows(OutputFileName);
+        PerformRun(sim, host);
+        const auto rows = ReadRows(model.OutputFileName);
 
-        StateVars = start;
+        model.StateVars = start;
         const std::string noFile = folder.File("not-written.out");
-        OutputFileName = noFile;
+        model.OutputFileName = noFile;
         MemoryTable table(columns);
         FinalStates final;
         for (RowDestination* destination :
              {static_cast<RowDestination*>(&table), static_cast<RowDestination*>(&final)}) {
-            StateVars = start;
-            DesktopSimulation.rows = destination;
-            PerformRun(host);
+            model.StateVars = start;
+            sim.rows = destination;
+            PerformRun(sim, host);
         }
-        DesktopSimulation.rows = nullptr;
+        sim.rows = nullptr;
         EXPECT_FALSE(std::filesystem::exists(noFile));
 
         ASSERT_EQ(table.RowCount(), rows.size());
         ASSERT_GT(rows.size(), 0u);
         const std::size_t fileColumns[] = {
             StateColumn("Cf"), StateColumn("Laieos"), DriverColumn("Tamax"),
-            static_cast<std::size_t>(ModelDef.NumDrivers + FindSymbolIndex(skProcess, "NPP")),
-            static_cast<std::size_t>(ModelDef.NumDrivers + FindSymbolIndex(skProcess, "ET"))};
+            static_cast<std::size_t>(model.ModelDef.NumDrivers + FindSymbolIndex(model, skProcess, "NPP")),
+            static_cast<std::size_t>(model.ModelDef.NumDrivers + FindSymbolIndex(model, skProcess, "ET"))};
         for (std::size_t r = 0; r < rows.size(); ++r) {
             EXPECT_EQ(table.Time(r), rows[r].at(0));
             for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -163,43 +162,43 @@ TEST_F(SimulationsTest, MemoryHoldsTheFileNumbersAtTheSameTimes) {
         EXPECT_EQ(final.Time(), rows.back().at(0));
         const double cf = final.State(StateIndex("Cf"));
         EXPECT_NEAR(cf, rows.back().at(StateColumn("Cf")), 5e-13 * cf);
-        OutputFileName = folder.File("run.out");
+        model.OutputFileName = folder.File("run.out");
     }
 }
 
 TEST_F(SimulationsTest, UnknownColumnEndsTheRunWithTheLookupError) {
     MemoryTable table({"Cf", "NoSuchThing"});
-    DesktopSimulation.rows = &table;
+    sim.rows = &table;
     RecordingHost host;
     try {
-        PerformRun(host);
+        PerformRun(sim, host);
         ADD_FAILURE() << "no error";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Could not find symbol, NoSuchThing in array.");
     }
-    DesktopSimulation.rows = nullptr;
+    sim.rows = nullptr;
 }
 
 // A fault on a worker thread is classified as on the calling thread, and ends its member only.
 TEST_F(SimulationsTest, AFailingMemberEndsAloneWithItsMessage) {
     const std::string hotFile = folder.File("hot.drr");
-    const std::string mildFile = DriverFileName;
+    const std::string mildFile = model.DriverFileName;
     WriteDrivers(Days, [](int day) { return day == 5 ? 1e6 : 20.0; });
-    std::filesystem::rename(DriverFileName, hotFile);
+    std::filesystem::rename(model.DriverFileName, hotFile);
     WriteDrivers(Days, [](int day) { return 18.0 + (day % 9); });
 
     std::string expected;
     {
-        const TStateArray start = StateVars;
-        DriverFileName = hotFile;
+        const TStateArray start = model.StateVars;
+        model.DriverFileName = hotFile;
         RecordingHost host;
         try {
-            PerformRun(host);
+            PerformRun(sim, host);
         } catch (const std::exception& e) {
             expected = e.what();
         }
-        DriverFileName = mildFile;
-        StateVars = start;
+        model.DriverFileName = mildFile;
+        model.StateVars = start;
     }
     ASSERT_NE(expected, "") << "the hot day must fault";
 
@@ -208,8 +207,8 @@ TEST_F(SimulationsTest, AFailingMemberEndsAloneWithItsMessage) {
     members[3].params.push_back({"NoSuchParam", 1.0});
     EnsembleOptions options;
     options.threads = 2;
-    const auto results = RunEnsemble(Model, BuildVariant::Full, members, columns, options);
-    const auto reference = RunEnsemble(Model, BuildVariant::Full, Latitudes(5), columns, {});
+    const auto results = RunEnsemble(model, BuildVariant::Full, members, columns, options);
+    const auto reference = RunEnsemble(model, BuildVariant::Full, Latitudes(5), columns, {});
 
     EXPECT_EQ(results[1].status, MemberStatus::Failed);
     EXPECT_EQ(results[1].error, expected);
@@ -233,7 +232,7 @@ TEST_F(SimulationsTest, CancellingStopsTheEnsembleAndSaysSo) {
         EXPECT_EQ(total, 4u);
         if (done == 2) stop.request_stop();
     };
-    const auto results = RunEnsemble(Model, BuildVariant::Full, Latitudes(4), columns, options);
+    const auto results = RunEnsemble(model, BuildVariant::Full, Latitudes(4), columns, options);
     EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(results[0].status, MemberStatus::Completed);
     EXPECT_EQ(results[1].status, MemberStatus::Completed);
@@ -246,7 +245,7 @@ TEST_F(SimulationsTest, CancellingStopsTheEnsembleAndSaysSo) {
     stopAtOnce.threads = 1;
     stopAtOnce.stop = early.get_token();
     early.request_stop();
-    const auto none = RunEnsemble(Model, BuildVariant::Full, Latitudes(2), columns, stopAtOnce);
+    const auto none = RunEnsemble(model, BuildVariant::Full, Latitudes(2), columns, stopAtOnce);
     EXPECT_EQ(none[0].status, MemberStatus::Cancelled);
     EXPECT_EQ(none[0].table.RowCount(), 0u);
 }
@@ -263,8 +262,8 @@ TEST_F(SimulationsTest, EachEndedMemberIsHandedOverWithItsPlace) {
         EXPECT_EQ(r.status, MemberStatus::Completed) << r.error;
         seen[k] = std::move(r.table);
     };
-    const auto results = RunEnsemble(Model, BuildVariant::Full, Latitudes(4), columns, options);
-    const auto reference = RunEnsemble(Model, BuildVariant::Full, Latitudes(4), columns, {});
+    const auto results = RunEnsemble(model, BuildVariant::Full, Latitudes(4), columns, options);
+    const auto reference = RunEnsemble(model, BuildVariant::Full, Latitudes(4), columns, {});
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::vector<std::size_t>{0, 1, 2, 3}));
     for (std::size_t k = 0; k < 4; ++k) {

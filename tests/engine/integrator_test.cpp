@@ -1,4 +1,3 @@
-#include "desktop/desktop_model.h"
 #include "engine/integrator.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "desktop/desktop_model.h"
 #include "engine/run_controller.h"
 
 #include <gtest/gtest.h>
@@ -43,35 +42,35 @@ TEST_F(OutputRows, RowsStepsAndEndTimeFollowTheOutputOptions) {
     WriteDrivers(15);
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StartTime = c.start;
-        StopTime = c.stop;
-        RunOptions.TimeStep = c.timeStep;
-        RunOptions.DiscreteStep = c.timeStep;
-        RunOptions.OutputStep = c.outputStep;
-        RunOptions.OutputOffset = c.offset;
-        RunOptions.OutputEndOnly = c.endOnly;
+        model.StartTime = c.start;
+        model.StopTime = c.stop;
+        model.RunOptions.TimeStep = c.timeStep;
+        model.RunOptions.DiscreteStep = c.timeStep;
+        model.RunOptions.OutputStep = c.outputStep;
+        model.RunOptions.OutputOffset = c.offset;
+        model.RunOptions.OutputEndOnly = c.endOnly;
         RecordingHost host;
-        PerformRun(host);
-        EXPECT_EQ(RowTimes(OutputFileName), c.rows);
+        PerformRun(sim, host);
+        EXPECT_EQ(RowTimes(model.OutputFileName), c.rows);
         EXPECT_EQ(host.steps, c.steps);
-        EXPECT_EQ(PresentTime, c.presentTime);
-        EXPECT_EQ(RunOptions.StepCounter, 1);
-        EXPECT_EQ(RunOptions.OutputCounter, 0);
-        EXPECT_TRUE(OutputAvailable);
+        EXPECT_EQ(model.PresentTime, c.presentTime);
+        EXPECT_EQ(model.RunOptions.StepCounter, 1);
+        EXPECT_EQ(model.RunOptions.OutputCounter, 0);
+        EXPECT_TRUE(model.OutputAvailable);
     }
 }
 
 TEST_F(OutputRows, ProgressReachesFullInTheLastStep) {
     WriteDrivers(5);
     RecordingHost host;
-    PerformRun(host);
+    PerformRun(sim, host);
     EXPECT_EQ(host.progress, (std::vector<int>{0, 100}));
 
-    RunOptions.TimeStep = 0.5;
-    RunOptions.DiscreteStep = 0.5;
-    RunOptions.OutputStep = 0.5;
+    model.RunOptions.TimeStep = 0.5;
+    model.RunOptions.DiscreteStep = 0.5;
+    model.RunOptions.OutputStep = 0.5;
     RecordingHost halves;
-    PerformRun(halves);
+    PerformRun(sim, halves);
     // Raw positions 0, 0, 100, 200: the bar shows full.
     EXPECT_EQ(halves.progress, (std::vector<int>{0, 0, 100, 100}));
 }
@@ -79,26 +78,26 @@ TEST_F(OutputRows, ProgressReachesFullInTheLastStep) {
 TEST_F(OutputRows, AppendedRunAddsItsRowsWithoutHeaderOrInitialRow) {
     WriteDrivers(5);
     RecordingHost host;
-    PerformRun(host);
-    const std::string first = ReadText(OutputFileName);
-    RunOptions.AppendOutput = true;
-    PerformRun(host);
-    const std::string both = ReadText(OutputFileName);
+    PerformRun(sim, host);
+    const std::string first = ReadText(model.OutputFileName);
+    model.RunOptions.AppendOutput = true;
+    PerformRun(sim, host);
+    const std::string both = ReadText(model.OutputFileName);
     ASSERT_EQ(both.compare(0, first.size(), first), 0) << "the first run's rows stay as they were";
-    EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 1, 2}));
+    EXPECT_EQ(RowTimes(model.OutputFileName), (Times{0, 1, 2, 1, 2}));
 }
 
 TEST_F(OutputRows, AppendingToAMissingFileEndsTheRunWithFileNotFound) {
     WriteDrivers(5);
-    RunOptions.AppendOutput = true;
+    model.RunOptions.AppendOutput = true;
     RecordingHost host;
     try {
-        PerformRun(host);
+        PerformRun(sim, host);
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.Message(), "File not found");
     }
-    EXPECT_FALSE(OutputAvailable) << "no output file to show";
+    EXPECT_FALSE(model.OutputAvailable) << "no output file to show";
 }
 
 TEST(RunRules, ResetFiresOncePerPeriodAlsoAfterYearNine) {
@@ -139,7 +138,7 @@ TEST(RunRules, DiscreteStepEnds) {
 
 class Runs : public RunTest {
 protected:
-    static double Jday() { return StateVars[StateIndex("Jday")].Value; }
+    double Jday() const { return model.StateVars[StateIndex("Jday")].Value; }
 };
 
 TEST_F(Runs, DiscreteUpdatesHappenInStepsEndingOnAMultipleOfTheDiscreteStep) {
@@ -156,24 +155,24 @@ TEST_F(Runs, DiscreteUpdatesHappenInStepsEndingOnAMultipleOfTheDiscreteStep) {
     WriteDrivers(10);
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.timeStep << " / " << c.discreteStep);
-        StateVars[StateIndex("Jday")].Value = 100;
+        model.StateVars[StateIndex("Jday")].Value = 100;
         HoldAllStatesExcept({"Jday"});
-        StartTime = 1;
-        StopTime = 6;
-        RunOptions.TimeStep = c.timeStep;
-        RunOptions.DiscreteStep = c.discreteStep;
-        RunOptions.OutputStep = 1;
+        model.StartTime = 1;
+        model.StopTime = 6;
+        model.RunOptions.TimeStep = c.timeStep;
+        model.RunOptions.DiscreteStep = c.discreteStep;
+        model.RunOptions.OutputStep = 1;
         Times ends;
         double last = Jday();
         RecordingHost host;
         host.onStep = [&](int) {
             if (Jday() != last) {
-                EXPECT_EQ(Jday() - last, c.discreteStep) << "at " << PresentTime;
-                ends.push_back(PresentTime);
+                EXPECT_EQ(Jday() - last, c.discreteStep) << "at " << model.PresentTime;
+                ends.push_back(model.PresentTime);
             }
             last = Jday();
         };
-        PerformRun(host);
+        PerformRun(sim, host);
         EXPECT_EQ(ends, c.discreteEnds);
     }
 }
@@ -182,26 +181,26 @@ TEST_F(Runs, RepeatedDriversCycleAndRewindTheReader) {
     // Tamax carries the row's day, so each output row shows the driver time of its step.
     WriteDrivers(10, [](int day) { return 10.0 + day; });
     HoldAllStatesExcept({});
-    StartTime = 1;
-    StopTime = 12;
-    RunOptions.RepeatDrivers = true;
-    RunOptions.RepeatDriversEvery = 5;
+    model.StartTime = 1;
+    model.StopTime = 12;
+    model.RunOptions.RepeatDrivers = true;
+    model.RunOptions.RepeatDriversEvery = 5;
     RecordingHost host;
-    PerformRun(host);
+    PerformRun(sim, host);
     std::vector<double> driverDays;
-    for (const auto& row : ReadRows(OutputFileName)) driverDays.push_back(row.at(DriverColumn("Tamax")) - 10.0);
+    for (const auto& row : ReadRows(model.OutputFileName)) driverDays.push_back(row.at(DriverColumn("Tamax")) - 10.0);
     EXPECT_EQ(driverDays, (Times{1, 1, 2, 3, 4, 5, 1, 2, 3, 4, 5, 1, 2}));
 }
 
 TEST_F(Runs, DriversWithoutRepeatFollowTheRunTime) {
     WriteDrivers(10, [](int day) { return 10.0 + day; });
     HoldAllStatesExcept({});
-    StartTime = 3;
-    StopTime = 6;
+    model.StartTime = 3;
+    model.StopTime = 6;
     RecordingHost host;
-    PerformRun(host);
+    PerformRun(sim, host);
     std::vector<double> driverDays;
-    for (const auto& row : ReadRows(OutputFileName)) driverDays.push_back(row.at(DriverColumn("Tamax")) - 10.0);
+    for (const auto& row : ReadRows(model.OutputFileName)) driverDays.push_back(row.at(DriverColumn("Tamax")) - 10.0);
     EXPECT_EQ(driverDays, (Times{3, 3, 4, 5, 6}));
 }
 
@@ -209,29 +208,29 @@ TEST_F(Runs, DriversWithoutRepeatFollowTheRunTime) {
 // each multiple of 365 from the ninth year on.
 TEST_F(Runs, ResetFiresOncePerPeriodOverMoreThanNineYears) {
     WriteDrivers(5);
-    StateVars[StateIndex("Jday")].Value = 1;
-    StateVars[StateIndex("Jday")].Reset = true;
+    model.StateVars[StateIndex("Jday")].Value = 1;
+    model.StateVars[StateIndex("Jday")].Reset = true;
     HoldAllStatesExcept({"Jday"});
-    StartTime = 1;
-    StopTime = 3700;
-    RunOptions.ResetStates = true;
-    RunOptions.ResetStatesEvery = 365;
-    RunOptions.OutputEndOnly = true;
+    model.StartTime = 1;
+    model.StopTime = 3700;
+    model.RunOptions.ResetStates = true;
+    model.RunOptions.ResetStatesEvery = 365;
+    model.RunOptions.OutputEndOnly = true;
     Times resets;
     double last = Jday();
     RecordingHost host;
     host.onStep = [&](int) {
-        if (Jday() < last) resets.push_back(PresentTime - 1);  // the start of the step that reset
+        if (Jday() < last) resets.push_back(model.PresentTime - 1);  // the start of the step that reset
         last = Jday();
     };
-    PerformRun(host);
+    PerformRun(sim, host);
     Times expected;
     for (int k = 1; 365 * k <= 3700; ++k) expected.push_back(365.0 * k);
     EXPECT_EQ(resets, expected);
     EXPECT_EQ(Jday(), 1) << "restored at the end of the run";
     // After the reset in the step starting at 3650 the day number advanced by the steps
     // from 3651 to 3700.
-    const auto rows = ReadRows(OutputFileName);
+    const auto rows = ReadRows(model.OutputFileName);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].at(StateColumn("Jday")), 1 + 50);
 }
@@ -254,64 +253,65 @@ TEST_F(Runs, SteadyStateEndsTheRunOrMovesTheStopTime) {
     WriteDrivers(15);
     for (const SteadyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        StateVars[StateIndex("Jday")].Value = 100;
+        model.StateVars[StateIndex("Jday")].Value = 100;
         HoldAllStatesExcept(c.jdayMoves ? std::initializer_list<const char*>{"Jday"}
                                         : std::initializer_list<const char*>{});
-        StartTime = 1;
-        StopTime = c.jdayMoves ? 12 : 100;
-        RunOptions.RunToSteadyState = true;
-        RunOptions.SSCheckTime = 5;
-        RunOptions.SSCriteria = 1e-6;
-        RunOptions.OutputEndOnly = c.endOnly;
+        model.StartTime = 1;
+        model.StopTime = c.jdayMoves ? 12 : 100;
+        model.RunOptions.RunToSteadyState = true;
+        model.RunOptions.SSCheckTime = 5;
+        model.RunOptions.SSCriteria = 1e-6;
+        model.RunOptions.OutputEndOnly = c.endOnly;
         RecordingHost host;
-        PerformRun(host);
+        PerformRun(sim, host);
         if (c.jdayMoves) {
-            EXPECT_EQ(RowTimes(OutputFileName).size(), 13u);
+            EXPECT_EQ(RowTimes(model.OutputFileName).size(), 13u);
         } else {
-            EXPECT_EQ(RowTimes(OutputFileName), c.rows);
+            EXPECT_EQ(RowTimes(model.OutputFileName), c.rows);
         }
-        EXPECT_EQ(StopTime, c.stopTimeAfter);
-        EXPECT_EQ(PresentTime, c.presentTimeAfter);
+        EXPECT_EQ(model.StopTime, c.stopTimeAfter);
+        EXPECT_EQ(model.PresentTime, c.presentTimeAfter);
     }
 }
 
 TEST_F(Runs, SteadyStateAtTheFirstStepMakesTheRunLengthZeroAndProgressFull) {
     WriteDrivers(10);
     HoldAllStatesExcept({});
-    StartTime = 5;
-    StopTime = 9;
-    RunOptions.TimeStep = 0.25;
-    RunOptions.DiscreteStep = 0.25;
-    RunOptions.OutputStep = 0.25;
-    RunOptions.RunToSteadyState = true;
-    RunOptions.SSCheckTime = 5;
-    RunOptions.OutputEndOnly = true;
+    model.StartTime = 5;
+    model.StopTime = 9;
+    model.RunOptions.TimeStep = 0.25;
+    model.RunOptions.DiscreteStep = 0.25;
+    model.RunOptions.OutputStep = 0.25;
+    model.RunOptions.RunToSteadyState = true;
+    model.RunOptions.SSCheckTime = 5;
+    model.RunOptions.OutputEndOnly = true;
     RecordingHost host;
-    PerformRun(host);
-    EXPECT_EQ(StopTime, 5.25);
+    PerformRun(sim, host);
+    EXPECT_EQ(model.StopTime, 5.25);
     // The first step's position is taken before its check moves the stop time.
     EXPECT_EQ(host.progress, (std::vector<int>{0, 100, 100, 100, 100}));
-    EXPECT_EQ(RowTimes(OutputFileName), (Times{5.25, 5.5, 5.75, 6.0}));
+    EXPECT_EQ(RowTimes(model.OutputFileName), (Times{5.25, 5.5, 5.75, 6.0}));
 }
 
 TEST_F(Runs, CancelStopsAfterTheStepInProgress) {
     WriteDrivers(20);
-    StartTime = 1;
-    StopTime = 15;
-    RunOptions.OutputStep = 1;
+    model.StartTime = 1;
+    model.StopTime = 15;
+    model.RunOptions.OutputStep = 1;
     RecordingHost host;
-    host.onStep = [](int step) {
-        if (step == 3) CancelRun();
+    host.onStep = [this](int step) {
+        if (step == 3) CancelRun(model);
     };
-    PerformRun(host);
+    PerformRun(sim, host);
     EXPECT_EQ(host.steps, 3);
-    EXPECT_FALSE(StopRun);
-    EXPECT_EQ(PresentTime, 4);
-    EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
-    EXPECT_THROW(WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 9),
+    EXPECT_FALSE(model.StopRun);
+    EXPECT_EQ(model.PresentTime, 4);
+    EXPECT_EQ(RowTimes(model.OutputFileName), (Times{0, 1, 2, 3}));
+    EXPECT_THROW(WriteOutputRow(sim.outputFile, model, model.ModelDef.NumStates, model.StateVars,
+                                model.ModelDef.NumProcesses, model.ProcessVars, 9),
                  EInOutError)
         << "the output file is closed";
-    EXPECT_EQ(RunOptions.StepCounter, 1);
+    EXPECT_EQ(model.RunOptions.StepCounter, 1);
 }
 
 class RunErrors : public RunTest {
@@ -319,16 +319,16 @@ protected:
     void SetUp() override {
         RunTest::SetUp();
         WriteDrivers(20);
-        StartTime = 1;
-        StopTime = 15;
-        StateVars[StateIndex("Jday")].Reset = true;
-        startJday = StateVars[StateIndex("Jday")].Value;
+        model.StartTime = 1;
+        model.StopTime = 15;
+        model.StateVars[StateIndex("Jday")].Reset = true;
+        startJday = model.StateVars[StateIndex("Jday")].Value;
         // A nitrification rate this large makes the ammonium pool far too stiff for the
         // smallest step allowed; it is switched on after the third step.
         host.onStep = [this](int step) {
             if (step == 3) {
-                afterThree = StateVars;
-                ParamVars[FindSymbolIndex(skParam, "aNtri")].Value = 1e12;
+                afterThree = model.StateVars;
+                model.ParamVars[FindSymbolIndex(model, skParam, "aNtri")].Value = 1e12;
             }
         };
     }
@@ -339,7 +339,7 @@ protected:
 
 TEST_F(RunErrors, IntegratorErrorKeepsTheRowsClosesTheFilesAndRestoresMarkedStates) {
     try {
-        PerformRun(host);
+        PerformRun(sim, host);
         ADD_FAILURE() << "no error";
     } catch (const EIntStepTooSmall& e) {
         EXPECT_EQ(std::string(e.what()).rfind("Step size too small in routine ODEIntegrator. Error caused by state "
@@ -350,68 +350,69 @@ TEST_F(RunErrors, IntegratorErrorKeepsTheRowsClosesTheFilesAndRestoresMarkedStat
         const std::string message = e.what();
         EXPECT_EQ(message.substr(message.rfind('\n') + 1), "At time 4") << "the step that failed, on a line of its own";
     }
-    EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
-    EXPECT_THROW(WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, 9),
+    EXPECT_EQ(RowTimes(model.OutputFileName), (Times{0, 1, 2, 3}));
+    EXPECT_THROW(WriteOutputRow(sim.outputFile, model, model.ModelDef.NumStates, model.StateVars,
+                                model.ModelDef.NumProcesses, model.ProcessVars, 9),
                  EInOutError);
-    EXPECT_EQ(StateVars[StateIndex("Jday")].Value, startJday);
-    EXPECT_EQ(StateVars[StateIndex("Cf")].Value, afterThree[StateIndex("Cf")].Value)
+    EXPECT_EQ(model.StateVars[StateIndex("Jday")].Value, startJday);
+    EXPECT_EQ(model.StateVars[StateIndex("Cf")].Value, afterThree[StateIndex("Cf")].Value)
         << "the states of the last completed step";
-    EXPECT_TRUE(OutputAvailable);
-    EXPECT_FALSE(StopRun);
-    EXPECT_EQ(RunOptions.StepCounter, 1);
-    EXPECT_EQ(RunOptions.OutputCounter, 0);
+    EXPECT_TRUE(model.OutputAvailable);
+    EXPECT_FALSE(model.StopRun);
+    EXPECT_EQ(model.RunOptions.StepCounter, 1);
+    EXPECT_EQ(model.RunOptions.OutputCounter, 0);
 }
 
 TEST_F(RunErrors, InteractiveHostShowsTheErrorAfterTheFinish) {
     RecordingHost window(true);
     window.onStep = host.onStep;
-    PerformRun(window);
+    PerformRun(sim, window);
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_EQ(window.errors[0].rfind("Step size too small in routine ODEIntegrator.", 0), 0u) << window.errors[0];
     EXPECT_EQ(window.starts, 1);
     EXPECT_EQ(window.finishes, 1);
-    EXPECT_EQ(RowTimes(OutputFileName), (Times{0, 1, 2, 3}));
+    EXPECT_EQ(RowTimes(model.OutputFileName), (Times{0, 1, 2, 3}));
 }
 
 // On a day this hot the psychrometric term overflows before the evapotranspiration divides
 // by zero; the run reports the fault that came first.
 TEST_F(RunTest, AHotDayEndsTheRunWithTheOverflowThatCameBeforeTheDivision) {
-    const double tamax = DriverVars[DriverIndex("Tamax")].Value;
+    const double tamax = model.DriverVars[DriverIndex("Tamax")].Value;
     WriteDrivers(20, [tamax](int day) { return day == 5 ? 1e6 : tamax; });
-    StartTime = 1;
-    StopTime = 15;
+    model.StartTime = 1;
+    model.StopTime = 15;
     RecordingHost window(true);
-    PerformRun(window);
+    PerformRun(sim, window);
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_EQ(window.errors[0].rfind("Floating point overflow", 0), 0u) << window.errors[0];
-    const Times rows = RowTimes(OutputFileName);
+    const Times rows = RowTimes(model.OutputFileName);
     ASSERT_FALSE(rows.empty());
     EXPECT_LT(rows.back(), 5.0) << "the run ended at the hot day";
 }
 
 TEST_F(RunErrors, MissingDriverFileIsRefusedBeforeTheOutputIsOpened) {
-    std::filesystem::remove(DriverFileName);
+    std::filesystem::remove(model.DriverFileName);
     try {
-        PerformRun(host);
+        PerformRun(sim, host);
         ADD_FAILURE() << "no error";
     } catch (const ERunTimeError& e) {
         EXPECT_EQ(e.Message(), "Cannot read driver file. File does not exist. Run not started.\nDriver file " +
-                                   DriverFileName);
+                                   model.DriverFileName);
     }
     EXPECT_EQ(host.steps, 0);
-    EXPECT_FALSE(std::filesystem::exists(OutputFileName));
+    EXPECT_FALSE(std::filesystem::exists(model.OutputFileName));
 }
 
 TEST_F(RunErrors, UnwritableOutputFolderEndsTheRunBeforeAnyStep) {
-    OutputFileName = folder.File("missing-folder/run.out");
+    model.OutputFileName = folder.File("missing-folder/run.out");
     RecordingHost window(true);
-    PerformRun(window);
+    PerformRun(sim, window);
     ASSERT_EQ(window.errors.size(), 1u);
     EXPECT_FALSE(window.errors[0].empty());
     EXPECT_EQ(window.starts, 1);
     EXPECT_EQ(window.finishes, 1);
     EXPECT_EQ(window.steps, 0);
-    EXPECT_FALSE(OutputAvailable);
+    EXPECT_FALSE(model.OutputAvailable);
 }
 
 TEST_F(RunErrors, OptionsThatCannotRunAreRefusedBeforeTheRunStarts) {
@@ -452,26 +453,26 @@ TEST_F(RunErrors, OptionsThatCannotRunAreRefusedBeforeTheRunStarts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        RunOptions = DefaultRunOptions;
-        c.set(RunOptions);
+        model.RunOptions = model.DefaultRunOptions;
+        c.set(model.RunOptions);
         try {
-            PerformRun(host);
+            PerformRun(sim, host);
             ADD_FAILURE() << "run started";
         } catch (const ERunTimeError& e) {
             EXPECT_EQ(e.Message(), c.message);
         }
         RecordingHost window(true);
-        PerformRun(window);
+        PerformRun(sim, window);
         EXPECT_EQ(window.errors, (std::vector<std::string>{c.message}));
         EXPECT_EQ(window.starts, 0);
-        EXPECT_FALSE(std::filesystem::exists(OutputFileName));
+        EXPECT_FALSE(std::filesystem::exists(model.OutputFileName));
     }
     // Periods of options that are off do not matter.
-    RunOptions = DefaultRunOptions;
-    RunOptions.RepeatDriversEvery = 0;
-    RunOptions.ResetStatesEvery = -1;
-    StopTime = 2;
-    EXPECT_NO_THROW(PerformRun(host));
+    model.RunOptions = model.DefaultRunOptions;
+    model.RunOptions.RepeatDriversEvery = 0;
+    model.RunOptions.ResetStatesEvery = -1;
+    model.StopTime = 2;
+    EXPECT_NO_THROW(PerformRun(sim, host));
 }
 
 }  // namespace

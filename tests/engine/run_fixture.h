@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_model.h"
 #include "engine/run_controller.h"
 #include "equations/model_definitions.h"
 #include "equations/process_equations.h"
@@ -17,7 +16,7 @@
 #include "model/calculate.h"
 #include "model/stypes.h"
 #include "tests/equations/realistic_forest.h"
-#include "tests/support/model_test.h"
+#include "tests/support/simulation_test.h"
 #include "tests/support/temp_folder.h"
 
 namespace fex::testing {
@@ -53,24 +52,24 @@ public:
     std::vector<std::string> messages;
 };
 
-inline int StateIndex(const char* symbol) { return FindSymbolIndex(skState, symbol); }
-inline int DriverIndex(const char* symbol) { return FindSymbolIndex(skDriver, symbol); }
-
-class RunTest : public ModelTest {
+class RunTest : public SimulationTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        LoadRealisticForest();
-        SetBuildVariant(BuildVariant::Full);
-        SetDriverFileNotifier(&notifier);
-        DriverFileName = folder.File("drivers.drr");
-        OutputFileName = folder.File("run.out");
-        ParamFileName = folder.File("forest.par");
+        SimulationTest::SetUp();
+        LoadRealisticForest(model);
+        sim.variant = BuildVariant::Full;
+        sim.driver.Notifier = &notifier;
+        model.DriverFileName = folder.File("drivers.drr");
+        model.OutputFileName = folder.File("run.out");
+        model.ParamFileName = folder.File("forest.par");
     }
     void TearDown() override {
-        SetDriverFileNotifier(nullptr);
-        SetBuildVariant(BuildVariant::Full);
+        sim.driver.Notifier = nullptr;
+        sim.variant = BuildVariant::Full;
     }
+
+    int StateIndex(const char* symbol) const { return FindSymbolIndex(model, skState, symbol); }
+    int DriverIndex(const char* symbol) const { return FindSymbolIndex(model, skDriver, symbol); }
 
     // Daily rows from day 1 to `days`, the forest's midsummer drivers with Tamax set by
     // `tamax` (default: the forest's own value).
@@ -80,13 +79,13 @@ protected:
         const int tamaxIndex = DriverIndex("Tamax");
         for (int day = 1; day <= days; ++day) {
             text << day;
-            for (int i = 1; i <= ModelDef.NumDrivers; ++i) {
-                const double value = (i == tamaxIndex && tamax) ? tamax(day) : DriverVars[i].Value;
+            for (int i = 1; i <= model.ModelDef.NumDrivers; ++i) {
+                const double value = (i == tamaxIndex && tamax) ? tamax(day) : model.DriverVars[i].Value;
                 text << ' ' << value;
             }
             text << "\r\n";
         }
-        WriteText(DriverFileName, text.str());
+        WriteText(model.DriverFileName, text.str());
     }
 
     // The data rows of an output file: each row's numbers.
@@ -112,18 +111,18 @@ protected:
     }
 
     // Column of a state in an output row: time, drivers, then states.
-    static std::size_t StateColumn(const char* symbol) {
-        return static_cast<std::size_t>(1 + ModelDef.NumDrivers + StateIndex(symbol) - 1);
+    std::size_t StateColumn(const char* symbol) {
+        return static_cast<std::size_t>(1 + model.ModelDef.NumDrivers + StateIndex(symbol) - 1);
     }
-    static std::size_t DriverColumn(const char* symbol) { return static_cast<std::size_t>(DriverIndex(symbol)); }
+    std::size_t DriverColumn(const char* symbol) const { return static_cast<std::size_t>(DriverIndex(symbol)); }
 
     // Every state held (derivatives zero) except those named, which move by the discrete
     // update only: cheap, stable runs of any length.
-    static void HoldAllStatesExcept(std::initializer_list<const char*> free) {
-        RunOptions.HoldStatesConstant = true;
-        RunOptions.NormalRun = false;
-        for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].HoldConstant = true;
-        for (const char* symbol : free) StateVars[StateIndex(symbol)].HoldConstant = false;
+    void HoldAllStatesExcept(std::initializer_list<const char*> free) {
+        model.RunOptions.HoldStatesConstant = true;
+        model.RunOptions.NormalRun = false;
+        for (int i = 1; i <= model.ModelDef.NumStates; ++i) model.StateVars[i].HoldConstant = true;
+        for (const char* symbol : free) model.StateVars[StateIndex(symbol)].HoldConstant = false;
     }
 
     QuietDriverNotifier notifier;

@@ -1,4 +1,3 @@
-#include "desktop/desktop_model.h"
 #include "engine/run_option_checks.h"
 
 #include <gtest/gtest.h>
@@ -8,17 +7,17 @@
 #include "fileio/number_parse.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
+#include "tests/support/simulation_test.h"
 
 namespace fex {
 namespace {
 
-class RunOptionChecks : public testing::ModelTest {
+class RunOptionChecks : public testing::SimulationTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        StartTime = 1;
-        StopTime = 100;
+        SimulationTest::SetUp();
+        model.StartTime = 1;
+        model.StopTime = 100;
     }
 };
 
@@ -46,14 +45,14 @@ struct StepCase {
     double corrected;
 };
 
-void ExpectCheck(void (*check)(double&), const StepCase& c, const char* less, const char* greater,
-                 const char* multiple) {
-    RunOptions.TimeStep = c.timeStep;
+void ExpectCheck(ModelData& model, void (*check)(const ModelData&, double&), const StepCase& c, const char* less,
+                 const char* greater, const char* multiple) {
+    model.RunOptions.TimeStep = c.timeStep;
     double step = c.step;
     std::string message;
     Outcome outcome = Outcome::Passes;
     try {
-        check(step);
+        check(model, step);
     } catch (const EStepTooSmall& e) {
         outcome = Outcome::TooSmall;
         message = e.Message();
@@ -92,17 +91,17 @@ const StepCase StepCases[] = {
 };
 
 TEST_F(RunOptionChecks, OutputStepChecksInOrderWithTheirMessages) {
-    for (const auto& c : StepCases) ExpectCheck(&CheckOutputStep, c, OutLess, OutGreater, OutMultiple);
+    for (const auto& c : StepCases) ExpectCheck(model, &CheckOutputStep, c, OutLess, OutGreater, OutMultiple);
 }
 
 TEST_F(RunOptionChecks, DiscreteStepChecksInOrderWithTheirMessages) {
-    for (const auto& c : StepCases) ExpectCheck(&CheckDiscreteStep, c, DiscLess, DiscGreater, DiscMultiple);
+    for (const auto& c : StepCases) ExpectCheck(model, &CheckDiscreteStep, c, DiscLess, DiscGreater, DiscMultiple);
 }
 
 TEST_F(RunOptionChecks, OutputOffsetBeyondStopTimeIsTheBaseException) {
-    EXPECT_NO_THROW(CheckOutputOffset(100));
+    EXPECT_NO_THROW(CheckOutputOffset(model, 100));
     try {
-        CheckOutputOffset(150);
+        CheckOutputOffset(model, 150);
         FAIL() << "offset 150 beyond stop time 100 accepted";
     } catch (const EStepError&) {
         FAIL() << "raised a step error instead of the base exception";
@@ -112,96 +111,97 @@ TEST_F(RunOptionChecks, OutputOffsetBeyondStopTimeIsTheBaseException) {
 }
 
 TEST_F(RunOptionChecks, OutputStepBoxCorrectsAndWarns) {
-    RunOptions.TimeStep = 1;
-    EXPECT_EQ(ApplyOutputStepText("0.5"), std::string("Invalid output time step. ") + OutLess);
-    EXPECT_EQ(RunOptions.OutputStep, 1);
+    model.RunOptions.TimeStep = 1;
+    EXPECT_EQ(ApplyOutputStepText(model, "0.5"), std::string("Invalid output time step. ") + OutLess);
+    EXPECT_EQ(model.RunOptions.OutputStep, 1);
 
-    EXPECT_EQ(ApplyOutputStepText("500"), std::string("Invalid output time step. ") + OutGreater);
-    EXPECT_EQ(RunOptions.OutputStep, 99);
+    EXPECT_EQ(ApplyOutputStepText(model, "500"), std::string("Invalid output time step. ") + OutGreater);
+    EXPECT_EQ(model.RunOptions.OutputStep, 99);
 
-    EXPECT_EQ(ApplyOutputStepText("7"), std::nullopt);
-    EXPECT_EQ(RunOptions.OutputStep, 7);
+    EXPECT_EQ(ApplyOutputStepText(model, "7"), std::nullopt);
+    EXPECT_EQ(model.RunOptions.OutputStep, 7);
 
-    EXPECT_EQ(ApplyOutputStepText("seven"),
+    EXPECT_EQ(ApplyOutputStepText(model, "seven"),
               std::string("Invalid output time step. 'seven' is not a valid floating point value"));
-    EXPECT_EQ(RunOptions.OutputStep, 7) << "a text that is not a number keeps the previous output step";
+    EXPECT_EQ(model.RunOptions.OutputStep, 7) << "a text that is not a number keeps the previous output step";
 
-    EXPECT_EQ(ApplyOutputStepText(""), std::nullopt);
-    EXPECT_EQ(RunOptions.OutputStep, 7);
+    EXPECT_EQ(ApplyOutputStepText(model, ""), std::nullopt);
+    EXPECT_EQ(model.RunOptions.OutputStep, 7);
 }
 
 TEST_F(RunOptionChecks, OutputOffsetBoxResetsToTheTimeStepOnAnyError) {
-    RunOptions.TimeStep = 0.5;
-    EXPECT_EQ(ApplyOutputOffsetText("5"), std::nullopt);
-    EXPECT_EQ(RunOptions.OutputOffset, 5);
+    model.RunOptions.TimeStep = 0.5;
+    EXPECT_EQ(ApplyOutputOffsetText(model, "5"), std::nullopt);
+    EXPECT_EQ(model.RunOptions.OutputOffset, 5);
 
-    EXPECT_EQ(ApplyOutputOffsetText("150"),
+    EXPECT_EQ(ApplyOutputOffsetText(model, "150"),
               "Invalid output offset. Output offset is greater than simulation length. Output offset reset to "
               "simulation time step. ");
-    EXPECT_EQ(RunOptions.OutputOffset, 0.5);
+    EXPECT_EQ(model.RunOptions.OutputOffset, 0.5);
 
-    RunOptions.OutputOffset = 3;
-    EXPECT_EQ(ApplyOutputOffsetText("2.5"),
+    model.RunOptions.OutputOffset = 3;
+    EXPECT_EQ(ApplyOutputOffsetText(model, "2.5"),
               "Invalid output offset. '2.5' is not a valid integer valueOutput offset reset to simulation time "
               "step. ");
-    EXPECT_EQ(RunOptions.OutputOffset, 0.5);
+    EXPECT_EQ(model.RunOptions.OutputOffset, 0.5);
 }
 
 TEST_F(RunOptionChecks, TimeStepBoxRechecksTheOutputStepOnly) {
-    RunOptions.OutputStep = 1;
-    RunOptions.DiscreteStep = 1;
-    RunReady = true;
-    OutputAvailable = true;
-    EXPECT_EQ(ApplyTimeStepText("2"), std::string(OutLess));
-    EXPECT_EQ(RunOptions.TimeStep, 2);
-    EXPECT_EQ(RunOptions.OutputStep, 2);
-    EXPECT_EQ(RunOptions.DiscreteStep, 1) << "the discrete step is not re-checked";
-    EXPECT_FALSE(RunReady);
-    EXPECT_FALSE(OutputAvailable);
+    model.RunOptions.OutputStep = 1;
+    model.RunOptions.DiscreteStep = 1;
+    model.RunReady = true;
+    model.OutputAvailable = true;
+    EXPECT_EQ(ApplyTimeStepText(model, "2"), std::string(OutLess));
+    EXPECT_EQ(model.RunOptions.TimeStep, 2);
+    EXPECT_EQ(model.RunOptions.OutputStep, 2);
+    EXPECT_EQ(model.RunOptions.DiscreteStep, 1) << "the discrete step is not re-checked";
+    EXPECT_FALSE(model.RunReady);
+    EXPECT_FALSE(model.OutputAvailable);
 
-    RunOptions.OutputStep = 1;
-    StopTime = 1.5;  // run length 0.5: the correction to the run length is then replaced by the time step
-    EXPECT_EQ(ApplyTimeStepText("0.25"), std::string(OutGreater));
-    EXPECT_EQ(RunOptions.OutputStep, 0.25);
+    model.RunOptions.OutputStep = 1;
+    model.StopTime = 1.5;  // run length 0.5: the correction to the run length is then replaced by the time step
+    EXPECT_EQ(ApplyTimeStepText(model, "0.25"), std::string(OutGreater));
+    EXPECT_EQ(model.RunOptions.OutputStep, 0.25);
 }
 
 TEST_F(RunOptionChecks, DiscreteStepBoxChecksTheDiscreteStep) {
-    RunOptions.TimeStep = 2;
-    RunReady = true;
-    EXPECT_EQ(ApplyDiscreteStepText("3"), std::string(DiscMultiple));
-    EXPECT_EQ(RunOptions.DiscreteStep, 2);
-    EXPECT_FALSE(RunReady);
-    EXPECT_EQ(ApplyDiscreteStepText("4"), std::nullopt);
-    EXPECT_EQ(RunOptions.DiscreteStep, 4);
+    model.RunOptions.TimeStep = 2;
+    model.RunReady = true;
+    EXPECT_EQ(ApplyDiscreteStepText(model, "3"), std::string(DiscMultiple));
+    EXPECT_EQ(model.RunOptions.DiscreteStep, 2);
+    EXPECT_FALSE(model.RunReady);
+    EXPECT_EQ(ApplyDiscreteStepText(model, "4"), std::nullopt);
+    EXPECT_EQ(model.RunOptions.DiscreteStep, 4);
 }
 
 TEST_F(RunOptionChecks, StepsAndErrorMultiplierThatAreNotPositiveAreRefused) {
-    RunOptions.TimeStep = 0.5;
-    RunOptions.DiscreteStep = 1;
-    RunOptions.ErrorMult = 3;
-    RunReady = true;
+    model.RunOptions.TimeStep = 0.5;
+    model.RunOptions.DiscreteStep = 1;
+    model.RunOptions.ErrorMult = 3;
+    model.RunReady = true;
     for (const char* text : {"0", "-1", "-0.0"}) {
-        EXPECT_EQ(ApplyTimeStepText(text), std::string(MsgTimeStepNotPositive)) << text;
-        EXPECT_EQ(ApplyDiscreteStepText(text), std::string(MsgDiscreteStepNotPositive)) << text;
+        EXPECT_EQ(ApplyTimeStepText(model, text), std::string(MsgTimeStepNotPositive)) << text;
+        EXPECT_EQ(ApplyDiscreteStepText(model, text), std::string(MsgDiscreteStepNotPositive)) << text;
     }
-    for (const char* text : {"0", "-2"}) EXPECT_EQ(ApplyErrorMultText(text), std::string(MsgErrorMultNotPositive));
-    EXPECT_EQ(RunOptions.TimeStep, 0.5);
-    EXPECT_EQ(RunOptions.DiscreteStep, 1);
-    EXPECT_EQ(RunOptions.ErrorMult, 3);
-    EXPECT_TRUE(RunReady) << "a refused value changes nothing";
+    for (const char* text : {"0", "-2"})
+        EXPECT_EQ(ApplyErrorMultText(model, text), std::string(MsgErrorMultNotPositive));
+    EXPECT_EQ(model.RunOptions.TimeStep, 0.5);
+    EXPECT_EQ(model.RunOptions.DiscreteStep, 1);
+    EXPECT_EQ(model.RunOptions.ErrorMult, 3);
+    EXPECT_TRUE(model.RunReady) << "a refused value changes nothing";
 }
 
 TEST_F(RunOptionChecks, TextsThatAreNotNumbersLeaveTheStepsAndMultiplierAlone) {
-    RunOptions.TimeStep = 0.5;
-    RunOptions.ErrorMult = 3;
-    EXPECT_THROW(ApplyTimeStepText("1,5"), EConvertError);
-    EXPECT_THROW(ApplyDiscreteStepText("x"), EConvertError);
-    EXPECT_THROW(ApplyErrorMultText("2.5"), EConvertError);
-    EXPECT_EQ(RunOptions.TimeStep, 0.5);
-    EXPECT_EQ(RunOptions.DiscreteStep, 1);
-    EXPECT_EQ(RunOptions.ErrorMult, 3);
-    EXPECT_EQ(ApplyErrorMultText(" 4 "), std::nullopt);
-    EXPECT_EQ(RunOptions.ErrorMult, 4);
+    model.RunOptions.TimeStep = 0.5;
+    model.RunOptions.ErrorMult = 3;
+    EXPECT_THROW(ApplyTimeStepText(model, "1,5"), EConvertError);
+    EXPECT_THROW(ApplyDiscreteStepText(model, "x"), EConvertError);
+    EXPECT_THROW(ApplyErrorMultText(model, "2.5"), EConvertError);
+    EXPECT_EQ(model.RunOptions.TimeStep, 0.5);
+    EXPECT_EQ(model.RunOptions.DiscreteStep, 1);
+    EXPECT_EQ(model.RunOptions.ErrorMult, 3);
+    EXPECT_EQ(ApplyErrorMultText(model, " 4 "), std::nullopt);
+    EXPECT_EQ(model.RunOptions.ErrorMult, 4);
 }
 
 }  // namespace

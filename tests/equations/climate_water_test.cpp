@@ -153,7 +153,7 @@ TEST_P(ClimateWaterTest, DayLengthUsesTheWholeDayOfTheNextStep) {
     EXPECT_NEAR(Process("Hd"), hours(45.0, 101.0), 1e-12);
     EXPECT_GT(std::fabs(Process("Hd") - hours(45.0, 101.7)), 1e-3);
 
-    RunOptions.TimeStep = 0.25;
+    model.RunOptions.TimeStep = 0.25;
     Evaluate();
     EXPECT_NEAR(Process("Hd"), hours(45.0, 100.0), 1e-12);
 }

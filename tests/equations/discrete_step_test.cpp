@@ -32,7 +32,7 @@ TEST_P(DiscreteStepTest, RainDayAppliesEveryIncrement) {
     for (double step : {1.0, 2.0}) {
         SetUp();
         State("Laieos") = 3.5;
-        RunOptions.DiscreteStep = step;
+        model.RunOptions.DiscreteStep = step;
         Evaluate(180.0, true);
         EXPECT_EQ(Process("Pptr"), 3.0);
         EXPECT_EQ(Process("Ppts"), 0.0);
@@ -153,7 +153,7 @@ TEST_P(DiscreteStepTest, HoldStatesConstantZeroesTheDerivativesOfHeldStates) {
     Hold("Wr") = true;
     Hold("Cf") = true;
     Hold("EtT") = true;
-    RunOptions.HoldStatesConstant = true;
+    model.RunOptions.HoldStatesConstant = true;
     Evaluate(180.0, true);
     EXPECT_EQ(State("Wr"), 200.0);
     EXPECT_EQ(Derivative("Wr"), 0.0);

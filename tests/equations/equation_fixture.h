@@ -1,41 +1,41 @@
 #pragma once
 
 // The started model loaded with the realistic forest; values are read and
-// written by symbol, and evaluations go through ProcessEquations on the global records.
+// written by symbol, and evaluations go through ProcessEquations on the model's records.
 
 #include <gtest/gtest.h>
 
-#include "desktop/desktop_model.h"
 #include "equations/model_definitions.h"
 #include "equations/process_equations.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
 #include "tests/equations/realistic_forest.h"
-#include "tests/support/model_test.h"
+#include "tests/support/simulation_test.h"
 
 namespace fex::testing {
 
-class EquationTest : public ModelTest {
+class EquationTest : public SimulationTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        LoadRealisticForest();
-        SetBuildVariant(BuildVariant::Full);
+        SimulationTest::SetUp();
+        LoadRealisticForest(model);
+        sim.variant = BuildVariant::Full;
     }
-    void TearDown() override { SetBuildVariant(BuildVariant::Full); }
+    void TearDown() override { sim.variant = BuildVariant::Full; }
 
-    static double& State(const char* s) { return StateVars[FindSymbolIndex(skState, s)].Value; }
-    static bool& Hold(const char* s) { return StateVars[FindSymbolIndex(skState, s)].HoldConstant; }
-    static double& Driver(const char* s) { return DriverVars[FindSymbolIndex(skDriver, s)].Value; }
-    static double& Param(const char* s) { return ParamVars[FindSymbolIndex(skParam, s)].Value; }
-    static double Process(const char* s) { return ProcessVars[FindSymbolIndex(skProcess, s)].Value; }
-    static double Derivative(const char* s) { return ProcessVars[FindSymbolIndex(skState, s)].Value; }
+    double& State(const char* s) { return model.StateVars[FindSymbolIndex(model, skState, s)].Value; }
+    bool& Hold(const char* s) { return model.StateVars[FindSymbolIndex(model, skState, s)].HoldConstant; }
+    double& Driver(const char* s) { return model.DriverVars[FindSymbolIndex(model, skDriver, s)].Value; }
+    double& Param(const char* s) { return model.ParamVars[FindSymbolIndex(model, skParam, s)].Value; }
+    double Process(const char* s) { return model.ProcessVars[FindSymbolIndex(model, skProcess, s)].Value; }
+    double Derivative(const char* s) { return model.ProcessVars[FindSymbolIndex(model, skState, s)].Value; }
 
-    static void Evaluate(double time = 180.0, bool discrete = false) {
-        ProcessEquations(DriverVars, ParamVars, StateVars, time, time, ProcessVars, discrete);
+    void Evaluate(double time = 180.0, bool discrete = false) {
+        ProcessEquations(model.DriverVars, model.ParamVars, model.StateVars, time, time, model.ProcessVars, discrete,
+                         SettingsOf(model.RunOptions), sim.variant);
     }
-    static double EvaluateProcess(const char* s, BuildVariant variant = BuildVariant::Full) {
-        SetBuildVariant(variant);
+    double EvaluateProcess(const char* s, BuildVariant variant = BuildVariant::Full) {
+        sim.variant = variant;
         Evaluate();
         return Process(s);
     }
@@ -46,7 +46,7 @@ class BothBuildsTest : public EquationTest, public ::testing::WithParamInterface
 protected:
     void SetUp() override {
         EquationTest::SetUp();
-        SetBuildVariant(GetParam());
+        sim.variant = GetParam();
     }
 };
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "desktop/desktop_model.h"
 #include "equations/process_equations.h"
 
 namespace fex {

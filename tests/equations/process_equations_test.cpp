@@ -1,9 +1,9 @@
 #include <cfenv>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "desktop/desktop_model.h"
 #include "model/exceptions.h"
 #include "model/fpfault.h"
 #include "tests/equations/equation_fixture.h"
@@ -12,15 +12,51 @@ namespace fex::testing {
 
 namespace {
 
-using ProcessEquationsTest = BothBuildsTest;
+// The fault flags that one evaluation of the records' values raises, and its results.
+struct ArrayEvaluation {
+    int raised = 0;
+    double processes[209] = {};
+    double states[62] = {};
+};
+
+class ProcessEquationsTest : public BothBuildsTest {
+protected:
+    template <typename E>
+    void ExpectFault(const char* message) {
+        try {
+            ProcessEquations(model.DriverVars, model.ParamVars, model.StateVars, 180.0, 180.0, model.ProcessVars, false,
+                             SettingsOf(model.RunOptions), sim.variant);
+            ADD_FAILURE() << "no fault, expected " << message;
+        } catch (const E& e) {
+            EXPECT_EQ(e.Message(), message);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << "other fault: " << e.Message();
+        }
+    }
+
+    ArrayEvaluation EvaluateOnArrays() {
+        ArrayEvaluation a;
+        double drivers[21], params[113];
+        bool hold[62] = {};
+        for (int i = 1; i <= 20; ++i) drivers[i] = model.DriverVars[i].Value;
+        for (int i = 1; i <= 112; ++i) params[i] = model.ParamVars[i].Value;
+        for (int i = 1; i <= 61; ++i) a.states[i] = model.StateVars[i].Value;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EvaluateModelActive(sim.variant, drivers, params, a.states, hold, 180.0, a.processes, false,
+                            EquationSettings{});
+        a.raised = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        return a;
+    }
+};
 
 TEST_P(ProcessEquationsTest, RealisticForestGivesFiniteValuesEverywhere) {
     for (bool discrete : {false, true}) {
-        for (int i = 1; i <= ModelDef.NumProcesses; ++i) ProcessVars[i].Value = std::nan("");
+        for (int i = 1; i <= model.ModelDef.NumProcesses; ++i) model.ProcessVars[i].Value = std::nan("");
         ASSERT_NO_THROW(Evaluate(180.0, discrete));
-        ASSERT_EQ(ModelDef.NumProcesses, 208);
-        for (int i = 1; i <= ModelDef.NumProcesses; ++i) {
-            EXPECT_TRUE(std::isfinite(ProcessVars[i].Value)) << ProcessVars[i].Symbol << " " << discrete;
+        ASSERT_EQ(model.ModelDef.NumProcesses, 208);
+        for (int i = 1; i <= model.ModelDef.NumProcesses; ++i) {
+            EXPECT_TRUE(std::isfinite(model.ProcessVars[i].Value)) << model.ProcessVars[i].Symbol << " " << discrete;
         }
     }
     EXPECT_GT(Process("Ps"), 0.0);
@@ -29,38 +65,26 @@ TEST_P(ProcessEquationsTest, RealisticForestGivesFiniteValuesEverywhere) {
 }
 
 TEST_P(ProcessEquationsTest, OnlyTheValuesOfTheRecordsChange) {
-    ProcessVars[70].Name = "kept";
-    ProcessVars[209].Value = 42.0;  // beyond the model's processes
+    model.ProcessVars[70].Name = "kept";
+    model.ProcessVars[209].Value = 42.0;  // beyond the model's processes
     Evaluate();
-    EXPECT_EQ(ProcessVars[70].Name, "kept");
-    EXPECT_EQ(ProcessVars[70].Symbol, "ET");
-    EXPECT_EQ(ProcessVars[209].Value, 42.0);
-    EXPECT_EQ(ProcessVars[1].Symbol, "dCfdt");
+    EXPECT_EQ(model.ProcessVars[70].Name, "kept");
+    EXPECT_EQ(model.ProcessVars[70].Symbol, "ET");
+    EXPECT_EQ(model.ProcessVars[209].Value, 42.0);
+    EXPECT_EQ(model.ProcessVars[1].Symbol, "dCfdt");
 }
 
 TEST_P(ProcessEquationsTest, RecordsAndValueArraysGiveTheSameNumbers) {
     double drivers[21], params[113], states[62], processes[209];
     bool hold[62] = {};
-    for (int i = 1; i <= 20; ++i) drivers[i] = DriverVars[i].Value;
-    for (int i = 1; i <= 112; ++i) params[i] = ParamVars[i].Value;
-    for (int i = 1; i <= 61; ++i) states[i] = StateVars[i].Value;
+    for (int i = 1; i <= 20; ++i) drivers[i] = model.DriverVars[i].Value;
+    for (int i = 1; i <= 112; ++i) params[i] = model.ParamVars[i].Value;
+    for (int i = 1; i <= 61; ++i) states[i] = model.StateVars[i].Value;
     const EquationSettings settings;
-    EvaluateModelActive(CurrentBuildVariant(), drivers, params, states, hold, 180.0, processes, true, settings);
+    EvaluateModelActive(sim.variant, drivers, params, states, hold, 180.0, processes, true, settings);
     Evaluate(180.0, true);
-    for (int i = 1; i <= 208; ++i) EXPECT_EQ(ProcessVars[i].Value, processes[i]) << ProcessVars[i].Symbol;
-    for (int i = 1; i <= 61; ++i) EXPECT_EQ(StateVars[i].Value, states[i]) << StateVars[i].Symbol;
-}
-
-template <typename E>
-void ExpectFault(const char* message) {
-    try {
-        ProcessEquations(DriverVars, ParamVars, StateVars, 180.0, 180.0, ProcessVars, false);
-        ADD_FAILURE() << "no fault, expected " << message;
-    } catch (const E& e) {
-        EXPECT_EQ(e.Message(), message);
-    } catch (const Exception& e) {
-        ADD_FAILURE() << "other fault: " << e.Message();
-    }
+    for (int i = 1; i <= 208; ++i) EXPECT_EQ(model.ProcessVars[i].Value, processes[i]) << model.ProcessVars[i].Symbol;
+    for (int i = 1; i <= 61; ++i) EXPECT_EQ(model.StateVars[i].Value, states[i]) << model.StateVars[i].Symbol;
 }
 
 TEST_P(ProcessEquationsTest, ZeroLabileNitrogenIsADivisionByZero) {
@@ -83,28 +107,6 @@ TEST_P(ProcessEquationsTest, OverflowIsReported) {
     ExpectFault<EOverflow>("Floating point overflow");
 }
 
-// The fault flags that one evaluation of the records' values raises, and its results.
-struct ArrayEvaluation {
-    int raised = 0;
-    double processes[209] = {};
-    double states[62] = {};
-};
-
-ArrayEvaluation EvaluateOnArrays() {
-    ArrayEvaluation a;
-    double drivers[21], params[113];
-    bool hold[62] = {};
-    for (int i = 1; i <= 20; ++i) drivers[i] = DriverVars[i].Value;
-    for (int i = 1; i <= 112; ++i) params[i] = ParamVars[i].Value;
-    for (int i = 1; i <= 61; ++i) a.states[i] = StateVars[i].Value;
-    std::feclearexcept(FE_ALL_EXCEPT);
-    EvaluateModelActive(CurrentBuildVariant(), drivers, params, a.states, hold, 180.0, a.processes, false,
-                        EquationSettings{});
-    a.raised = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
-    std::feclearexcept(FE_ALL_EXCEPT);
-    return a;
-}
-
 bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // The first fault in the order of computation ends the evaluation, whatever faults the
@@ -117,22 +119,22 @@ TEST_P(ProcessEquationsTest, OfSeveralFaultsTheFirstIsRaised) {
     };
     const Case cases[] = {
         // gammaPsy overflows before ET divides by gAW / gcW with gcW underflowed to 0
-        {"hot day", [] { Driver("Tamax") = 1e6; }, "Floating point overflow"},
+        {"hot day", [this] { Driver("Tamax") = 1e6; }, "Floating point overflow"},
         // qL divides by zero in the plant ratios, before the hot day's overflow
         {"hot day without labile nitrogen",
-         [] {
+         [this] {
              Driver("Tamax") = 1e6;
              State("Nl") = 0.0;
          },
          "Floating point division by zero"},
         // the foliage's respiration ratio 0 / 0 comes long before the root-to-foliage ratio
-        {"no foliage carbon", [] { State("Cf") = 0.0; }, "Invalid floating point operation"},
+        {"no foliage carbon", [this] { State("Cf") = 0.0; }, "Invalid floating point operation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetModelData();
-        ModelDefinitions();
-        LoadRealisticForest();
+        model = ModelData{};
+        ModelDefinitions(model);
+        LoadRealisticForest(model);
         c.setUp();
         const ArrayEvaluation fast = EvaluateOnArrays();
         ASSERT_TRUE(SeveralFloatingPointFaults(fast.raised)) << "the case must raise several kinds of fault";
@@ -144,9 +146,9 @@ TEST_P(ProcessEquationsTest, OfSeveralFaultsTheFirstIsRaised) {
         }
         // The records hold what the evaluation computed, as they do after a single fault.
         for (int i = 1; i <= 208; ++i) {
-            EXPECT_TRUE(SameNumber(ProcessVars[i].Value, fast.processes[i])) << ProcessVars[i].Symbol;
+            EXPECT_TRUE(SameNumber(model.ProcessVars[i].Value, fast.processes[i])) << model.ProcessVars[i].Symbol;
         }
-        for (int i = 1; i <= 61; ++i) EXPECT_TRUE(SameNumber(StateVars[i].Value, fast.states[i]));
+        for (int i = 1; i <= 61; ++i) EXPECT_TRUE(SameNumber(model.StateVars[i].Value, fast.states[i]));
     }
 }
 
@@ -163,10 +165,12 @@ TEST_P(ProcessEquationsTest, FlagsOfAnEarlierFaultDoNotLeakIntoTheNextEvaluation
 
 // The equations write to fixed positions; a definition that moved or lost one of their
 // symbols is refused before any evaluation, with the lookup's own error when it is missing.
-TEST(EquationSymbolsTest, MissingOrMovedSymbolsAreRefused) {
-    ResetModelData();
-    ModelDefinitions();
-    EXPECT_NO_THROW(CheckEquationSymbols(Model));
+using EquationSymbolsTest = SimulationTest;
+
+TEST_F(EquationSymbolsTest, MissingOrMovedSymbolsAreRefused) {
+    model = ModelData{};
+    ModelDefinitions(model);
+    EXPECT_NO_THROW(CheckEquationSymbols(model));
 
     struct Case {
         TSymbolKind kind;
@@ -182,28 +186,27 @@ TEST(EquationSymbolsTest, MissingOrMovedSymbolsAreRefused) {
         {skState, 58, "Jday", "Symbol, Jday is not where the model's equations expect it."},
     };
     for (const Case& c : cases) {
-        ResetModelData();
-        ModelDefinitions();
-        std::string& symbol = c.kind == skDriver ? DriverVars[c.index].Symbol : StateVars[c.index].Symbol;
+        model = ModelData{};
+        ModelDefinitions(model);
+        std::string& symbol = c.kind == skDriver ? model.DriverVars[c.index].Symbol : model.StateVars[c.index].Symbol;
         symbol = c.newSymbol;
         try {
-            CheckEquationSymbols(Model);
+            CheckEquationSymbols(model);
             ADD_FAILURE() << "no error for " << c.newSymbol;
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), c.message);
         }
     }
-    ResetModelData();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBuilds, ProcessEquationsTest,
                          ::testing::Values(BuildVariant::Full, BuildVariant::WithoutPsTemperatureFactor), VariantName);
 
 TEST(BuildVariantTest, FullUnlessSetOtherwise) {
-    EXPECT_EQ(CurrentBuildVariant(), BuildVariant::Full);
-    SetBuildVariant(BuildVariant::WithoutPsTemperatureFactor);
-    EXPECT_EQ(CurrentBuildVariant(), BuildVariant::WithoutPsTemperatureFactor);
-    SetBuildVariant(BuildVariant::Full);
+    const auto sim = std::make_unique<Simulation>();
+    EXPECT_EQ(sim->variant, BuildVariant::Full);
+    sim->variant = BuildVariant::WithoutPsTemperatureFactor;
+    EXPECT_EQ(sim->variant, BuildVariant::WithoutPsTemperatureFactor);
 }
 
 }  // namespace

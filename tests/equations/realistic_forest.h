@@ -6,24 +6,23 @@
 
 #include <utility>
 
-#include "desktop/desktop_model.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
 
 namespace fex::testing {
 
-inline void SetBySymbol(TSymbolKind kind, const char* symbol, double value) {
-    const int i = FindSymbolIndex(kind, symbol);
+inline void SetBySymbol(ModelData& model, TSymbolKind kind, const char* symbol, double value) {
+    const int i = FindSymbolIndex(model, kind, symbol);
     switch (kind) {
-        case skState: StateVars[i].Value = value; break;
-        case skDriver: DriverVars[i].Value = value; break;
-        case skParam: ParamVars[i].Value = value; break;
-        case skProcess: ProcessVars[i].Value = value; break;
+        case skState: model.StateVars[i].Value = value; break;
+        case skDriver: model.DriverVars[i].Value = value; break;
+        case skParam: model.ParamVars[i].Value = value; break;
+        case skProcess: model.ProcessVars[i].Value = value; break;
     }
 }
 
-// Expects ModelDefinitions() to have run.
-inline void LoadRealisticForest() {
+// Expects the model defined.
+inline void LoadRealisticForest(ModelData& model) {
     const std::pair<const char*, double> params[] = {
         {"Deltad", 42.5},   {"Tas", 0.0},         {"bIf", 0.3},          {"bIsw", 0.0001},
         {"Womega", 100.0},  {"Wf", 300.0},        {"PsiOmega", -1.5},    {"Psif", -0.033},
@@ -54,7 +53,7 @@ inline void LoadRealisticForest() {
         {"aH", 0.00002},    {"aA", 0.001},        {"qShopt", 20.0},      {"VINH4max", 0.01},
         {"kINH4", 50.0},    {"VINO3max", 0.005},  {"kINO3", 50.0},       {"aNtri", 0.0001},
     };
-    for (const auto& [symbol, value] : params) SetBySymbol(skParam, symbol, value);
+    for (const auto& [symbol, value] : params) SetBySymbol(model, skParam, symbol, value);
 
     const std::pair<const char*, double> states[] = {
         {"Cf", 300.0},   {"Csw", 5000.0}, {"Chw", 8000.0}, {"Cr", 600.0},   {"Nf", 12.0},
@@ -65,7 +64,7 @@ inline void LoadRealisticForest() {
         {"qUnT", 10.0},  {"PptT", 400.0}, {"PptIT", 40.0}, {"QwT", 300.0},  {"DnT", 0.5},
         {"Jdfs", 999.0}, {"Jdws", 999.0}, {"Jdrs", 999.0},
     };
-    for (const auto& [symbol, value] : states) SetBySymbol(skState, symbol, value);
+    for (const auto& [symbol, value] : states) SetBySymbol(model, skState, symbol, value);
 
     const std::pair<const char*, double> drivers[] = {
         {"Ca", 380.0},        {"Tamax", 25.0},      {"Tamin", 12.0},      {"Ts", 15.0},
@@ -74,7 +73,7 @@ inline void LoadRealisticForest() {
         {"DlambdaNF", -1.0},  {"DlambdaNSW", -1.0}, {"DlambdaNHW", -1.0}, {"DlambdaNR", -1.0},
         {"DNnh4", -1.0},      {"DNno3", -1.0},      {"DDNH4", -1.0},      {"DUnfix", -1.0},
     };
-    for (const auto& [symbol, value] : drivers) SetBySymbol(skDriver, symbol, value);
+    for (const auto& [symbol, value] : drivers) SetBySymbol(model, skDriver, symbol, value);
 }
 
 }  // namespace fex::testing

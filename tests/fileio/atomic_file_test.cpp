@@ -1,4 +1,3 @@
-#include "desktop/desktop_model.h"
 #include "fileio/atomic_file.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +14,13 @@
 namespace fex {
 namespace {
 
+using testing::ReadText;
+using testing::TempFolder;
+using testing::WriteText;
+
 namespace fs = std::filesystem;
 using testing::FilesIn;
 using testing::FileSizeLimit;
-using testing::ReadAll;
-using testing::TempDir;
-using testing::WriteAll;
 
 std::string MessageOf(const std::function<void()>& action) {
     try {
@@ -32,65 +32,66 @@ std::string MessageOf(const std::function<void()>& action) {
 }
 
 TEST(AtomicFile, CreatesAndReplacesKeepingThePermissions) {
-    TempDir dir;
+    TempFolder dir;
     const std::string name = dir.File("drivers.drr");
     WriteTextFileAtomically(name, "first\r\n");
-    EXPECT_EQ(ReadAll(name), "first\r\n");
+    EXPECT_EQ(ReadText(name), "first\r\n");
     fs::permissions(name, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     WriteTextFileAtomically(name, std::string("second\0line\r\n", 13));
-    EXPECT_EQ(ReadAll(name), std::string("second\0line\r\n", 13));
+    EXPECT_EQ(ReadText(name), std::string("second\0line\r\n", 13));
     EXPECT_EQ(fs::status(name).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     WriteTextFileAtomically(name, "");
-    EXPECT_EQ(ReadAll(name), "");
+    EXPECT_EQ(ReadText(name), "");
     EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }
 
 TEST(AtomicFile, FailuresLeaveTheOldFileAndNoLeftovers) {
-    TempDir dir;
+    TempFolder dir;
     const std::string name = dir.File("set.par");
     const std::string old = "the user's file\r\n";
-    WriteAll(name, old);
+    WriteText(name, old);
 
     {
         FileSizeLimit limit(8);
         EXPECT_EQ(MessageOf([&] { WriteTextFileAtomically(name, std::string(100000, 'x')); }), "Disk full");
     }
-    EXPECT_EQ(ReadAll(name), old);
+    EXPECT_EQ(ReadText(name), old);
     EXPECT_EQ(FilesIn(dir.Path()), 1u);
 
     const std::string folderName = dir.File("a folder");
     fs::create_directory(folderName);
-    WriteAll(folderName + "/inside", "kept");
+    WriteText(folderName + "/inside", "kept");
     EXPECT_EQ(MessageOf([&] { WriteTextFileAtomically(folderName, "text"); }), "File access denied");
-    EXPECT_EQ(ReadAll(folderName + "/inside"), "kept");
+    EXPECT_EQ(ReadText(folderName + "/inside"), "kept");
     EXPECT_EQ(FilesIn(dir.Path()), 2u);
 
     EXPECT_EQ(MessageOf([&] { WriteTextFileAtomically(dir.File("missing/set.par"), "text"); }), "Path not found");
     EXPECT_EQ(FilesIn(dir.Path()), 2u);
 }
 
-TEST(AtomicFile, FailedParameterSaveKeepsFileAndChangedFlag) {
-    testing::StartModel();
-    TempDir dir;
+using AtomicParameterFile = testing::SimulationTest;
+
+TEST_F(AtomicParameterFile, FailedSaveKeepsTheFile) {
+    TempFolder dir;
     const std::string name = dir.File("set.par");
-    WriteParamFile(name, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-    const std::string old = ReadAll(name);
-    StateVars[1].Value = 42;
-    ParamsChanged = true;
+    WriteParamFile(model.ModelDef, name, model.ModelDef.NumParams, model.ParamVars, model.TotalResidual,
+                   model.StateVars, model.ModelDef.NumStates);
+    const std::string old = ReadText(name);
+    model.StateVars[1].Value = 42;
     {
         FileSizeLimit limit(old.size() / 2);
         EXPECT_EQ(MessageOf([&] {
-                      WriteParamFile(name, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+                      WriteParamFile(model.ModelDef, name, model.ModelDef.NumParams, model.ParamVars,
+                                     model.TotalResidual, model.StateVars, model.ModelDef.NumStates);
                   }),
                   "Disk full");
     }
-    EXPECT_TRUE(ParamsChanged);
-    EXPECT_EQ(ReadAll(name), old);
+    EXPECT_EQ(ReadText(name), old);
     EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }
 
 TEST(AtomicFile, SavesThroughSymbolicLinksKeepingTheLinks) {
-    TempDir dir;
+    TempFolder dir;
     fs::create_directory(dir.File("store"));
     const std::string target = dir.File("store/forest.par");
     struct Case {
@@ -106,12 +107,12 @@ TEST(AtomicFile, SavesThroughSymbolicLinksKeepingTheLinks) {
     for (const Case& c : cases) fs::create_symlink(c.pointsTo, c.link);
     int n = 0;
     for (const Case& c : cases) {
-        WriteAll(target, "old");
+        WriteText(target, "old");
         const std::string text = "saved through " + std::to_string(++n);
         WriteTextFileAtomically(c.link, text);
         EXPECT_TRUE(fs::is_symlink(c.link)) << c.what;
         EXPECT_EQ(fs::read_symlink(c.link), c.pointsTo) << c.what;
-        EXPECT_EQ(ReadAll(target), text) << c.what;
+        EXPECT_EQ(ReadText(target), text) << c.what;
         EXPECT_EQ(FilesIn(dir.File("store")), 1u) << c.what << ": the temporary file is made beside the target";
     }
     EXPECT_EQ(FilesIn(dir.Path()), 4u);
@@ -119,7 +120,7 @@ TEST(AtomicFile, SavesThroughSymbolicLinksKeepingTheLinks) {
     fs::create_symlink("store/new.par", dir.File("dangling.par"));
     WriteTextFileAtomically(dir.File("dangling.par"), "new");
     EXPECT_TRUE(fs::is_symlink(dir.File("dangling.par")));
-    EXPECT_EQ(ReadAll(dir.File("store/new.par")), "new");
+    EXPECT_EQ(ReadText(dir.File("store/new.par")), "new");
 
     fs::create_symlink("loop-b", dir.File("loop-a"));
     fs::create_symlink("loop-a", dir.File("loop-b"));
@@ -127,9 +128,9 @@ TEST(AtomicFile, SavesThroughSymbolicLinksKeepingTheLinks) {
 }
 
 TEST(AtomicFile, KeepsTheOwnerAndRefusesFilesThatAreNotRegular) {
-    TempDir dir;
+    TempFolder dir;
     const std::string name = dir.File("set.par");
-    WriteAll(name, "old");
+    WriteText(name, "old");
     const bool mayChown = ::chown(name.c_str(), 4321, 4322) == 0;
     WriteTextFileAtomically(name, "new");
     struct stat status {};
@@ -138,7 +139,7 @@ TEST(AtomicFile, KeepsTheOwnerAndRefusesFilesThatAreNotRegular) {
         EXPECT_EQ(status.st_uid, 4321u);
         EXPECT_EQ(status.st_gid, 4322u);
     }
-    EXPECT_EQ(ReadAll(name), "new");
+    EXPECT_EQ(ReadText(name), "new");
 
     const std::string fifo = dir.File("pipe");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

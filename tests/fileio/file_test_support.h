@@ -7,17 +7,11 @@
 #include <csignal>
 #include <string>
 
-#include "desktop/desktop_model.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
+#include "tests/support/simulation_test.h"
 #include "tests/support/temp_folder.h"
 
 namespace fex::testing {
-
-using TempDir = TempFolder;
-
-inline std::string ReadAll(const std::string& fileName) { return ReadText(fileName); }
-inline void WriteAll(const std::string& fileName, const std::string& text) { WriteText(fileName, text); }
 
 // Makes every write beyond `bytes` fail as on a full disk, for this process and as long
 // as the object lives. Root passes permission checks, but not this limit.
@@ -50,17 +44,17 @@ inline std::size_t FilesIn(const std::filesystem::path& folder) {
 
 // A model of one driver, two states and one process behind the two derivative entries,
 // small enough to write an output file by hand.
-inline void DefineSmallOutputModel() {
-    ResetModelData();
-    ModelDef.TimeUnit = "days";
-    ModelDef.NumDrivers = 1;
-    ModelDef.NumStates = 2;
-    ModelDef.NumProcesses = 3;
-    DriverVars[1] = {"Tair", 1.0, "C", "Tair"};
-    StateVars[1] = {"C: foliar", -2.5e-3, "g C m-2", "Cf", false, false};
-    StateVars[2] = {"A name much longer than twenty-five", 0.0, "", "X", false, false};
-    ProcessVars[1] = {"dCfdt", 99.0, "", "", 0, 0};
-    ProcessVars[3] = {"Psn", 1.2345678901234e20, "g C m-2 d-1", "Psn", 0, 0};
+inline void DefineSmallOutputModel(ModelData& model) {
+    model = ModelData{};
+    model.ModelDef.TimeUnit = "days";
+    model.ModelDef.NumDrivers = 1;
+    model.ModelDef.NumStates = 2;
+    model.ModelDef.NumProcesses = 3;
+    model.DriverVars[1] = {"Tair", 1.0, "C", "Tair"};
+    model.StateVars[1] = {"C: foliar", -2.5e-3, "g C m-2", "Cf", false, false};
+    model.StateVars[2] = {"A name much longer than twenty-five", 0.0, "", "X", false, false};
+    model.ProcessVars[1] = {"dCfdt", 99.0, "", "", 0, 0};
+    model.ProcessVars[3] = {"Psn", 1.2345678901234e20, "g C m-2 d-1", "Psn", 0, 0};
 }
 
 }  // namespace fex::testing

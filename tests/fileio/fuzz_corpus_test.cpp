@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <map>
 #include <string>
 
@@ -15,19 +16,20 @@ namespace {
 // inputs that once reached new code, and none may crash or throw a foreign exception.
 TEST(FuzzCorpus, EveryReaderTakesItsCorpus) {
     const std::filesystem::path corpus = std::filesystem::path(FEX_SOURCE_DIR) / "fuzz" / "corpus";
-    const std::map<std::string, std::function<void(const std::string&)>> readers = {
+    const std::map<std::string, std::function<void(Simulation&, const std::string&)>> readers = {
         {"param", fuzzing::ExerciseParamReader},
         {"driver", fuzzing::ExerciseDriverReader},
         {"output", fuzzing::ExerciseOutputReader},
     };
     for (const auto& [reader, exercise] : readers) {
-        testing::StartModel();
+        const auto sim = std::make_unique<Simulation>();
+        StartUp(*sim);
         const auto folder = corpus / reader;
         ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
         int inputs = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             SCOPED_TRACE(entry.path().string());
-            EXPECT_NO_THROW(exercise(entry.path().string()));
+            EXPECT_NO_THROW(exercise(*sim, entry.path().string()));
             ++inputs;
         }
         EXPECT_GT(inputs, 0) << reader;

@@ -1,4 +1,3 @@
-#include "desktop/desktop_model.h"
 #include "fileio/number_format.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,3 @@
-#include "desktop/desktop_model.h"
 #include "fileio/number_parse.h"
 
 #include <gtest/gtest.h>

@@ -6,18 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_model.h"
 #include "fileio/output_columns.h"
-#include "tests/support/model_test.h"
+#include "tests/support/simulation_test.h"
 
 namespace fex {
 namespace {
 
-class ObservationFileTest : public testing::ModelTest {
+class ObservationFileTest : public testing::SimulationTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        columns = OutputColumnsOf(ModelDef, DriverVars, StateVars, ProcessVars);
+        SimulationTest::SetUp();
+        columns = OutputColumnsOf(model.ModelDef, model.DriverVars, model.StateVars, model.ProcessVars);
     }
 
     ObservationSet Read(const std::string& text) {
@@ -41,10 +40,10 @@ protected:
 };
 
 TEST_F(ObservationFileTest, OutputColumnsFollowTheOutputFileOrder) {
-    ASSERT_EQ(columns.size(), static_cast<std::size_t>(ModelDef.NumDrivers + ModelDef.NumProcesses));
+    ASSERT_EQ(columns.size(), static_cast<std::size_t>(model.ModelDef.NumDrivers + model.ModelDef.NumProcesses));
     EXPECT_EQ(columns.front().symbol, "Ca");
-    EXPECT_EQ(columns[static_cast<std::size_t>(ModelDef.NumDrivers)].symbol, "Cf");
-    EXPECT_EQ(columns[static_cast<std::size_t>(ModelDef.NumDrivers + ModelDef.NumStates)].symbol, "Ta");
+    EXPECT_EQ(columns[static_cast<std::size_t>(model.ModelDef.NumDrivers)].symbol, "Cf");
+    EXPECT_EQ(columns[static_cast<std::size_t>(model.ModelDef.NumDrivers + model.ModelDef.NumStates)].symbol, "Ta");
     EXPECT_EQ(columns.back().symbol, "Qn");
 }
 

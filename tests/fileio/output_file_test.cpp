@@ -1,4 +1,3 @@
-#include "desktop/desktop_model.h"
 #include "fileio/output_file.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +12,9 @@
 namespace fex {
 namespace {
 
-using testing::ReadAll;
-using testing::TempDir;
-using testing::WriteAll;
+using testing::ReadText;
+using testing::TempFolder;
+using testing::WriteText;
 
 const std::string Header1 =
     "                     Time                      Tair                 C: foliar A name much longer than t "
@@ -27,58 +26,64 @@ const std::string Row1 =
     "                        1       1.000000000000E+000      -2.500000000000E-003       0.000000000000E+000 "
     "      1.234567890123E+020 \r\n";
 
-class SmallOutputFile : public ::testing::Test {
+class SmallOutputFile : public testing::SimulationTest {
 protected:
     void SetUp() override {
-        testing::DefineSmallOutputModel();
+        testing::DefineSmallOutputModel(model);
         name = dir.File("run.out");
     }
-    void TearDown() override { CloseOutputFile(); }
+    void TearDown() override { CloseOutputFile(sim.outputFile); }
 
     void WriteRun(double time) {
-        OpenOutputFile(name, 2, StateVars, true, ProcessVars, 3);
-        EXPECT_TRUE(WriteOutputRow(2, StateVars, 3, ProcessVars, time));
-        CloseOutputFile();
+        OpenOutputFile(sim.outputFile, model, name, 2, model.StateVars, true, model.ProcessVars, 3);
+        EXPECT_TRUE(WriteOutputRow(sim.outputFile, model, 2, model.StateVars, 3, model.ProcessVars, time));
+        CloseOutputFile(sim.outputFile);
     }
 
-    TempDir dir;
+    TempFolder dir;
     std::string name;
 };
 
 TEST_F(SmallOutputFile, HeaderAndRowByteForByte) {
     WriteRun(1);
-    EXPECT_EQ(ReadAll(name), Header1 + Header2 + Row1);
+    EXPECT_EQ(ReadText(name), Header1 + Header2 + Row1);
 }
 
 TEST_F(SmallOutputFile, NewRunRewritesAppendAddsRowsWithoutHeader) {
     WriteRun(1);
     WriteRun(1);
-    EXPECT_EQ(ReadAll(name), Header1 + Header2 + Row1);
-    RunOptions.AppendOutput = true;
-    DriverVars[1].Value = -1;
+    EXPECT_EQ(ReadText(name), Header1 + Header2 + Row1);
+    model.RunOptions.AppendOutput = true;
+    model.DriverVars[1].Value = -1;
     WriteRun(2.5);
     const std::string second =
         "                      2.5      -1.000000000000E+000      -2.500000000000E-003       0.000000000000E+000 "
         "      1.234567890123E+020 \r\n";
-    EXPECT_EQ(ReadAll(name), Header1 + Header2 + Row1 + second);
+    EXPECT_EQ(ReadText(name), Header1 + Header2 + Row1 + second);
 }
 
 TEST_F(SmallOutputFile, AppendToMissingFileFails) {
-    RunOptions.AppendOutput = true;
+    model.RunOptions.AppendOutput = true;
     try {
-        OpenOutputFile(name, 2, StateVars, true, ProcessVars, 3);
+        OpenOutputFile(sim.outputFile, model, name, 2, model.StateVars, true, model.ProcessVars, 3);
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_STREQ(e.what(), "File not found");
     }
     EXPECT_FALSE(std::filesystem::exists(name));
-    EXPECT_THROW(WriteOutputRow(2, StateVars, 3, ProcessVars, 0), EInOutError);
+    EXPECT_THROW(WriteOutputRow(sim.outputFile, model, 2, model.StateVars, 3, model.ProcessVars, 0), EInOutError);
 }
 
 TEST_F(SmallOutputFile, ReadModeErrors) {
-    EXPECT_THROW(OpenOutputFile(dir.File("absent.out"), 2, StateVars, false, ProcessVars, 3), EInOutError);
-    EXPECT_THROW(OpenOutputFile(dir.Path().string(), 2, StateVars, false, ProcessVars, 3), EInOutError);
-    EXPECT_THROW(OpenOutputFile(dir.Path().string(), 2, StateVars, true, ProcessVars, 3), EInOutError);
+    EXPECT_THROW(
+        OpenOutputFile(sim.outputFile, model, dir.File("absent.out"), 2, model.StateVars, false, model.ProcessVars, 3),
+        EInOutError);
+    EXPECT_THROW(
+        OpenOutputFile(sim.outputFile, model, dir.Path().string(), 2, model.StateVars, false, model.ProcessVars, 3),
+        EInOutError);
+    EXPECT_THROW(
+        OpenOutputFile(sim.outputFile, model, dir.Path().string(), 2, model.StateVars, true, model.ProcessVars, 3),
+        EInOutError);
 }
 
 struct ReadCase {
@@ -96,33 +101,36 @@ TEST_F(SmallOutputFile, ReadsRowsAsFreeNumbers) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteAll(name, Header1 + Header2 + c.rows);
-        OpenOutputFile(name, 2, StateVars, false, ProcessVars, 3);
+        WriteText(name, Header1 + Header2 + c.rows);
+        OpenOutputFile(sim.outputFile, model, name, 2, model.StateVars, false, model.ProcessVars, 3);
         std::vector<std::vector<double>> rows;
         double time = -1;
-        while (ReadOutputRow(time, DriverVars, ProcessVars, 3, StateVars, 2))
-            rows.push_back({time, DriverVars[1].Value, StateVars[1].Value, StateVars[2].Value, ProcessVars[3].Value});
-        CloseOutputFile();
+        while (ReadOutputRow(sim.outputFile, model.ModelDef, time, model.DriverVars, model.ProcessVars, 3,
+                             model.StateVars, 2))
+            rows.push_back({time, model.DriverVars[1].Value, model.StateVars[1].Value, model.StateVars[2].Value,
+                            model.ProcessVars[3].Value});
+        CloseOutputFile(sim.outputFile);
         EXPECT_EQ(rows, c.expected);
-        EXPECT_EQ(ProcessVars[1].Value, 99.0);
+        EXPECT_EQ(model.ProcessVars[1].Value, 99.0);
     }
 }
 
 TEST_F(SmallOutputFile, NoNumberFailsAndChangesNothing) {
     for (const char* bad : {"1 2 3 4 abc", "1 2 1e400 4 5", "1 2 3 4 5\x01"}) {
         SCOPED_TRACE(bad);
-        WriteAll(name, Header1 + Header2 + bad);
-        OpenOutputFile(name, 2, StateVars, false, ProcessVars, 3);
+        WriteText(name, Header1 + Header2 + bad);
+        OpenOutputFile(sim.outputFile, model, name, 2, model.StateVars, false, model.ProcessVars, 3);
         double time = -1;
         try {
-            ReadOutputRow(time, DriverVars, ProcessVars, 3, StateVars, 2);
+            ReadOutputRow(sim.outputFile, model.ModelDef, time, model.DriverVars, model.ProcessVars, 3, model.StateVars,
+                          2);
             FAIL() << "no error";
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.Message(), "Invalid numeric input\nOutput file " + name + ", row 1 (line 3)");
         }
-        CloseOutputFile();
+        CloseOutputFile(sim.outputFile);
         EXPECT_EQ(time, -1);
-        EXPECT_EQ(DriverVars[1].Value, 1.0);
+        EXPECT_EQ(model.DriverVars[1].Value, 1.0);
     }
 }
 
@@ -145,17 +153,19 @@ TEST_F(SmallOutputFile, ShortRowsAreRefusedNamingThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteAll(name, Header1 + Header2 + c.rows);
-        OpenOutputFile(name, 2, StateVars, false, ProcessVars, 3);
+        WriteText(name, Header1 + Header2 + c.rows);
+        OpenOutputFile(sim.outputFile, model, name, 2, model.StateVars, false, model.ProcessVars, 3);
         int rows = 0;
         std::string message;
         try {
             double time = -1;
-            while (ReadOutputRow(time, DriverVars, ProcessVars, 3, StateVars, 2)) ++rows;
+            while (ReadOutputRow(sim.outputFile, model.ModelDef, time, model.DriverVars, model.ProcessVars, 3,
+                                 model.StateVars, 2))
+                ++rows;
         } catch (const EInOutError& e) {
             message = e.Message();
         }
-        CloseOutputFile();
+        CloseOutputFile(sim.outputFile);
         std::string expected = c.message;
         if (const auto at = expected.find("{}"); at != std::string::npos) expected.replace(at, 2, name);
         EXPECT_EQ(message, expected);
@@ -164,65 +174,68 @@ TEST_F(SmallOutputFile, ShortRowsAreRefusedNamingThem) {
 }
 
 TEST_F(SmallOutputFile, WriteFailuresAreRaised) {
-    OpenOutputFile(name, 2, StateVars, true, ProcessVars, 3);
+    OpenOutputFile(sim.outputFile, model, name, 2, model.StateVars, true, model.ProcessVars, 3);
     const auto size = (Header1 + Header2).size();
     testing::FileSizeLimit limit(size + Row1.size() + 10);
-    EXPECT_TRUE(WriteOutputRow(2, StateVars, 3, ProcessVars, 1));
+    EXPECT_TRUE(WriteOutputRow(sim.outputFile, model, 2, model.StateVars, 3, model.ProcessVars, 1));
     try {
-        WriteOutputRow(2, StateVars, 3, ProcessVars, 1);
+        WriteOutputRow(sim.outputFile, model, 2, model.StateVars, 3, model.ProcessVars, 1);
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_STREQ(e.what(), "Disk full");
     }
-    EXPECT_THROW(OpenOutputFile(dir.File("missing/run.out"), 2, StateVars, true, ProcessVars, 3), EInOutError);
+    EXPECT_THROW(OpenOutputFile(sim.outputFile, model, dir.File("missing/run.out"), 2, model.StateVars, true,
+                                model.ProcessVars, 3),
+                 EInOutError);
 }
 
-TEST(OutputFileBuiltInModel, ReadsBackTo13DigitsAndTheTimeTo15) {
-    testing::StartModel();
-    TempDir dir;
+using OutputFileBuiltInModel = testing::SimulationTest;
+
+TEST_F(OutputFileBuiltInModel, ReadsBackTo13DigitsAndTheTimeTo15) {
+    TempFolder dir;
     const std::string name = dir.File("model.out");
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
     std::uniform_int_distribution<int> exponent(-300, 300);
     auto value = [&] { return mantissa(random) * std::pow(10.0, exponent(random)); };
-    const int ns = ModelDef.NumStates;
-    const int np = ModelDef.NumProcesses;
+    const int ns = model.ModelDef.NumStates;
+    const int np = model.ModelDef.NumProcesses;
     const std::vector<double> times = {0, 1, 0.1 + 0.2, 123456.78901234567, 1e-5, 1e15 + 1};
     std::vector<std::vector<double>> written;
-    OpenOutputFile(name, ns, StateVars, true, ProcessVars, np);
+    OpenOutputFile(sim.outputFile, model, name, ns, model.StateVars, true, model.ProcessVars, np);
     for (double t : times) {
         std::vector<double> row{t};
-        for (int i = 1; i <= ModelDef.NumDrivers; ++i) row.push_back(DriverVars[i].Value = value());
-        for (int i = 1; i <= ns; ++i) row.push_back(StateVars[i].Value = value());
-        for (int i = ns + 1; i <= np; ++i) row.push_back(ProcessVars[i].Value = value());
+        for (int i = 1; i <= model.ModelDef.NumDrivers; ++i) row.push_back(model.DriverVars[i].Value = value());
+        for (int i = 1; i <= ns; ++i) row.push_back(model.StateVars[i].Value = value());
+        for (int i = ns + 1; i <= np; ++i) row.push_back(model.ProcessVars[i].Value = value());
         written.push_back(row);
-        WriteOutputRow(ns, StateVars, np, ProcessVars, t);
+        WriteOutputRow(sim.outputFile, model, ns, model.StateVars, np, model.ProcessVars, t);
     }
-    CloseOutputFile();
+    CloseOutputFile(sim.outputFile);
 
-    const std::string text = ReadAll(name);
+    const std::string text = ReadText(name);
     EXPECT_EQ(text.find("\r\n"), 229u * 26);
     EXPECT_EQ(text.size(), (229u * 26 + 2) * (2 + times.size()));
 
     TDriverArray drivers;
-    TStateArray states = StateVars;
-    TProcessArray processes = ProcessVars;
-    OpenOutputFile(name, ns, states, false, processes, np);
+    TStateArray states = model.StateVars;
+    TProcessArray processes = model.ProcessVars;
+    OpenOutputFile(sim.outputFile, model, name, ns, states, false, processes, np);
     for (const auto& row : written) {
         double t = 0;
-        ASSERT_TRUE(ReadOutputRow(t, drivers, processes, np, states, ns));
+        ASSERT_TRUE(ReadOutputRow(sim.outputFile, model.ModelDef, t, drivers, processes, np, states, ns));
         EXPECT_EQ(FormatGeneral(t), FormatGeneral(row[0]));
         std::vector<double> back{t};
-        for (int i = 1; i <= ModelDef.NumDrivers; ++i) back.push_back(drivers[i].Value);
+        for (int i = 1; i <= model.ModelDef.NumDrivers; ++i) back.push_back(drivers[i].Value);
         for (int i = 1; i <= ns; ++i) back.push_back(states[i].Value);
         for (int i = ns + 1; i <= np; ++i) back.push_back(processes[i].Value);
         ASSERT_EQ(back.size(), row.size());
         for (std::size_t k = 1; k < row.size(); ++k) EXPECT_EQ(FormatScientific(back[k], 13), FormatScientific(row[k], 13));
     }
     double t = 0;
-    EXPECT_FALSE(ReadOutputRow(t, drivers, processes, np, states, ns));
-    CloseOutputFile();
-    EXPECT_EQ(states[1].Name, StateVars[1].Name);
+    EXPECT_FALSE(ReadOutputRow(sim.outputFile, model.ModelDef, t, drivers, processes, np, states, ns));
+    CloseOutputFile(sim.outputFile);
+    EXPECT_EQ(states[1].Name, model.StateVars[1].Name);
 }
 
 }  // namespace

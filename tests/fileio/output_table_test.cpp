@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_output_table.h"
 #include "file_test_support.h"
 #include "fileio/io_errors.h"
 #include "fileio/output_file.h"
@@ -13,27 +12,27 @@
 namespace fex {
 namespace {
 
-using testing::TempDir;
-using testing::WriteAll;
+using testing::TempFolder;
+using testing::WriteText;
 
 const std::string Headers = "Time Tair a b Psn\r\nunits of the file\r\n";
 
-class OutputTableTest : public ::testing::Test {
+class OutputTableTest : public testing::SimulationTest {
 protected:
     void SetUp() override {
-        testing::DefineSmallOutputModel();
+        testing::DefineSmallOutputModel(model);
         name = dir.File("run.out");
     }
 
-    TempDir dir;
+    TempFolder dir;
     std::string name;
 };
 
 TEST_F(OutputTableTest, ColumnsComeFromTheModelAndNumbersAreKeptAsTheTableShowsThem) {
-    WriteAll(name, Headers +
-                       "0.123456789012345678 1.23456789 -0.000123456789 2.5e-7 123456789\r\n"
-                       "2 3 4 5 6\r\n");
-    const ShownOutputTable table = ReadOutputTable(name, OutputTableColumns());
+    WriteText(name, Headers +
+                        "0.123456789012345678 1.23456789 -0.000123456789 2.5e-7 123456789\r\n"
+                        "2 3 4 5 6\r\n");
+    const ShownOutputTable table = ReadOutputTable(model, name, OutputTableColumns(model));
 
     EXPECT_EQ((std::vector<std::string>{"Time", "Tair", "C: foliar", "A name much longer than twenty-five", "Psn"}),
               table.names);
@@ -48,9 +47,9 @@ TEST_F(OutputTableTest, ColumnsComeFromTheModelAndNumbersAreKeptAsTheTableShowsT
     EXPECT_EQ(123457000.0, table.Value(0, 4));
     EXPECT_EQ((std::vector<double>{0.123456789012346, 1.23457, -0.000123457, 2.5e-7, 123457000.0, 2, 3, 4, 5, 6}),
               table.values);
-    EXPECT_EQ(1.0, DriverVars[1].Value) << "reading must leave the model's values alone";
-    EXPECT_EQ(-2.5e-3, StateVars[1].Value);
-    EXPECT_EQ(1.2345678901234e20, ProcessVars[3].Value);
+    EXPECT_EQ(1.0, model.DriverVars[1].Value) << "reading must leave the model's values alone";
+    EXPECT_EQ(-2.5e-3, model.StateVars[1].Value);
+    EXPECT_EQ(1.2345678901234e20, model.ProcessVars[3].Value);
 }
 
 TEST_F(OutputTableTest, AFailureKeepsTheRowsBeforeItAndSaysWhatWentWrong) {
@@ -71,8 +70,8 @@ TEST_F(OutputTableTest, AFailureKeepsTheRowsBeforeItAndSaysWhatWentWrong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(name);
-        if (c.write) WriteAll(name, Headers + c.rows);
-        const ShownOutputTable table = ReadOutputTable(name, OutputTableColumns());
+        if (c.write) WriteText(name, Headers + c.rows);
+        const ShownOutputTable table = ReadOutputTable(model, name, OutputTableColumns(model));
         EXPECT_EQ(c.kept, table.rows);
         EXPECT_EQ(static_cast<std::size_t>(c.kept) * 5, table.values.size());
         // The reader's message comes first; a line naming the file and row may follow.
@@ -85,35 +84,35 @@ TEST_F(OutputTableTest, AFailureKeepsTheRowsBeforeItAndSaysWhatWentWrong) {
         }
     }
     // The failed file was closed: a good one reads from its start.
-    WriteAll(name, Headers + "1 2 3 4 5\r\n");
-    EXPECT_EQ(1, ReadOutputTable(name, OutputTableColumns()).rows);
+    WriteText(name, Headers + "1 2 3 4 5\r\n");
+    EXPECT_EQ(1, ReadOutputTable(model, name, OutputTableColumns(model)).rows);
 }
 
 TEST_F(OutputTableTest, ARereadReplacesTheRowsAndKeepsTheGivenColumns) {
-    WriteAll(name, Headers + "1 2 3 4 5\r\n6 7 8 9 10\r\n");
-    ShownOutputTable table = ReadOutputTable(name, OutputTableColumns());
+    WriteText(name, Headers + "1 2 3 4 5\r\n6 7 8 9 10\r\n");
+    ShownOutputTable table = ReadOutputTable(model, name, OutputTableColumns(model));
     table.names[1] = "kept";
-    WriteAll(name, Headers + "11 12 13 14 15\r\n");
-    table = ReadOutputTable(name, std::move(table));
+    WriteText(name, Headers + "11 12 13 14 15\r\n");
+    table = ReadOutputTable(model, name, std::move(table));
     EXPECT_EQ("kept", table.names[1]);
     ASSERT_EQ(1, table.rows);
     EXPECT_EQ((std::vector<double>{11, 12, 13, 14, 15}), table.values);
 }
 
 TEST_F(OutputTableTest, EachRowUnroundedUntilTheCallerStops) {
-    WriteAll(name, Headers + "0.123456789012345678 1.23456789 3 4 5\r\n6 7 8 9 10\r\n11 12 13 14 15\r\n");
+    WriteText(name, Headers + "0.123456789012345678 1.23456789 3 4 5\r\n6 7 8 9 10\r\n11 12 13 14 15\r\n");
     std::vector<std::vector<double>> rows;
-    ForEachOutputRow(name, [&rows](const double* row) {
+    ForEachOutputRow(model, name, [&rows](const double* row) {
         rows.emplace_back(row, row + 5);
         return rows.size() < 2;
     });
     EXPECT_EQ((std::vector<std::vector<double>>{{0.123456789012345678, 1.23456789, 3, 4, 5}, {6, 7, 8, 9, 10}}), rows);
 
-    WriteAll(name, Headers + "1 2 x 4 5\r\n");
-    EXPECT_THROW(ForEachOutputRow(name, [](const double*) { return true; }), EInOutError);
-    WriteAll(name, Headers + "1 2 3 4 5\r\n");
+    WriteText(name, Headers + "1 2 x 4 5\r\n");
+    EXPECT_THROW(ForEachOutputRow(model, name, [](const double*) { return true; }), EInOutError);
+    WriteText(name, Headers + "1 2 3 4 5\r\n");
     int count = 0;
-    ForEachOutputRow(name, [&count](const double*) { return ++count > 0; });
+    ForEachOutputRow(model, name, [&count](const double*) { return ++count > 0; });
     EXPECT_EQ(1, count) << "the file that failed was closed";
 }
 

@@ -1,4 +1,3 @@
-#include "desktop/desktop_model.h"
 #include "fileio/param_file.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +16,8 @@
 namespace fex {
 namespace {
 
-using testing::ReadAll;
-using testing::WriteAll;
+using testing::ReadText;
+using testing::WriteText;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -52,42 +51,43 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-class ParamFile : public testing::ModelTest {
+class ParamFile : public testing::SimulationTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        ns = ModelDef.NumStates;
-        np = ModelDef.NumParams;
+        SimulationTest::SetUp();
+        ns = model.ModelDef.NumStates;
+        np = model.ModelDef.NumParams;
         std::mt19937_64 random(11);
         std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
         std::uniform_int_distribution<int> exponent(-30, 30);
         for (int i = 1; i <= ns; ++i) {
-            StateVars[i].Value = mantissa(random) * std::pow(10.0, exponent(random));
-            StateVars[i].HoldConstant = i % 3 == 0;
-            StateVars[i].Reset = i % 4 == 1;
+            model.StateVars[i].Value = mantissa(random) * std::pow(10.0, exponent(random));
+            model.StateVars[i].HoldConstant = i % 3 == 0;
+            model.StateVars[i].Reset = i % 4 == 1;
         }
-        for (int j = 1; j <= np; ++j) ParamVars[j].Value = mantissa(random) * std::pow(10.0, exponent(random));
-        StateVars[2].Value = 0.0;
-        ParamVars[3].Value = 1.0 / 3.0;
-        TotalResidual = 12.5;
+        for (int j = 1; j <= np; ++j) model.ParamVars[j].Value = mantissa(random) * std::pow(10.0, exponent(random));
+        model.StateVars[2].Value = 0.0;
+        model.ParamVars[3].Value = 1.0 / 3.0;
+        model.TotalResidual = 12.5;
         name = folder.File("set.par");
     }
 
     // Reads into fresh copies of the model's arrays, as the reload dialog does.
     void ReadCopies(const std::string& fileName) {
-        states = StateVars;
-        params = ParamVars;
-        for (int i = 1; i <= ns; ++i) states[i] = {StateVars[i].Name, -1, StateVars[i].Units, StateVars[i].Symbol, true, true};
+        states = model.StateVars;
+        params = model.ParamVars;
+        for (int i = 1; i <= ns; ++i)
+            states[i] = {model.StateVars[i].Name, -1, model.StateVars[i].Units, model.StateVars[i].Symbol, true, true};
         for (int j = 1; j <= np; ++j) params[j].Value = -1;
         residual = -1;
-        ReadParamFile(fileName, np, params, residual, states, ns);
+        ReadParamFile(model.ModelDef, fileName, np, params, residual, states, ns);
     }
 
     std::string WrittenLines(const std::function<void(std::vector<std::string>&)>& edit) {
-        WriteParamFile(name, np, ParamVars, TotalResidual, StateVars, ns);
-        auto lines = Lines(ReadAll(name));
+        WriteParamFile(model.ModelDef, name, np, model.ParamVars, model.TotalResidual, model.StateVars, ns);
+        auto lines = Lines(ReadText(name));
         edit(lines);
-        WriteAll(name, Joined(lines));
+        WriteText(name, Joined(lines));
         return name;
     }
 
@@ -100,10 +100,8 @@ protected:
 };
 
 TEST_F(ParamFile, LayoutOfTheWrittenFile) {
-    ParamsChanged = true;
-    WriteParamFile(name, np, ParamVars, TotalResidual, StateVars, ns);
-    EXPECT_FALSE(ParamsChanged);
-    const std::string text = ReadAll(name);
+    WriteParamFile(model.ModelDef, name, np, model.ParamVars, model.TotalResidual, model.StateVars, ns);
+    const std::string text = ReadText(name);
     const auto lines = Lines(text);
     ASSERT_EQ(lines.size(), 175u);
     EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
@@ -112,11 +110,11 @@ TEST_F(ParamFile, LayoutOfTheWrittenFile) {
               "                    ");
     for (int i = 1; i <= ns; ++i) {
         ASSERT_EQ(lines[i].size(), 129u) << i;
-        EXPECT_EQ(lines[i].substr(0, 26), TextLeft25(StateVars[i].Name) + " ");
-        EXPECT_EQ(lines[i].substr(26, 26), TextLeft25(FormatScientific(StateVars[i].Value, 15)) + " ");
-        EXPECT_EQ(lines[i].substr(52, 26), TextLeft25(StateVars[i].Units) + " ");
-        EXPECT_EQ(lines[i].substr(78), TextLeft25(StateVars[i].HoldConstant ? "True" : "False") + " " +
-                                           TextLeft25(StateVars[i].Reset ? "True" : "False"));
+        EXPECT_EQ(lines[i].substr(0, 26), TextLeft25(model.StateVars[i].Name) + " ");
+        EXPECT_EQ(lines[i].substr(26, 26), TextLeft25(FormatScientific(model.StateVars[i].Value, 15)) + " ");
+        EXPECT_EQ(lines[i].substr(52, 26), TextLeft25(model.StateVars[i].Units) + " ");
+        EXPECT_EQ(lines[i].substr(78), TextLeft25(model.StateVars[i].HoldConstant ? "True" : "False") + " " +
+                                           TextLeft25(model.StateVars[i].Reset ? "True" : "False"));
     }
     EXPECT_EQ(lines[2].substr(26, 26), "0.00000000000000E+000     ");
     for (int j = 1; j <= np; ++j) ASSERT_EQ(lines[ns + j].size(), 77u) << j;
@@ -125,17 +123,16 @@ TEST_F(ParamFile, LayoutOfTheWrittenFile) {
 }
 
 TEST_F(ParamFile, RoundTripTo15DigitsWithFlags) {
-    WriteParamFile(name, np, ParamVars, TotalResidual, StateVars, ns);
-    ParamsChanged = true;
+    WriteParamFile(model.ModelDef, name, np, model.ParamVars, model.TotalResidual, model.StateVars, ns);
     ReadCopies(name);
-    EXPECT_FALSE(ParamsChanged);
     for (int i = 1; i <= ns; ++i) {
-        EXPECT_EQ(FormatScientific(states[i].Value, 15), FormatScientific(StateVars[i].Value, 15)) << i;
-        EXPECT_EQ(states[i].HoldConstant, StateVars[i].HoldConstant) << i;
-        EXPECT_EQ(states[i].Reset, StateVars[i].Reset) << i;
-        EXPECT_EQ(states[i].Name, StateVars[i].Name);
+        EXPECT_EQ(FormatScientific(states[i].Value, 15), FormatScientific(model.StateVars[i].Value, 15)) << i;
+        EXPECT_EQ(states[i].HoldConstant, model.StateVars[i].HoldConstant) << i;
+        EXPECT_EQ(states[i].Reset, model.StateVars[i].Reset) << i;
+        EXPECT_EQ(states[i].Name, model.StateVars[i].Name);
     }
-    for (int j = 1; j <= np; ++j) EXPECT_EQ(FormatScientific(params[j].Value, 15), FormatScientific(ParamVars[j].Value, 15)) << j;
+    for (int j = 1; j <= np; ++j)
+        EXPECT_EQ(FormatScientific(params[j].Value, 15), FormatScientific(model.ParamVars[j].Value, 15)) << j;
     EXPECT_EQ(residual, 12.5);
 }
 
@@ -160,7 +157,7 @@ TEST_F(ParamFile, HeaderVariants) {
         WrittenLines([&](std::vector<std::string>& lines) { lines[0] = header; });
         if (accepted) {
             ReadCopies(name);
-            EXPECT_EQ(FormatScientific(states[1].Value, 15), FormatScientific(StateVars[1].Value, 15));
+            EXPECT_EQ(FormatScientific(states[1].Value, 15), FormatScientific(model.StateVars[1].Value, 15));
             continue;
         }
         try {
@@ -196,7 +193,7 @@ TEST_F(ParamFile, FlagsByTheirFirstLetter) {
     }
     EXPECT_FALSE(states[20].HoldConstant);
     EXPECT_FALSE(states[20].Reset);
-    EXPECT_EQ(states[21].HoldConstant, StateVars[21].HoldConstant);
+    EXPECT_EQ(states[21].HoldConstant, model.StateVars[21].HoldConstant);
     EXPECT_FALSE(states[21].Reset);
 }
 
@@ -213,9 +210,9 @@ TEST_F(ParamFile, Residual) {
         ReadCopies(name);
         EXPECT_EQ(residual, expected);
     }
-    TotalResidual = 0;
-    WriteParamFile(name, np, ParamVars, TotalResidual, StateVars, ns);
-    EXPECT_EQ(Lines(ReadAll(name)).back(), "Total Residual            0                        ");
+    model.TotalResidual = 0;
+    WriteParamFile(model.ModelDef, name, np, model.ParamVars, model.TotalResidual, model.StateVars, ns);
+    EXPECT_EQ(Lines(ReadText(name)).back(), "Total Residual            0                        ");
     ReadCopies(name);
     EXPECT_EQ(residual, 999);
 }
@@ -246,20 +243,20 @@ TEST_F(ParamFile, StatesByColumnParametersAnywhereAfterTheName) {
 }
 
 TEST_F(ParamFile, LineEndsAndFileEndsOfEveryKind) {
-    WriteParamFile(name, np, ParamVars, TotalResidual, StateVars, ns);
-    std::string text = ReadAll(name);
+    WriteParamFile(model.ModelDef, name, np, model.ParamVars, model.TotalResidual, model.StateVars, ns);
+    std::string text = ReadText(name);
     std::string lf;
     for (char c : text)
         if (c != '\r') lf += c;
     lf.pop_back();  // no final line end
-    WriteAll(name, lf);
+    WriteText(name, lf);
     ReadCopies(name);
-    EXPECT_EQ(FormatScientific(states[ns].Value, 15), FormatScientific(StateVars[ns].Value, 15));
-    EXPECT_EQ(FormatScientific(params[np].Value, 15), FormatScientific(ParamVars[np].Value, 15));
+    EXPECT_EQ(FormatScientific(states[ns].Value, 15), FormatScientific(model.StateVars[ns].Value, 15));
+    EXPECT_EQ(FormatScientific(params[np].Value, 15), FormatScientific(model.ParamVars[np].Value, 15));
     EXPECT_EQ(residual, 12.5);
 }
 
-// A failing read leaves the arrays, the residual and ParamsChanged as they were.
+// A failing read leaves the arrays and the residual as they were.
 TEST_F(ParamFile, FailedReadChangesNothing) {
     struct Case {
         const char* what;
@@ -282,30 +279,27 @@ TEST_F(ParamFile, FailedReadChangesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WrittenLines(c.edit);
-        const TStateArray statesBefore = StateVars;
-        const TParamArray paramsBefore = ParamVars;
-        TotalResidual = 3.5;
-        ParamsChanged = true;
+        const TStateArray statesBefore = model.StateVars;
+        const TParamArray paramsBefore = model.ParamVars;
+        model.TotalResidual = 3.5;
         try {
-            ReadParamFile(name, np, ParamVars, TotalResidual, StateVars, ns);
+            ReadParamFile(model.ModelDef, name, np, model.ParamVars, model.TotalResidual, model.StateVars, ns);
             ADD_FAILURE() << "no error";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), c.message + ("\nParameter file " + name + ", line " + std::to_string(c.line)));
         }
-        EXPECT_TRUE(SameStates(StateVars, statesBefore));
-        EXPECT_TRUE(SameParams(ParamVars, paramsBefore));
-        EXPECT_EQ(TotalResidual, 3.5);
-        EXPECT_TRUE(ParamsChanged);
-        TotalResidual = 12.5;
+        EXPECT_TRUE(SameStates(model.StateVars, statesBefore));
+        EXPECT_TRUE(SameParams(model.ParamVars, paramsBefore));
+        EXPECT_EQ(model.TotalResidual, 3.5);
+        model.TotalResidual = 12.5;
     }
-    ParamsChanged = true;
     try {
-        ReadParamFile(folder.File("absent.par"), np, ParamVars, TotalResidual, StateVars, ns);
+        ReadParamFile(model.ModelDef, folder.File("absent.par"), np, model.ParamVars, model.TotalResidual,
+                      model.StateVars, ns);
         ADD_FAILURE() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.Message(), "File not found");
     }
-    EXPECT_TRUE(ParamsChanged);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cfenv>
 #include <cmath>
 
-#include "desktop/desktop_model.h"
 #include "model/exceptions.h"
 #include "model/fpfault.h"
 

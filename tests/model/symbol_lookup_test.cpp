@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "desktop/desktop_model.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
 
@@ -10,36 +9,36 @@ namespace {
 class SymbolLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetModelData();
-        ModelDef.NumStates = 3;
-        ModelDef.NumDrivers = 2;
-        ModelDef.NumParams = 2;
-        ModelDef.NumProcesses = 5;
-        StateVars[1].Symbol = "Cf";
-        StateVars[2].Symbol = "Dup";
-        StateVars[3].Symbol = "Dup";
-        StateVars[4].Symbol = "Beyond";
-        DriverVars[1].Symbol = "Ca";
-        DriverVars[2].Symbol = "DNH4";
-        ParamVars[1].Symbol = "mF";
-        ParamVars[2].Symbol = "rg";
-        for (int i = 1; i <= 3; ++i) ProcessVars[i].Symbol = "d" + StateVars[i].Symbol + "dt";
-        ProcessVars[4].Symbol = "Ta";
-        ProcessVars[5].Symbol = "Hd";
+        model.ModelDef.NumStates = 3;
+        model.ModelDef.NumDrivers = 2;
+        model.ModelDef.NumParams = 2;
+        model.ModelDef.NumProcesses = 5;
+        model.StateVars[1].Symbol = "Cf";
+        model.StateVars[2].Symbol = "Dup";
+        model.StateVars[3].Symbol = "Dup";
+        model.StateVars[4].Symbol = "Beyond";
+        model.DriverVars[1].Symbol = "Ca";
+        model.DriverVars[2].Symbol = "DNH4";
+        model.ParamVars[1].Symbol = "mF";
+        model.ParamVars[2].Symbol = "rg";
+        for (int i = 1; i <= 3; ++i) model.ProcessVars[i].Symbol = "d" + model.StateVars[i].Symbol + "dt";
+        model.ProcessVars[4].Symbol = "Ta";
+        model.ProcessVars[5].Symbol = "Hd";
     }
-    void TearDown() override { ResetModelData(); }
+
+    ModelData model;
 };
 
 TEST_F(SymbolLookup, FindsFirstAndLastEntriesOfEachKind) {
-    EXPECT_EQ(FindSymbolIndex(skState, "Cf"), 1);
-    EXPECT_EQ(FindSymbolIndex(skDriver, "Ca"), 1);
-    EXPECT_EQ(FindSymbolIndex(skDriver, "DNH4"), 2);
-    EXPECT_EQ(FindSymbolIndex(skParam, "rg"), 2);
-    EXPECT_EQ(FindSymbolIndex(skProcess, "Ta"), 4);
-    EXPECT_EQ(FindSymbolIndex(skProcess, "Hd"), 5);
+    EXPECT_EQ(FindSymbolIndex(model, skState, "Cf"), 1);
+    EXPECT_EQ(FindSymbolIndex(model, skDriver, "Ca"), 1);
+    EXPECT_EQ(FindSymbolIndex(model, skDriver, "DNH4"), 2);
+    EXPECT_EQ(FindSymbolIndex(model, skParam, "rg"), 2);
+    EXPECT_EQ(FindSymbolIndex(model, skProcess, "Ta"), 4);
+    EXPECT_EQ(FindSymbolIndex(model, skProcess, "Hd"), 5);
 }
 
-TEST_F(SymbolLookup, LastOfDuplicatesWins) { EXPECT_EQ(FindSymbolIndex(skState, "Dup"), 3); }
+TEST_F(SymbolLookup, LastOfDuplicatesWins) { EXPECT_EQ(FindSymbolIndex(model, skState, "Dup"), 3); }
 
 TEST_F(SymbolLookup, MissesRaiseTheExactMessage) {
     struct Case {
@@ -56,7 +55,7 @@ TEST_F(SymbolLookup, MissesRaiseTheExactMessage) {
     };
     for (const auto& c : misses) {
         try {
-            FindSymbolIndex(c.kind, c.symbol);
+            FindSymbolIndex(model, c.kind, c.symbol);
             ADD_FAILURE() << "found " << c.symbol;
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), std::string("Could not find symbol, ") + c.symbol + " in array.");
