@@ -8,12 +8,11 @@
 #include "cli/runner_options.h"
 #include "engine/run_controller.h"
 #include "cli/run_interruption.h"
-#include "engine/run_option_checks.h"
 #include "engine/run_preflight.h"
+#include "engine/run_settings.h"
 #include "engine/simulation.h"
 #include "equations/model_definitions.h"
 #include "fileio/driver_file.h"
-#include "fileio/number_parse.h"
 #include "fileio/file_identity.h"
 #include "fileio/number_format.h"
 #include "fileio/param_file.h"
@@ -73,44 +72,6 @@ private:
     std::string program_;
 };
 
-void ApplyOptions(ModelData& m, const RunnerOptions& o, std::ostream& err) {
-    TRunOptions& run = m.RunOptions;
-    const auto warn = [&](const std::optional<std::string>& warning) {
-        if (warning && !o.quiet) err << *warning << '\n';
-    };
-    if (o.start) m.StartTime = ParseIntegerText(*o.start);
-    if (o.stop) m.StopTime = ParseIntegerText(*o.stop);
-
-    const bool special = o.repeatDrivers || o.resetStates || o.holdStates || o.steadyState || o.checkTime;
-    if (special) run.NormalRun = false;
-    if (o.repeatDrivers) {
-        run.RepeatDrivers = true;
-        run.RepeatDriversEvery = ParseIntegerText(*o.repeatDrivers);
-    }
-    if (o.resetStates) {
-        run.ResetStates = true;
-        run.ResetStatesEvery = ParseIntegerText(*o.resetStates);
-    }
-    if (o.holdStates) run.HoldStatesConstant = true;
-    if (o.steadyState) {
-        run.RunToSteadyState = true;
-        run.SSCriteria = ParseFloatText(*o.steadyState) / 100;
-    }
-    if (o.checkTime) {
-        run.RunToSteadyState = true;
-        run.SSCheckTime = ParseIntegerText(*o.checkTime);
-    }
-
-    if (o.endOnly) run.OutputEndOnly = true;
-    if (o.append) run.AppendOutput = true;
-
-    if (o.timeStep) warn(ApplyTimeStepText(m, *o.timeStep));
-    if (o.discreteStep) warn(ApplyDiscreteStepText(m, *o.discreteStep));
-    if (o.outputStep) warn(ApplyOutputStepText(m, *o.outputStep));
-    if (o.outputOffset) warn(ApplyOutputOffsetText(m, *o.outputOffset));
-    if (o.errorMult) warn(ApplyErrorMultText(m, *o.errorMult));
-}
-
 std::string MessageOf(const std::exception& error) { return error.what(); }
 
 // Names that would make the run or --save-par destroy an input or the output just written.
@@ -165,7 +126,10 @@ int RunFromCommandLine(std::string_view program, const std::vector<std::string>&
         return ExitFailed;
     }
 
-    ApplyOptions(m, options, err);
+    for (const std::string& warning : ApplyRunSettings(*sim, options.run)) {
+        if (!options.quiet) err << warning << '\n';
+    }
+    if (options.append) m.RunOptions.AppendOutput = true;
 
     try {
         BatchHost host(err, program, errIsTerminal && !options.quiet);

@@ -1,6 +1,8 @@
 #include "cli/runner_options.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "fileio/number_parse.h"
 #include "model/exceptions.h"
@@ -15,24 +17,28 @@ struct OptionEntry {
     const char* name;
     Kind kind;
     std::string* text = nullptr;
-    std::optional<std::string>* number = nullptr;
+    std::optional<double>* real = nullptr;
+    std::optional<std::int64_t>* whole = nullptr;
     bool* flag = nullptr;
 };
 
-void CheckValue(const OptionEntry& entry, const std::string& value) {
+void ReadValue(const OptionEntry& entry, const std::string& value) {
     const std::string option = std::string("--") + entry.name;
     try {
         switch (entry.kind) {
-            case Kind::Float: ParseFloatText(value); break;
+            case Kind::Float: *entry.real = ParseFloatText(value); break;
             case Kind::Percent:
-                if (!(ParseFloatText(value) >= 0.0)) throw RunnerUsageError(option + " takes a percentage of at least 0");
+                *entry.real = ParseFloatText(value);
+                if (!(**entry.real >= 0.0)) throw RunnerUsageError(option + " takes a percentage of at least 0");
                 break;
-            case Kind::Integer: ParseIntegerText(value); break;
+            case Kind::Integer: *entry.whole = ParseIntegerText(value); break;
             case Kind::Time:
-                if (ParseIntegerText(value) < 0) throw RunnerUsageError(option + " takes a whole number of at least 0");
+                *entry.whole = ParseIntegerText(value);
+                if (**entry.whole < 0) throw RunnerUsageError(option + " takes a whole number of at least 0");
                 break;
             case Kind::Text:
                 if (value.empty()) throw RunnerUsageError(option + " takes a file name");
+                *entry.text = value;
                 break;
             case Kind::Flag: break;
         }
@@ -45,27 +51,28 @@ void CheckValue(const OptionEntry& entry, const std::string& value) {
 
 RunnerOptions ParseRunnerArguments(const std::vector<std::string>& args) {
     RunnerOptions o;
+    RunSettings& r = o.run;
     const OptionEntry entries[] = {
         {"par", Kind::Text, &o.paramFile},
         {"drivers", Kind::Text, &o.driverFile},
         {"output", Kind::Text, &o.outputFile},
         {"save-par", Kind::Text, &o.saveParamFile},
-        {"start", Kind::Time, nullptr, &o.start},
-        {"stop", Kind::Time, nullptr, &o.stop},
-        {"time-step", Kind::Float, nullptr, &o.timeStep},
-        {"discrete-step", Kind::Float, nullptr, &o.discreteStep},
-        {"output-step", Kind::Float, nullptr, &o.outputStep},
-        {"output-offset", Kind::Time, nullptr, &o.outputOffset},
-        {"error-mult", Kind::Integer, nullptr, &o.errorMult},
-        {"repeat-drivers", Kind::Integer, nullptr, &o.repeatDrivers},
-        {"reset-states", Kind::Integer, nullptr, &o.resetStates},
-        {"steady-state", Kind::Percent, nullptr, &o.steadyState},
-        {"check-time", Kind::Integer, nullptr, &o.checkTime},
-        {"end-only", Kind::Flag, nullptr, nullptr, &o.endOnly},
-        {"append", Kind::Flag, nullptr, nullptr, &o.append},
-        {"hold-states", Kind::Flag, nullptr, nullptr, &o.holdStates},
-        {"quiet", Kind::Flag, nullptr, nullptr, &o.quiet},
-        {"help", Kind::Flag, nullptr, nullptr, &o.help},
+        {"start", Kind::Time, nullptr, nullptr, &r.start},
+        {"stop", Kind::Time, nullptr, nullptr, &r.stop},
+        {"time-step", Kind::Float, nullptr, &r.timeStep},
+        {"discrete-step", Kind::Float, nullptr, &r.discreteStep},
+        {"output-step", Kind::Float, nullptr, &r.outputStep},
+        {"output-offset", Kind::Time, nullptr, nullptr, &r.outputOffset},
+        {"error-mult", Kind::Integer, nullptr, nullptr, &r.errorMult},
+        {"repeat-drivers", Kind::Integer, nullptr, nullptr, &r.repeatDrivers},
+        {"reset-states", Kind::Integer, nullptr, nullptr, &r.resetStates},
+        {"steady-state", Kind::Percent, nullptr, &r.steadyState},
+        {"check-time", Kind::Integer, nullptr, nullptr, &r.checkTime},
+        {"end-only", Kind::Flag, nullptr, nullptr, nullptr, &r.endOnly},
+        {"append", Kind::Flag, nullptr, nullptr, nullptr, &o.append},
+        {"hold-states", Kind::Flag, nullptr, nullptr, nullptr, &r.holdStates},
+        {"quiet", Kind::Flag, nullptr, nullptr, nullptr, &o.quiet},
+        {"help", Kind::Flag, nullptr, nullptr, nullptr, &o.help},
     };
 
     for (std::size_t k = 0; k < args.size(); ++k) {
@@ -91,23 +98,18 @@ RunnerOptions ParseRunnerArguments(const std::vector<std::string>& args) {
         } else {
             throw RunnerUsageError("--" + name + " needs a value");
         }
-        CheckValue(*entry, value);
-        if (entry->text != nullptr) {
-            *entry->text = value;
-        } else {
-            *entry->number = value;
-        }
+        ReadValue(*entry, value);
     }
     if (o.help) return o;
 
     if (o.paramFile.empty()) throw RunnerUsageError("--par is required");
     if (o.driverFile.empty()) throw RunnerUsageError("--drivers is required");
     if (o.outputFile.empty()) throw RunnerUsageError("--output is required");
-    const int start = o.start ? ParseIntegerText(*o.start) : 1;
-    const int stop = o.stop ? ParseIntegerText(*o.stop) : 2;
-    if (stop <= start) throw RunnerUsageError("the stop time must be greater than the start time");
+    if (r.stop.value_or(2) <= r.start.value_or(1)) {
+        throw RunnerUsageError("the stop time must be greater than the start time");
+    }
     // Without a check time the criterion would be tested at no time at all.
-    if (o.steadyState && !o.checkTime) throw RunnerUsageError("--steady-state needs --check-time");
+    if (r.steadyState && !r.checkTime) throw RunnerUsageError("--steady-state needs --check-time");
     return o;
 }
 

@@ -1,34 +1,22 @@
 #pragma once
 
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/run_settings.h"
+
 namespace fex {
 
-// The command line of the batch runner. Numbers stay texts: they are applied later with
-// the checks of the window and the options dialog, which take texts.
+// The command line of the batch runner, its numbers read as the run's settings.
 struct RunnerOptions {
     std::string paramFile;
     std::string driverFile;
     std::string outputFile;
     std::string saveParamFile;
-    std::optional<std::string> start;
-    std::optional<std::string> stop;
-    std::optional<std::string> timeStep;
-    std::optional<std::string> discreteStep;
-    std::optional<std::string> outputStep;
-    std::optional<std::string> outputOffset;
-    std::optional<std::string> errorMult;
-    std::optional<std::string> repeatDrivers;
-    std::optional<std::string> resetStates;
-    std::optional<std::string> steadyState;
-    std::optional<std::string> checkTime;
-    bool endOnly = false;
+    RunSettings run;
     bool append = false;
-    bool holdStates = false;
     bool quiet = false;
     bool help = false;
 };

@@ -137,17 +137,6 @@ inline std::optional<std::string> OutputSpaceProblem() { return OutputSpaceProbl
 inline void CheckOutputStep(double& step) { CheckOutputStep(Model, step); }
 inline void CheckDiscreteStep(double& step) { CheckDiscreteStep(Model, step); }
 inline void CheckOutputOffset(double offset) { CheckOutputOffset(Model, offset); }
-inline std::optional<std::string> ApplyOutputStepText(std::string_view text) {
-    return ApplyOutputStepText(Model, text);
-}
-inline std::optional<std::string> ApplyOutputOffsetText(std::string_view text) {
-    return ApplyOutputOffsetText(Model, text);
-}
-inline std::optional<std::string> ApplyTimeStepText(std::string_view text) { return ApplyTimeStepText(Model, text); }
-inline std::optional<std::string> ApplyDiscreteStepText(std::string_view text) {
-    return ApplyDiscreteStepText(Model, text);
-}
-inline std::optional<std::string> ApplyErrorMultText(std::string_view text) { return ApplyErrorMultText(Model, text); }
 
 inline void ODEIntegrator(StateVector& ystart, int n, double& h, double x1, double x2, double tdrv, double eps,
                           double hmin, int& nok, int& nbad, TDriverArray& drivers, const TParamArray& params) {

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
-#include "fileio/number_parse.h"
+#include "fileio/number_format.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
 
@@ -52,6 +53,16 @@ void CheckStep(const ModelData& model, double& step, const StepMessages& message
 
 bool IsPositive(double value) { return value > 0.0; }  // false for NaN as well
 
+// The model keeps the offset and the multiplier as int; their boxes take no other number.
+bool FitsInt(std::int64_t value) {
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
+// A number beyond int refused in the words the boxes use for a text that is no whole number.
+std::string NotAWholeNumber(std::int64_t value) {
+    return "'" + FormatGeneral(static_cast<double>(value), 17) + "' is not a valid integer value";
+}
+
 }  // namespace
 
 void CheckOutputStep(const ModelData& model, double& step) { CheckStep(model, step, OutputStepMessages); }
@@ -62,40 +73,9 @@ void CheckOutputOffset(const ModelData& model, double offset) {
     if (offset > model.StopTime) throw Exception("Output offset is greater than simulation length. ");
 }
 
-std::optional<std::string> ApplyOutputStepText(ModelData& model, std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    double step = model.RunOptions.OutputStep;
-    try {
-        step = ParseFloatText(text);
-        CheckOutputStep(model, step);
-        model.RunOptions.OutputStep = step;
-    } catch (const Exception& error) {
-        model.RunOptions.OutputStep = step;
-        return "Invalid output time step. " + error.Message();
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> ApplyOutputOffsetText(ModelData& model, std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    try {
-        const double offset = ParseIntegerText(text);
-        CheckOutputOffset(model, offset);
-        model.RunOptions.OutputOffset = offset;
-    } catch (const Exception& error) {
-        model.RunOptions.OutputOffset = model.RunOptions.TimeStep;
-        return "Invalid output offset. " + error.Message() + "Output offset reset to simulation time step. ";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> ApplyTimeStepText(ModelData& model, std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    const double value = ParseFloatText(text);
+std::optional<std::string> ApplyTimeStep(ModelData& model, double value) {
     if (!IsPositive(value)) return std::string(MsgTimeStepNotPositive);
     model.RunOptions.TimeStep = value;
-    model.RunReady = false;
-    model.OutputAvailable = false;
     try {
         CheckOutputStep(model, model.RunOptions.OutputStep);
     } catch (const EStepError& error) {
@@ -105,13 +85,9 @@ std::optional<std::string> ApplyTimeStepText(ModelData& model, std::string_view 
     return std::nullopt;
 }
 
-std::optional<std::string> ApplyDiscreteStepText(ModelData& model, std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    const double value = ParseFloatText(text);
+std::optional<std::string> ApplyDiscreteStep(ModelData& model, double value) {
     if (!IsPositive(value)) return std::string(MsgDiscreteStepNotPositive);
     model.RunOptions.DiscreteStep = value;
-    model.RunReady = false;
-    model.OutputAvailable = false;
     try {
         CheckDiscreteStep(model, model.RunOptions.DiscreteStep);
     } catch (const EStepError& error) {
@@ -121,10 +97,39 @@ std::optional<std::string> ApplyDiscreteStepText(ModelData& model, std::string_v
     return std::nullopt;
 }
 
-std::optional<std::string> ApplyErrorMultText(ModelData& model, std::string_view text) {
-    const int value = ParseIntegerText(text);
+std::optional<std::string> ApplyOutputStep(ModelData& model, double value) {
+    double step = value;
+    try {
+        CheckOutputStep(model, step);
+    } catch (const EStepError& error) {
+        model.RunOptions.OutputStep = step;
+        return MsgInvalidOutputStep + error.Message();
+    }
+    model.RunOptions.OutputStep = step;
+    return std::nullopt;
+}
+
+std::optional<std::string> ApplyOutputOffset(ModelData& model, std::int64_t value) {
+    if (!FitsInt(value)) return ResetOutputOffset(model, NotAWholeNumber(value));
+    const double offset = static_cast<double>(value);
+    try {
+        CheckOutputOffset(model, offset);
+    } catch (const Exception& error) {
+        return ResetOutputOffset(model, error.Message());
+    }
+    model.RunOptions.OutputOffset = offset;
+    return std::nullopt;
+}
+
+std::string ResetOutputOffset(ModelData& model, const std::string& reason) {
+    model.RunOptions.OutputOffset = model.RunOptions.TimeStep;
+    return "Invalid output offset. " + reason + "Output offset reset to simulation time step. ";
+}
+
+std::optional<std::string> ApplyErrorMult(ModelData& model, std::int64_t value) {
+    if (!FitsInt(value)) throw EConvertError(NotAWholeNumber(value));
     if (value <= 0) return std::string(MsgErrorMultNotPositive);
-    model.RunOptions.ErrorMult = value;
+    model.RunOptions.ErrorMult = static_cast<int>(value);
     return std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "model/stypes.h"
 
@@ -17,33 +17,35 @@ void CheckDiscreteStep(const ModelData& model, double& step);
 // Raises the base Exception when the offset lies beyond StopTime.
 void CheckOutputOffset(const ModelData& model, double offset);
 
-// What the options dialog does when the user leaves one of its number boxes (or presses
-// Enter in it), shared with the command-line runner. Each applies the text to RunOptions
-// with the dialog's checks and corrections and returns the warning to show, if any; an
-// empty text changes nothing. The caller refreshes its controls afterwards.
+// Each option set on the model with the checks and corrections of the options dialog;
+// each returns the warning to show, if any.
 
-// Output time step box. A text that is not a number keeps the previous output step.
-std::optional<std::string> ApplyOutputStepText(ModelData& model, std::string_view text);
+// A time step that is not positive is refused. Otherwise sets TimeStep and re-checks the
+// output step, which a failed check sets to the time step.
+std::optional<std::string> ApplyTimeStep(ModelData& model, double value);
 
-// Output offset box (a whole number). A failed conversion or check sets the offset to
-// the time step.
-std::optional<std::string> ApplyOutputOffsetText(ModelData& model, std::string_view text);
+// As the time step, with the discrete step checked instead of the output step.
+std::optional<std::string> ApplyDiscreteStep(ModelData& model, double value);
 
-// Integrator time step box, when the user has modified it. A text that is not a number
-// raises EConvertError and changes nothing; a value that is not positive is refused with
-// a warning. Otherwise sets TimeStep, clears RunReady and OutputAvailable (the caller
-// refreshes the main window) and re-checks the output step.
-std::optional<std::string> ApplyTimeStepText(ModelData& model, std::string_view text);
+// Sets the output step as the check corrects it.
+std::optional<std::string> ApplyOutputStep(ModelData& model, double value);
 
-// Discrete time step box, when the user has modified it; as the time step box, with the
-// discrete step checked instead of the output step.
-std::optional<std::string> ApplyDiscreteStepText(ModelData& model, std::string_view text);
+// A failed check, or a value that is no whole number of the model's, sets the offset to
+// the time step (ResetOutputOffset).
+std::optional<std::string> ApplyOutputOffset(ModelData& model, std::int64_t value);
 
-// Error multiplier box: a whole number; a text that is not one raises EConvertError and
-// changes nothing, a value that is not positive is refused with a warning.
-std::optional<std::string> ApplyErrorMultText(ModelData& model, std::string_view text);
+// What the options do with an offset they cannot take: the offset set to the time step,
+// and the warning that says why.
+std::string ResetOutputOffset(ModelData& model, const std::string& reason);
 
-// The refusals of the three boxes above.
+// A multiplier that is not positive is refused; one beyond the model's whole numbers
+// raises EConvertError, as its box does for a text that is none.
+std::optional<std::string> ApplyErrorMult(ModelData& model, std::int64_t value);
+
+// The prefix of the output step's warnings.
+inline constexpr const char* MsgInvalidOutputStep = "Invalid output time step. ";
+
+// The refusals of the time step, the discrete step and the error multiplier.
 inline constexpr const char* MsgTimeStepNotPositive =
     "Integrator time step must be greater than zero. Integrator time step left unchanged. ";
 inline constexpr const char* MsgDiscreteStepNotPositive =

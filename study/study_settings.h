@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run_settings.h"
 #include "study/calibration.h"
 #include "study/parameter_distribution.h"
 #include "study/sample_designs.h"
@@ -17,25 +18,9 @@ enum class MethodKind { Ensemble, Morris, Sobol, Calibrate, Mcmc };
 enum class ObjectiveKind { Wss, LogLik, Nse, Kge };
 enum class OutputMetric { Mean, Final, Sum, Max };
 
-// The batch runner's options by the same names; an option left out keeps the value of
-// the parameter file, as it does for the runner.
-struct RunSettings {
-    std::optional<std::int64_t> start;
-    std::optional<std::int64_t> stop;
-    std::optional<double> timeStep;
-    std::optional<double> discreteStep;
-    std::optional<double> outputStep;
-    std::optional<std::int64_t> outputOffset;
-    std::optional<std::int64_t> errorMult;
-    std::optional<std::int64_t> repeatDrivers;
-    std::optional<std::int64_t> resetStates;
-    std::optional<double> steadyState;
-    std::optional<std::int64_t> checkTime;
-    bool endOnly = false;
-    bool holdStates = false;
-
-    bool operator==(const RunSettings&) const = default;
-};
+// The [run] table: the batch runner's options by the same names; an option left out
+// keeps the value of the parameter file, as it does for the runner.
+using RunSettings = fex::RunSettings;
 
 struct ObjectiveSettings {
     ObjectiveKind kind = ObjectiveKind::Wss;

@@ -6,10 +6,9 @@
 #include <span>
 
 #include "analysis/fit_statistics.h"
-#include "engine/run_option_checks.h"
 #include "engine/run_preflight.h"
+#include "engine/run_settings.h"
 #include "engine/simulation.h"
-#include "fileio/number_format.h"
 #include "fileio/output_columns.h"
 #include "fileio/param_file.h"
 #include "model/calculate.h"
@@ -30,42 +29,6 @@ ObjectiveKind AnalysisKind(study::ObjectiveKind k) {
         case study::ObjectiveKind::Kge: return ObjectiveKind::Kge;
     }
     return ObjectiveKind::Wss;
-}
-
-// The run options as fexrun applies its command line: the special run's options switch
-// off the normal run, the steps go through the options dialog's checks.
-void ApplyRunSettings(ModelData& m, const study::RunSettings& r, std::vector<std::string>& warnings) {
-    TRunOptions& run = m.RunOptions;
-    const auto text = [](double v) { return FormatGeneral(v, 17); };
-    const auto warn = [&](const std::optional<std::string>& w) {
-        if (w) warnings.push_back(*w);
-    };
-    if (r.start) m.StartTime = static_cast<double>(*r.start);
-    if (r.stop) m.StopTime = static_cast<double>(*r.stop);
-    if (r.repeatDrivers || r.resetStates || r.holdStates || r.steadyState || r.checkTime) run.NormalRun = false;
-    if (r.repeatDrivers) {
-        run.RepeatDrivers = true;
-        run.RepeatDriversEvery = static_cast<int>(*r.repeatDrivers);
-    }
-    if (r.resetStates) {
-        run.ResetStates = true;
-        run.ResetStatesEvery = static_cast<int>(*r.resetStates);
-    }
-    if (r.holdStates) run.HoldStatesConstant = true;
-    if (r.steadyState) {
-        run.RunToSteadyState = true;
-        run.SSCriteria = *r.steadyState / 100;
-    }
-    if (r.checkTime) {
-        run.RunToSteadyState = true;
-        run.SSCheckTime = static_cast<int>(*r.checkTime);
-    }
-    if (r.endOnly) run.OutputEndOnly = true;
-    if (r.timeStep) warn(ApplyTimeStepText(m, text(*r.timeStep)));
-    if (r.discreteStep) warn(ApplyDiscreteStepText(m, text(*r.discreteStep)));
-    if (r.outputStep) warn(ApplyOutputStepText(m, text(*r.outputStep)));
-    if (r.outputOffset) warn(ApplyOutputOffsetText(m, text(static_cast<double>(*r.outputOffset))));
-    if (r.errorMult) warn(ApplyErrorMultText(m, text(static_cast<double>(*r.errorMult))));
 }
 
 std::size_t AddColumn(std::vector<std::string>& columns, const std::string& symbol) {
@@ -111,7 +74,7 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
         if (std::string_view(e.what()).find(m.ParamFileName) != std::string_view::npos) throw;
         throw EInOutError("parameter file " + m.ParamFileName + ": " + e.what());
     }
-    ApplyRunSettings(m, settings.run, warnings);
+    for (std::string& warning : ApplyRunSettings(*sim, settings.run)) warnings.push_back(std::move(warning));
     // Every member would fail alike on a driver file that cannot be run.
     if (const auto problem = RunStartProblem(m, false)) throw Exception(*problem);
     base_ = std::make_unique<ModelData>(m);

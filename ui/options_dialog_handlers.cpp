@@ -7,11 +7,11 @@
 #include <QTabWidget>
 
 #include "desktop/desktop_model.h"
-#include "engine/run_option_checks.h"
 #include "fileio/number_format.h"
 #include "fileio/number_parse.h"
 #include "model/stypes.h"
 #include "ui/options_dialog.h"
+#include "ui/options_dialog_rules.h"
 #include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 #include "ui/user_dialogs.h"
@@ -213,7 +213,7 @@ void TFmOptions::CbAppendOutputClick() {
 void TFmOptions::EdOutputTimeStepExit() {
     ReportingErrors(dialogs_, this, [&] {
         if (!EdOutputTimeStep->text().isEmpty())
-            if (auto warning = ApplyOutputStepText(EdOutputTimeStep->text().toStdString())) Warn(*warning);
+            if (auto warning = ApplyOutputStepText(Model, EdOutputTimeStep->text().toStdString())) Warn(*warning);
     });
     UpdateFmRunOptions();
     if (!RunOptions.OutputEndOnly) EdOutputOffset->setFocus();
@@ -222,7 +222,7 @@ void TFmOptions::EdOutputTimeStepExit() {
 void TFmOptions::EdOutputOffsetExit() {
     ReportingErrors(dialogs_, this, [&] {
         if (!EdOutputOffset->text().isEmpty())
-            if (auto warning = ApplyOutputOffsetText(EdOutputOffset->text().toStdString())) Warn(*warning);
+            if (auto warning = ApplyOutputOffsetText(Model, EdOutputOffset->text().toStdString())) Warn(*warning);
     });
     UpdateFmRunOptions();
 }
@@ -230,7 +230,7 @@ void TFmOptions::EdOutputOffsetExit() {
 void TFmOptions::METimeStepExit() {
     if (!METimeStep->text().isEmpty() && METimeStep->isModified()) {
         ReportingErrors(dialogs_, this, [&] {
-            if (auto warning = ApplyTimeStepText(METimeStep->text().toStdString())) Warn(*warning);
+            if (auto warning = ApplyTimeStepText(Model, METimeStep->text().toStdString())) Warn(*warning);
         });
         RefreshMainWindow();
     }
@@ -240,7 +240,7 @@ void TFmOptions::METimeStepExit() {
 void TFmOptions::MEDiscreteStepExit() {
     if (!MEDiscreteStep->text().isEmpty() && MEDiscreteStep->isModified()) {
         ReportingErrors(dialogs_, this, [&] {
-            if (auto warning = ApplyDiscreteStepText(MEDiscreteStep->text().toStdString())) Warn(*warning);
+            if (auto warning = ApplyDiscreteStepText(Model, MEDiscreteStep->text().toStdString())) Warn(*warning);
         });
         RefreshMainWindow();
     }
@@ -249,7 +249,7 @@ void TFmOptions::MEDiscreteStepExit() {
 
 void TFmOptions::MeErrorMultExit() {
     ReportingErrors(dialogs_, this, [&] {
-        if (auto warning = ApplyErrorMultText(MeErrorMult->text().toStdString())) Warn(*warning);
+        if (auto warning = ApplyErrorMultText(Model, MeErrorMult->text().toStdString())) Warn(*warning);
     });
     UpdateFmRunOptions();
 }

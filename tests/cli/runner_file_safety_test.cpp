@@ -21,38 +21,25 @@
 #include "fileio/output_file.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
-#include "tests/engine/run_fixture.h"
+#include "tests/cli/runner_fixture.h"
 
 namespace fex::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string err;
-};
+using Outcome = RunnerOutcome;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class FileSafety : public RunTest {
+class FileSafety : public RunnerTest {
 protected:
     void SetUp() override {
-        RunTest::SetUp();
-        parFile = model.ParamFileName;
-        driverFile = model.DriverFileName;
-        outputFile = model.OutputFileName;
-        WriteDrivers(20, [](int day) { return 20.0 + (day % 7); });
-        WriteParamFile(model.ModelDef, parFile, model.ModelDef.NumParams, model.ParamVars, model.TotalResidual,
-                       model.StateVars, model.ModelDef.NumStates);
+        RunnerTest::SetUp();
+        SetUpFiles(20);
     }
 
-    Outcome Run(std::vector<std::string> args) {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = RunFromCommandLine("fexrun", args, BuildVariant::Full, out, err, false);
-        return {status, err.str()};
-    }
+    static Outcome Run(const std::vector<std::string>& args) { return RunProgram(args); }
 
     std::vector<std::string> Files(const std::string& par, const std::string& drivers, const std::string& output) {
         return {"--par", par, "--drivers", drivers, "--output", output, "--stop", "10"};
@@ -80,10 +67,6 @@ protected:
             EXPECT_EQ(count, RowFields()) << what << ", line " << n + 1;
         }
     }
-
-    std::string parFile;
-    std::string driverFile;
-    std::string outputFile;
 };
 
 TEST_F(FileSafety, OutputNamedAsAnInputUnderAnyNameIsRefusedWithTwo) {

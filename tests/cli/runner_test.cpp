@@ -10,32 +10,18 @@
 #include "engine/run_controller.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
-#include "tests/engine/run_fixture.h"
+#include "tests/cli/runner_fixture.h"
 
 namespace fex::testing {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Outcome = RunnerOutcome;
 
-class Runner : public RunTest {
+class Runner : public RunnerTest {
 protected:
     void SetUp() override {
-        RunTest::SetUp();
-        // The names the runner is given; some tests set the test's own model up again.
-        parFile = model.ParamFileName;
-        driverFile = model.DriverFileName;
-        outputFile = model.OutputFileName;
-        WriteDrivers(40, [](int day) { return 20.0 + (day % 7); });
-        SaveForest();
-    }
-
-    void SaveForest() {
-        WriteParamFile(model.ModelDef, parFile, model.ModelDef.NumParams, model.ParamVars, model.TotalResidual,
-                       model.StateVars, model.ModelDef.NumStates);
+        RunnerTest::SetUp();
+        SetUpFiles(40);
     }
 
     Outcome Run(std::vector<std::string> args, bool withFiles = true) {
@@ -43,15 +29,8 @@ protected:
             const std::vector<std::string> files = {"--par", parFile, "--drivers", driverFile, "--output", outputFile};
             args.insert(args.begin(), files.begin(), files.end());
         }
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = RunFromCommandLine("fexrun", args, BuildVariant::Full, out, err, false);
-        return {status, out.str(), err.str()};
+        return RunProgram(args);
     }
-
-    std::string parFile;
-    std::string driverFile;
-    std::string outputFile;
 };
 
 TEST_F(Runner, UsageErrorsExitWithTwoAndTheUsageText) {
@@ -210,11 +189,11 @@ TEST(RunnerArguments, ValuesMayFollowAnEqualsSign) {
     EXPECT_EQ(o.paramFile, "a.par");
     EXPECT_EQ(o.driverFile, "b.drr");
     EXPECT_EQ(o.outputFile, "c.out");
-    EXPECT_EQ(o.stop, "365");
-    EXPECT_EQ(o.steadyState, "0.5");
-    EXPECT_TRUE(o.endOnly);
+    EXPECT_EQ(o.run.stop, 365);
+    EXPECT_EQ(o.run.steadyState, 0.5);
+    EXPECT_TRUE(o.run.endOnly);
     EXPECT_FALSE(o.append);
-    EXPECT_FALSE(o.start.has_value());
+    EXPECT_FALSE(o.run.start.has_value());
 }
 
 }  // namespace

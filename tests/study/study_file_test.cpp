@@ -5,6 +5,7 @@
 
 #include "study/study_file.h"
 #include "study/study_file_error.h"
+#include "tests/support/study_file_text.h"
 #include "tests/support/temp_folder.h"
 
 namespace fex::study {
@@ -184,7 +185,7 @@ TEST(StudyFile, RefusesBadFilesNamingTheKeyAndLine) {
 
 TEST(StudyFile, RefusesStudiesLackingWhatTheirMethodNeeds) {
     const std::string base = "[model]\nparameters = \"a.par\"\ndrivers = \"a.drr\"\n";
-    const std::string parameter = "[[parameter]]\nsymbol = \"Womega\"\nmin = 1.0\nmax = 2.0\n";
+    const std::string parameter = testing::ParameterTable("Womega", "1.0", "2.0");
     const struct {
         std::string text;
         std::string key;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "studyrun/study_runner.h"
+#include "tests/support/study_file_text.h"
 
 namespace fex::testing {
 
@@ -13,10 +14,7 @@ namespace fs = std::filesystem;
 ExperimentFolder::ExperimentFolder() = default;
 
 std::string ExperimentFolder::WriteStudy(const std::string& name, const std::string& body, const std::string& run) {
-    const fs::path examples = fs::path(FEX_SOURCE_DIR) / "examples";
-    const std::string text = "[model]\nparameters = \"" + (examples / "temperate-deciduous.par").string() +
-                             "\"\ndrivers = \"" + (examples / "temperate-deciduous.drr").string() + "\"\n\n[run]\n" +
-                             run + "\n" + body;
+    const std::string text = ExampleModelTable() + "\n[run]\n" + run + "\n" + body;
     WriteText(folder_.File(name), text);
     return folder_.File(name);
 }

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "studyrun/study_runner.h"
 #include "tests/studyrun/experiment_fixture.h"
+#include "tests/support/study_file_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace fex::testing {
 namespace {
@@ -129,7 +130,7 @@ TEST(Experiment, BadStudyOrCommandLineEndsWithStatusTwoNamingTheCulprit) {
     };
     const std::vector<Case> cases = {
         {TwoParameters + ensemble + "sample = 3\n", "method.sample"},
-        {"[[parameter]]\nsymbol = \"NoSuchSymbol\"\nmin = 0.0\nmax = 1.0\n" + ensemble, "parameter[1].symbol"},
+        {ParameterTable("NoSuchSymbol", "0.0", "1.0") + ensemble, "parameter[1].symbol"},
         {TwoParameters + ensemble + "design = \"grid\"\n", "method.design"},
         // The observations have no column Cs: only the program, not the file's reader, can tell.
         {TwoParameters + observed("wss", "\"NepT\", \"Cs\"") + "\n[method]\nkind = \"calibrate\"\n",
@@ -157,7 +158,7 @@ TEST(Experiment, BadStudyOrCommandLineEndsWithStatusTwoNamingTheCulprit) {
     for (const auto& [model, named] : missing) {
         SCOPED_TRACE(named);
         const std::string study = f.Path("missing_file.toml");
-        std::ofstream(study, std::ios::trunc) << "[model]\n" << model << "\"\n\n[run]\nstop = 30\n" << TwoParameters << ensemble;
+        WriteText(study, "[model]\n" + model + "\"\n\n[run]\nstop = 30\n" + TwoParameters + ensemble);
         const auto o = f.Run({study, "--results", f.Path("r_missing")});
         EXPECT_EQ(o.status, 2);
         EXPECT_NE(o.err.find(named), std::string::npos) << o.err;

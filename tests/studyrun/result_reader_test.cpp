@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +17,8 @@
 #include "model/exceptions.h"
 #include "study/dream_zs.h"
 #include "tests/studyrun/experiment_fixture.h"
+#include "tests/support/study_file_text.h"
+#include "tests/support/temp_folder.h"
 
 namespace fex::testing {
 namespace {
@@ -26,17 +27,8 @@ namespace fs = std::filesystem;
 using experiment::ReadStudyResults;
 using experiment::StudyResults;
 
-const std::string Parameters = R"(
-[[parameter]]
-symbol = "Womega"
-min = 40.0
-max = 80.0
-
-[[parameter]]
-symbol = "aNf"
-min = 1.0
-max = 2.0
-)";
+const std::string Parameters =
+    "\n" + ParameterTable("Womega", "40.0", "80.0") + "\n" + ParameterTable("aNf", "1.0", "2.0");
 
 std::string Observations(const std::string& kind) {
     return "\n[observations]\nfile = \"" + (fs::path(FEX_SOURCE_DIR) / "examples" / "observed.csv").string() +
@@ -49,16 +41,6 @@ StudyResults RunAndRead(ExperimentFolder& f, const std::string& name, const std:
     const auto outcome = f.Run({study, "--results", f.Path(name), "--quiet"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     return ReadStudyResults(f.Path(name));
-}
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(StudyResultsReader, EnsembleQuantilesAreReadPerVariableInTimeOrder) {

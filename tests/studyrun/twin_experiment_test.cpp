@@ -17,6 +17,7 @@
 #include "study/model_symbols.h"
 #include "study/study_file.h"
 #include "tests/studyrun/experiment_fixture.h"
+#include "tests/support/study_file_text.h"
 
 namespace fex::testing {
 namespace {
@@ -44,8 +45,9 @@ std::unique_ptr<Simulation> ExampleModel() {
 // precision and without noise.
 void WriteTwinObservations(ExperimentFolder& f, const std::string& file) {
     const std::string study = f.WriteStudy("truth.toml",
-                                           "[[parameter]]\nsymbol = \"Womega\"\nmin = 40.0\nmax = 80.0\n\n[outputs]\n"
-                                           "variables = [\"Cf\"]\n\n[method]\nkind = \"ensemble\"\nsamples = 1\n",
+                                           ParameterTable("Womega", "40.0", "80.0") +
+                                               "\n[outputs]\nvariables = [\"Cf\"]\n\n[method]\nkind = \"ensemble\"\n"
+                                               "samples = 1\n",
                                            TwoYears);
     const auto settings = study::ReadStudyFile(study, study::BuiltInModelSymbols());
     std::vector<std::string> warnings;
@@ -73,8 +75,9 @@ TEST(TwinExperiment, CalibrationFindsTheKnownParametersFromThirtyPercentAway) {
     for (const Known& k : Truth) {
         ASSERT_EQ(m.ParamVars[FindSymbolIndex(m, skParam, k.symbol)].Value, k.value) << k.symbol;
         m.ParamVars[FindSymbolIndex(m, skParam, k.symbol)].Value = 1.3 * k.value;
-        parameters += "[[parameter]]\nsymbol = \"" + std::string(k.symbol) + "\"\nmin = " +
-                      experiment::NumberText(0.5 * k.value) + "\nmax = " + experiment::NumberText(2.0 * k.value) + "\n\n";
+        parameters += ParameterTable(k.symbol, experiment::NumberText(0.5 * k.value),
+                                     experiment::NumberText(2.0 * k.value)) +
+                      "\n";
     }
     const std::string startPar = f.Path("start.par");
     WriteParamFile(m.ModelDef, startPar, m.ModelDef.NumParams, m.ParamVars, m.TotalResidual, m.StateVars,

@@ -26,14 +26,14 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ec);
 }
 
-std::string ReadText(const std::string& fileName) {
+std::string ReadText(const std::filesystem::path& fileName) {
     std::ifstream in(fileName, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void WriteText(const std::string& fileName, const std::string& text) {
+void WriteText(const std::filesystem::path& fileName, const std::string& text) {
     std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
     out << text;
 }

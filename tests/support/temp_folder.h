@@ -23,7 +23,7 @@ private:
     std::filesystem::path previous_;
 };
 
-std::string ReadText(const std::string& fileName);
-void WriteText(const std::string& fileName, const std::string& text);
+std::string ReadText(const std::filesystem::path& fileName);
+void WriteText(const std::filesystem::path& fileName, const std::string& text);
 
 }  // namespace fex::testing

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "desktop/desktop_model.h"
+#include "engine/run_settings.h"
 #include "fileio/number_format.h"
 #include "model/calculate.h"
 #include "model/exceptions.h"
@@ -24,34 +25,10 @@ QString Number(double v) { return QString::fromStdString(FormatGeneral(v, 15)); 
 
 }  // namespace
 
-study::RunSettings RunSettingsOf(const ModelData& m) {
-    const TRunOptions& o = m.RunOptions;
-    const TRunOptions defaults;
-    study::RunSettings r;
-    r.start = static_cast<std::int64_t>(std::llround(m.StartTime));
-    r.stop = static_cast<std::int64_t>(std::llround(m.StopTime));
-    if (o.TimeStep != defaults.TimeStep) r.timeStep = o.TimeStep;
-    if (o.DiscreteStep != defaults.DiscreteStep) r.discreteStep = o.DiscreteStep;
-    if (o.OutputStep != defaults.OutputStep) r.outputStep = o.OutputStep;
-    if (o.OutputOffset != defaults.OutputOffset) r.outputOffset = static_cast<std::int64_t>(std::llround(o.OutputOffset));
-    if (o.ErrorMult != defaults.ErrorMult) r.errorMult = o.ErrorMult;
-    r.endOnly = o.OutputEndOnly;
-    if (!o.NormalRun) {
-        if (o.RepeatDrivers) r.repeatDrivers = o.RepeatDriversEvery;
-        if (o.ResetStates) r.resetStates = o.ResetStatesEvery;
-        if (o.RunToSteadyState) {
-            r.steadyState = o.SSCriteria * 100;
-            r.checkTime = o.SSCheckTime;
-        }
-        r.holdStates = o.HoldStatesConstant;
-    }
-    return r;
-}
-
 void TakeDesktopBase(study::StudySettings& settings) {
     settings.parameterFile = Absolute(ParamFileName);
     settings.driverFile = Absolute(DriverFileName);
-    settings.run = RunSettingsOf(Model);
+    settings.run = RunSettingsOf(DesktopSimulation);
 }
 
 QString RunSummary(const study::RunSettings& r) {
