@@ -57,16 +57,12 @@ protected:
     void SetUp() override {
         SimulationTest::SetUp();
         LoadRealisticForest(model);
-        sim.variant = BuildVariant::Full;
         sim.driver.Notifier = &notifier;
         model.DriverFileName = folder.File("drivers.drr");
         model.OutputFileName = folder.File("run.out");
         model.ParamFileName = folder.File("forest.par");
     }
-    void TearDown() override {
-        sim.driver.Notifier = nullptr;
-        sim.variant = BuildVariant::Full;
-    }
+    void TearDown() override { sim.driver.Notifier = nullptr; }
 
     int StateIndex(const char* symbol) const { return FindSymbolIndex(model, skState, symbol); }
     int DriverIndex(const char* symbol) const { return FindSymbolIndex(model, skDriver, symbol); }

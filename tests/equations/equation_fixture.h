@@ -19,9 +19,7 @@ protected:
     void SetUp() override {
         SimulationTest::SetUp();
         LoadRealisticForest(model);
-        sim.variant = BuildVariant::Full;
     }
-    void TearDown() override { sim.variant = BuildVariant::Full; }
 
     double& State(const char* s) { return model.StateVars[FindSymbolIndex(model, skState, s)].Value; }
     bool& Hold(const char* s) { return model.StateVars[FindSymbolIndex(model, skState, s)].HoldConstant; }
