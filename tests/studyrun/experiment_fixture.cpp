@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "studyrun/study_runner.h"
+#include "cli/experiment_command.h"
 
 namespace fex::testing {
 
