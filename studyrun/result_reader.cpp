@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "studyrun/csv_text.h"
 #include "studyrun/study_model.h"
+#include "fileio/csv_text.h"
 #include "model/exceptions.h"
 #include "study/dream_zs.h"
 #include "study/model_symbols.h"
@@ -32,7 +32,7 @@ public:
             ++line;
             pos = end + 1;
             if (content.empty()) continue;
-            auto fields = SplitCsv(content);
+            auto fields = CsvFields(content, file_, line);
             if (header_.empty()) {
                 header_ = std::move(fields);
                 continue;
