@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/objectives.h"
 #include "study/calibration.h"
 #include "study/parameter_distribution.h"
 #include "study/sample_designs.h"
@@ -14,7 +15,6 @@
 namespace fex::study {
 
 enum class MethodKind { Ensemble, Morris, Sobol, Calibrate, Mcmc };
-enum class ObjectiveKind { Wss, LogLik, Nse, Kge };
 enum class OutputMetric { Mean, Final, Sum, Max };
 
 // The batch runner's options by the same names; an option left out keeps the value of
@@ -83,7 +83,6 @@ struct StudySettings {
 };
 
 std::string_view MethodKindName(MethodKind k);
-std::string_view ObjectiveKindName(ObjectiveKind k);
 std::string_view OutputMetricName(OutputMetric m);
 std::string_view DesignKindName(DesignKind d);
 

@@ -19,7 +19,6 @@
 #include "study/calibration.h"
 #include "study/dream_zs.h"
 #include "study/ensemble_statistics.h"
-#include "study/evaluation_replay.h"
 #include "study/morris_method.h"
 #include "study/sample_designs.h"
 #include "study/sobol_indices.h"
@@ -390,7 +389,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
         if (r.observer.memberFailed) r.observer.memberFailed(member, error);
     };
     ProgressLine progress(r.progressLine, std::move(observer));
-    MemberSource source(*p.model, runner, journal, progress);
+    MemberSource source(runner, journal, progress);
     try {
         StudyRun run(p, source, folder, facts);
         run.Run();
@@ -402,7 +401,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
                     "interrupted" + (signal ? std::string(" by ") + InterruptionName(signal) : std::string()) + "; " +
                         outcome.membersFile.string() + " holds the " + std::to_string(source.OnRecord()) +
                         " members that ended: add --resume to carry on");
-    } catch (const study::EReplayMismatch& e) {
+    } catch (const EReplayMismatch& e) {
         progress.End();
         return fail(StudyStatus::Unusable, e.what());
     } catch (const std::exception& e) {
@@ -435,7 +434,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     const auto& found = facts.facts;
     if (std::find(found.begin(), found.end(), std::pair<std::string, std::string>("converged", "false")) != found.end()) {
         std::ostringstream text;
-        text << "the chains have not converged (an R-hat above " << study::DreamSettings{}.rHatThreshold
+        text << "the chains have not converged (an R-hat above " << study::kConvergedRHat
              << ", or fewer than " << study::DreamSettings{}.minGenerations
              << " generations); give the study more max-evaluations before trusting the posterior";
         Tell(r.observer, outcome, text.str());
