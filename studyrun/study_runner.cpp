@@ -297,7 +297,6 @@ private:
     StudyFacts& outcome_;
 };
 
-
 void Tell(const StudyObserver& observer, StudyOutcome& outcome, std::string text, bool warning = false) {
     StudyMessage message{std::move(text), warning};
     if (observer.message) observer.message(message);
