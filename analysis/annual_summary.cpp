@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fileio/atomic_file.h"
+#include "fileio/csv_text.h"
 #include "model/exceptions.h"
 
 namespace fex {
@@ -128,16 +129,6 @@ void RequireColumns(const OutputColumnTable& table) {
 std::ptrdiff_t LastRowAtOrBefore(std::span<const double> times, double t) {
     const auto after = std::upper_bound(times.begin(), times.end(), t + Tolerance(t));
     return (after - times.begin()) - 1;
-}
-
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
 }
 
 void AppendNumber(std::string& line, double value) {

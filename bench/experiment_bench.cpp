@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,15 +81,21 @@ void BM_Ensemble1000(benchmark::State& state) {
         fs::remove_all(folder);
         fs::create_directories(folder);
         const std::string study = WriteBenchStudy(folder, "ensemble", 1000);
-        std::ostringstream out, err;
+        StudyRequest request;
+        request.studyFile = study;
+        request.resultsFolder = (folder / "results").string();
+        request.threads = 2;
+        request.program = "fexexp";
         const double start = WallSeconds();
-        const int status = RunExperimentFromCommandLine(
-            "fexexp", {study, "--results", (folder / "results").string(), "--threads", "2", "--quiet"},
-            BuildVariant::Full, out, err, false);
+        const StudyOutcome outcome = RunStudy(request);
         seconds = WallSeconds() - start;
-        // A member the model cannot run (status 1) is part of the study's cost; only a
-        // study that did not run is an error.
-        if (status != 0 && status != 1) state.SkipWithError(err.str().c_str());
+        // A member the model cannot run is part of the study's cost; only a study that
+        // did not run is an error.
+        if (outcome.status != StudyStatus::Completed && outcome.status != StudyStatus::MembersFailed) {
+            std::string messages;
+            for (const auto& m : outcome.messages) messages += m.text + '\n';
+            state.SkipWithError(messages.c_str());
+        }
         const std::string members = ReadWhole(folder / "results" / "members.csv");
         failed = 0;
         for (std::size_t at = members.find(",failed,"); at != std::string::npos; at = members.find(",failed,", at + 1))

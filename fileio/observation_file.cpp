@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "fileio/csv_text.h"
 #include "fileio/number_parse.h"
 #include "fileio/text_reader.h"
 
@@ -20,14 +21,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 class FileErrors {
@@ -47,43 +40,6 @@ public:
 private:
     const std::string& fileName_;
 };
-
-// Splits one line at its commas; a field in double quotes may hold commas and doubled
-// quotes. Returns the 0-based field at which the quoting is broken, if it is.
-std::optional<std::size_t> SplitFields(std::string_view line, std::vector<std::string>& fields) {
-    fields.clear();
-    std::size_t pos = 0;
-    while (true) {
-        while (pos < line.size() && IsBlank(line[pos])) ++pos;
-        std::string field;
-        if (pos < line.size() && line[pos] == '"') {
-            ++pos;
-            bool closed = false;
-            while (pos < line.size()) {
-                if (line[pos] == '"') {
-                    if (pos + 1 < line.size() && line[pos + 1] == '"') {
-                        field += '"';
-                        pos += 2;
-                        continue;
-                    }
-                    ++pos;
-                    closed = true;
-                    break;
-                }
-                field += line[pos++];
-            }
-            while (pos < line.size() && IsBlank(line[pos])) ++pos;
-            if (!closed || (pos < line.size() && line[pos] != ',')) return fields.size();
-            fields.emplace_back(Trim(field));
-        } else {
-            const std::size_t comma = std::min(line.find(',', pos), line.size());
-            fields.emplace_back(Trim(line.substr(pos, comma - pos)));
-            pos = comma;
-        }
-        if (pos >= line.size()) return std::nullopt;
-        ++pos;  // the comma
-    }
-}
 
 bool AllEmpty(const std::vector<std::string>& fields) {
     return std::all_of(fields.begin(), fields.end(), [](const std::string& f) { return f.empty(); });
@@ -245,7 +201,7 @@ ObservationSet ReadObservationFile(const std::string& fileName, std::span<const 
     int number = 0;
     auto nextFields = [&]() {
         while (lines.Next(line, number)) {
-            if (const auto broken = SplitFields(line, fields)) {
+            if (const auto broken = SplitCsvLine(line, fields, CsvBlanks::Trimmed)) {
                 errors.AtField(number, *broken, {}, "a quoted field is not closed, or text follows its closing quote");
             }
             if (!AllEmpty(fields)) return true;

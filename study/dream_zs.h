@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "study/ensemble_statistics.h"
-#include "study/evaluation_replay.h"
+#include "study/gelman_rubin.h"
 #include "study/member_function.h"
 
 namespace fex::study {
@@ -19,6 +19,11 @@ using BatchFunction = std::function<std::vector<MemberResult>(const PointSet& po
 
 BatchFunction OneByOne(MemberFunction f);
 
+struct DreamEvaluation {
+    std::vector<double> parameters;
+    MemberResult result;
+};
+
 struct DreamSettings {
     // The prior's support; proposals leaving it are folded back in (which keeps the moves
     // symmetric). The log density given by the model includes the prior.
@@ -26,7 +31,7 @@ struct DreamSettings {
     std::vector<double> upper;
     std::size_t chains = 3;
     std::size_t maxEvaluations = 10000;
-    double rHatThreshold = 1.2;
+    double rHatThreshold = kConvergedRHat;
     std::uint64_t seed = 1;
     std::size_t archiveEvery = 10;    // generations between additions of the chains to the archive
     std::size_t initialArchive = 0;   // 0: ten points per parameter
@@ -61,9 +66,8 @@ struct DreamResult {
     bool converged = false;
     std::vector<double> rHat;  // per parameter, at the last check
     std::vector<DreamSample> samples;  // generation by generation, chain by chain; generation 0 is the start
-    // Every evaluation with its answer, in the order asked: with EvaluationReplay this
-    // carries an interrupted run on to the same end.
-    std::vector<RecordedEvaluation> trace;
+    // Every evaluation with its answer, in the order asked.
+    std::vector<DreamEvaluation> trace;
     std::vector<PosteriorSummary> posterior;  // per parameter, over the second half of every chain
     std::size_t posteriorDraws = 0;
     double acceptanceRate = 0.0;

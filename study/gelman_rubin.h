@@ -12,4 +12,8 @@ namespace fex::study {
 // +inf when the chains do not move (W = 0) or there are fewer than 2 chains or draws.
 double GelmanRubin(const std::vector<std::vector<double>>& chains);
 
+// The R-hat at or below which chains count as converged: the sampler's stopping rule, the
+// study's message and the results window's marks all use this one.
+inline constexpr double kConvergedRHat = 1.2;
+
 }  // namespace fex::study

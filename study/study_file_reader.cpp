@@ -259,7 +259,7 @@ private:
         ObjectiveSettings o;
         o.kind = Pick<ObjectiveKind>(Need(t, "objective", "kind"), "objective.kind",
                                      {{"wss", ObjectiveKind::Wss},
-                                      {"loglik", ObjectiveKind::LogLik},
+                                      {"loglik", ObjectiveKind::LogLikelihood},
                                       {"nse", ObjectiveKind::Nse},
                                       {"kge", ObjectiveKind::Kge}});
         o.variables = Symbols(t, "objective", true);

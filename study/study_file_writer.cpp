@@ -103,7 +103,7 @@ std::string StudyFileText(const StudySettings& s, const std::filesystem::path& f
     }
     if (s.objective) {
         t += "\n[objective]\n";
-        line("kind", Quoted(ObjectiveKindName(s.objective->kind)));
+        line("kind", Quoted(ObjectiveName(s.objective->kind)));
         line("variables", List(s.objective->variables));
         if (!s.objective->weights.empty()) {
             std::string w = "[";

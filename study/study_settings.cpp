@@ -13,16 +13,6 @@ std::string_view MethodKindName(MethodKind k) {
     return "ensemble";
 }
 
-std::string_view ObjectiveKindName(ObjectiveKind k) {
-    switch (k) {
-        case ObjectiveKind::Wss: return "wss";
-        case ObjectiveKind::LogLik: return "loglik";
-        case ObjectiveKind::Nse: return "nse";
-        case ObjectiveKind::Kge: return "kge";
-    }
-    return "wss";
-}
-
 std::string_view OutputMetricName(OutputMetric m) {
     switch (m) {
         case OutputMetric::Mean: return "mean";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/objectives.h"
 #include "engine/run_settings.h"
 #include "study/calibration.h"
 #include "study/parameter_distribution.h"
@@ -15,7 +16,6 @@
 namespace fex::study {
 
 enum class MethodKind { Ensemble, Morris, Sobol, Calibrate, Mcmc };
-enum class ObjectiveKind { Wss, LogLik, Nse, Kge };
 enum class OutputMetric { Mean, Final, Sum, Max };
 
 // The [run] table: the batch runner's options by the same names; an option left out
@@ -68,7 +68,6 @@ struct StudySettings {
 };
 
 std::string_view MethodKindName(MethodKind k);
-std::string_view ObjectiveKindName(ObjectiveKind k);
 std::string_view OutputMetricName(OutputMetric m);
 std::string_view DesignKindName(DesignKind d);
 

@@ -1,6 +1,5 @@
 #include "studyrun/member_journal.h"
 
-#include "studyrun/csv_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,6 +12,7 @@
 #include <system_error>
 
 #include "fileio/atomic_file.h"
+#include "fileio/csv_text.h"
 #include "model/exceptions.h"
 
 namespace fex::experiment {
@@ -48,18 +48,6 @@ std::string NumberText(double value) {
     return s;
 }
 
-std::string CsvField(std::string_view text) {
-    std::string field;
-    bool quote = false;
-    for (char c : text) {
-        if (c == '\n' || c == '\r') c = ' ';
-        if (c == '"' || c == ',') quote = true;
-        if (c == '"') field += '"';
-        field += c;
-    }
-    return quote ? '"' + field + '"' : field;
-}
-
 MemberJournal::MemberJournal(const fs::path& folder, std::vector<std::string> parameters,
                              std::vector<std::string> metricColumns, bool keepsSeries)
     : folder_(folder), parameters_(std::move(parameters)), metrics_(std::move(metricColumns)), keepsSeries_(keepsSeries) {}
@@ -71,9 +59,9 @@ MemberJournal::~MemberJournal() {
 
 std::string MemberJournal::Header() const {
     std::string h = "member";
-    for (const auto& p : parameters_) h += ',' + CsvField(p);
+    for (const auto& p : parameters_) h += ',' + CsvLineField(p);
     h += ",objective";
-    for (const auto& m : metrics_) h += ',' + CsvField(m);
+    for (const auto& m : metrics_) h += ',' + CsvLineField(m);
     h += ",status,error\n";
     return h;
 }
@@ -119,7 +107,7 @@ void MemberJournal::ReadCsv() {
         const std::size_t end = text.find('\n', pos);
         if (end == std::string::npos) break;  // the line being written when the study was stopped
         ++lineNumber;
-        const auto fields = SplitCsv(std::string_view(text).substr(pos, end - pos));
+        const auto fields = CsvFields(std::string_view(text).substr(pos, end - pos), file, lineNumber);
         pos = end + 1;
         if (fields.size() != columns) {
             throw Exception(file.string() + " line " + std::to_string(lineNumber) + ": " +
@@ -231,7 +219,7 @@ void MemberJournal::Write(std::size_t member, const std::vector<double>& paramet
         AppendNumber(line_, i < outputs.metrics.size() ? outputs.metrics[i] : NaN);
     }
     line_ += outputs.Failed() ? ",failed," : ",completed,";
-    line_ += CsvField(outputs.error);
+    line_ += CsvLineField(outputs.error);
     line_ += '\n';
     WriteAll(csv_, line_.data(), line_.size(), CsvPath());
     std::fflush(csv_);

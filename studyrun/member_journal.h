@@ -65,7 +65,5 @@ private:
 
 // The shortest text that reads back to the same double; empty for NaN.
 std::string NumberText(double value);
-// A field of a CSV line, quoted where it must be.
-std::string CsvField(std::string_view text);
 
 }  // namespace fex::experiment

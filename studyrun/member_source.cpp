@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "study/evaluation_replay.h"
 
 namespace fex::experiment {
 
@@ -23,7 +22,7 @@ std::vector<MemberOutputs> MemberSource::Evaluate(const study::PointSet& points)
             continue;
         }
         if (found->second.parameters != points[i]) {
-            throw study::EReplayMismatch("member " + std::to_string(first + i + 1) +
+            throw EReplayMismatch("member " + std::to_string(first + i + 1) +
                                          " on record was run with other parameter values than the study asks for now: "
                                          "the results folder holds another study, or one made by another version");
         }

@@ -4,12 +4,20 @@
 #include <stdexcept>
 #include <vector>
 
+#include "model/exceptions.h"
 #include "studyrun/member_journal.h"
 #include "studyrun/member_runner.h"
 #include "studyrun/progress_line.h"
 #include "studyrun/study_model.h"
 
 namespace fex::experiment {
+
+// The record of an earlier run no longer matches the points the method asks for: a
+// different seed, settings or program.
+class EReplayMismatch : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // The study was stopped by a signal; what ended is on record.
 class StudyInterrupted : public std::runtime_error {
@@ -20,11 +28,13 @@ public:
 // Members in the order a method asks for them, numbered from 0: those on record from an
 // earlier run of the study are answered from the record (their parameter values must be
 // the same to the bit, or the record belongs to another path: EReplayMismatch), the
-// others run and go on record as they end.
+// others run and go on record as they end. The methods ask for the same points in the
+// same order when given the same seed and the same answers, so a study carried on from
+// its record ends as one that was never stopped.
 class MemberSource {
 public:
-    MemberSource(const StudyModel& model, MemberRunner& runner, MemberJournal& journal, ProgressLine& progress)
-        : model_(model), runner_(runner), journal_(journal), progress_(progress) {}
+    MemberSource(MemberRunner& runner, MemberJournal& journal, ProgressLine& progress)
+        : runner_(runner), journal_(journal), progress_(progress) {}
 
     std::vector<MemberOutputs> Evaluate(const study::PointSet& points);
 
@@ -37,7 +47,6 @@ public:
     std::size_t OnRecord() const { return replayed_ + ranNow_; }
 
 private:
-    const StudyModel& model_;
     MemberRunner& runner_;
     MemberJournal& journal_;
     ProgressLine& progress_;

@@ -48,12 +48,12 @@ void ProgressLine::Update(std::size_t done, std::size_t total, std::size_t faile
     if (failed != 0) line += ", " + std::to_string(failed) + " failed";
     if (ranNow_ > 0 && done < total) line += ", " + Duration(left) + " left";
     line += "   ";
-    out_ << line << std::flush;
+    *out_ << line << std::flush;
     shown_ = true;
 }
 
 void ProgressLine::End() {
-    if (shown_) out_ << '\n' << std::flush;
+    if (shown_) *out_ << '\n' << std::flush;
     shown_ = false;
 }
 

@@ -2,34 +2,21 @@
 
 #include <chrono>
 #include <cstddef>
-#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
 
+#include "studyrun/study_observer.h"
+
 namespace fex::experiment {
 
-// A study's progress as a window shows it.
-struct StudyProgress {
-    std::size_t done = 0;
-    std::size_t total = 0;
-    std::size_t failed = 0;
-    double secondsLeft = -1.0;  // negative until a member has run in this session
-};
-
-// Told of every member that ends (from the thread that reports it, one call at a time)
-// and of every failed one by its number (0-based) and message.
-struct ProgressObserver {
-    std::function<void(const StudyProgress&)> progress;
-    std::function<void(std::size_t member, const std::string& error)> memberFailed;
-};
-
 // One line on a terminal, redrawn in place: members done of the total, failures, and the
-// time left as the members run in this session so far predict it.
+// time left as the members run in this session so far predict it. Without a terminal
+// (`out` null) only the observer hears of the members.
 class ProgressLine {
 public:
-    ProgressLine(std::ostream& out, bool enabled, ProgressObserver observer = {})
-        : out_(out), enabled_(enabled), observer_(std::move(observer)) {}
+    ProgressLine(std::ostream* out, StudyObserver observer = {})
+        : out_(out), enabled_(out != nullptr), observer_(std::move(observer)) {}
     ~ProgressLine() { End(); }
 
     // `total` may grow (calibrate and mcmc give an upper bound). Members taken from the
@@ -42,9 +29,9 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    std::ostream& out_;
+    std::ostream* out_;
     bool enabled_;
-    ProgressObserver observer_;
+    StudyObserver observer_;
     bool shown_ = false;
     bool started_ = false;
     Clock::time_point start_;

@@ -4,6 +4,7 @@
 
 #include "studyrun/member_journal.h"
 #include "fileio/atomic_file.h"
+#include "fileio/csv_text.h"
 
 namespace fex::experiment {
 
@@ -37,7 +38,7 @@ void WriteQuantiles(const fs::path& folder, const std::vector<std::string>& vari
     for (std::size_t v = 0; v < variables.size(); ++v) {
         for (std::size_t t = 0; t < times.size(); ++t) {
             const study::OutputSummary& s = summaries[v * times.size() + t];
-            text += CsvField(variables[v]);
+            text += CsvLineField(variables[v]);
             Add(text, times[t]);
             text += ',' + std::to_string(s.members);
             Add(text, s.members == 0 ? NAN : s.mean);
@@ -54,7 +55,7 @@ void WriteMorris(const fs::path& folder, const std::vector<std::string>& paramet
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         for (std::size_t v = 0; v < variables.size(); ++v) {
             const study::MorrisIndex& m = indices[p][v];
-            text += CsvField(parameters[p]) + ',' + CsvField(variables[v]);
+            text += CsvLineField(parameters[p]) + ',' + CsvLineField(variables[v]);
             Add(text, m.mu);
             Add(text, m.muStar);
             Add(text, m.sigma);
@@ -70,7 +71,7 @@ void WriteSobol(const fs::path& folder, const std::vector<std::string>& paramete
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         for (std::size_t v = 0; v < variables.size(); ++v) {
             const study::SobolIndex& s = analysis.indices[p][v];
-            text += CsvField(parameters[p]) + ',' + CsvField(variables[v]);
+            text += CsvLineField(parameters[p]) + ',' + CsvLineField(variables[v]);
             for (const double x : {s.first, s.firstLow, s.firstHigh, s.total, s.totalLow, s.totalHigh}) Add(text, x);
             text += ',' + std::to_string(analysis.blocksUsed) + '\n';
         }
@@ -81,21 +82,21 @@ void WriteSobol(const fs::path& folder, const std::vector<std::string>& paramete
 void WriteTrace(const fs::path& folder, const std::vector<std::string>& parameters,
                 const study::CalibrationResult& result, const std::vector<double>& objectives) {
     std::string text = "evaluation,start";
-    for (const auto& p : parameters) text += ',' + CsvField(p);
+    for (const auto& p : parameters) text += ',' + CsvLineField(p);
     text += ",objective,error\n";
     for (std::size_t e = 0; e < result.trace.size(); ++e) {
         const study::CalibrationTraceEntry& t = result.trace[e];
         text += std::to_string(e + 1) + ',' + std::to_string(t.start + 1);
         for (const double x : t.parameters) Add(text, x);
         Add(text, t.error.empty() && e < objectives.size() ? objectives[e] : NAN);
-        text += ',' + CsvField(t.error) + '\n';
+        text += ',' + CsvLineField(t.error) + '\n';
     }
     Save(folder, "trace.csv", text);
 }
 
 void WriteChains(const fs::path& folder, const std::vector<std::string>& parameters, const study::DreamResult& result) {
     std::string text = "generation,chain";
-    for (const auto& p : parameters) text += ',' + CsvField(p);
+    for (const auto& p : parameters) text += ',' + CsvLineField(p);
     text += ",log_density,accepted\n";
     for (const study::DreamSample& s : result.samples) {
         text += std::to_string(s.generation) + ',' + std::to_string(s.chain + 1);
@@ -111,7 +112,7 @@ void WritePosterior(const fs::path& folder, const std::vector<std::string>& para
     std::string text = "parameter,mean,sd" + QuantileHeader() + ",r_hat\n";
     for (std::size_t p = 0; p < parameters.size() && p < result.posterior.size(); ++p) {
         const study::PosteriorSummary& s = result.posterior[p];
-        text += CsvField(parameters[p]);
+        text += CsvLineField(parameters[p]);
         Add(text, s.mean);
         Add(text, s.sd);
         for (const double q : s.quantiles) Add(text, q);

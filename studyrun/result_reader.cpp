@@ -4,8 +4,8 @@
 #include <cmath>
 #include <map>
 
-#include "studyrun/csv_text.h"
 #include "studyrun/study_model.h"
+#include "fileio/csv_text.h"
 #include "model/exceptions.h"
 #include "study/dream_zs.h"
 #include "study/model_symbols.h"
@@ -32,7 +32,7 @@ public:
             ++line;
             pos = end + 1;
             if (content.empty()) continue;
-            auto fields = SplitCsv(content);
+            auto fields = CsvFields(content, file_, line);
             if (header_.empty()) {
                 header_ = std::move(fields);
                 continue;
@@ -204,7 +204,7 @@ const QuantileSeries* StudyResults::QuantilesOf(const std::string& variable) con
 }
 
 const TraceRow* StudyResults::BestEvaluation() const {
-    const bool lowerIsBetter = !settings.objective || settings.objective->kind == study::ObjectiveKind::Wss;
+    const bool lowerIsBetter = !settings.objective || LowerIsBetter(settings.objective->kind);
     const TraceRow* best = nullptr;
     for (const TraceRow& row : trace) {
         if (!row.error.empty() || !std::isfinite(row.objective)) continue;
@@ -222,12 +222,11 @@ std::size_t StudyResults::PosteriorStart() const {
 }
 
 bool StudyResults::PosteriorConverged() const {
-    const study::DreamSettings sampler;
     std::size_t generations = 0;
     for (const ChainRow& row : chains) generations = std::max(generations, row.generation);
-    return generations >= sampler.minGenerations && !posterior.empty() &&
+    return generations >= study::DreamSettings{}.minGenerations && !posterior.empty() &&
            std::all_of(posterior.begin(), posterior.end(),
-                       [&](const PosteriorRow& p) { return p.rHat <= sampler.rHatThreshold; });
+                       [](const PosteriorRow& p) { return p.rHat <= study::kConvergedRHat; });
 }
 
 StudyResults ReadStudyResults(const fs::path& folder) {

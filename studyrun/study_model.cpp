@@ -21,14 +21,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-ObjectiveKind AnalysisKind(study::ObjectiveKind k) {
-    switch (k) {
-        case study::ObjectiveKind::Wss: return ObjectiveKind::Wss;
-        case study::ObjectiveKind::LogLik: return ObjectiveKind::LogLikelihood;
-        case study::ObjectiveKind::Nse: return ObjectiveKind::Nse;
-        case study::ObjectiveKind::Kge: return ObjectiveKind::Kge;
-    }
-    return ObjectiveKind::Wss;
 }
 
 std::size_t AddColumn(std::vector<std::string>& columns, const std::string& symbol) {
@@ -86,8 +78,8 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
     }
     if (settings.objective && settings.observationFile) {
         const study::ObjectiveSettings& o = *settings.objective;
-        if (method == study::MethodKind::Mcmc && o.kind != study::ObjectiveKind::Wss &&
-            o.kind != study::ObjectiveKind::LogLik) {
+        if (method == study::MethodKind::Mcmc && o.kind != ObjectiveKind::Wss &&
+            o.kind != ObjectiveKind::LogLikelihood) {
             throw study::EStudyFileError("objective.kind: mcmc needs a likelihood: \"wss\" or \"loglik\"",
                                          "objective.kind", 0);
         }
@@ -104,7 +96,7 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
             observed_.push_back(static_cast<std::size_t>(at - observations_.series.begin()));
             objectiveColumns_.push_back(AddColumn(columns_, v));
         }
-        objective_ = AnalysisKind(o.kind);
+        objective_ = o.kind;
     }
 }
 

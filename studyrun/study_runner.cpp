@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <ostream>
+#include <sstream>
 
 #include "studyrun/member_journal.h"
 #include "studyrun/member_source.h"
@@ -19,7 +19,6 @@
 #include "study/calibration.h"
 #include "study/dream_zs.h"
 #include "study/ensemble_statistics.h"
-#include "study/evaluation_replay.h"
 #include "study/morris_method.h"
 #include "study/sample_designs.h"
 #include "study/sobol_indices.h"
@@ -86,7 +85,7 @@ std::string ReadText(const fs::path& file) {
 }
 
 // What the run found out beyond its files, for study.json.
-struct Outcome {
+struct StudyFacts {
     std::string state = "running";
     std::size_t members = 0;
     std::size_t failed = 0;
@@ -94,14 +93,13 @@ struct Outcome {
     std::vector<std::pair<std::string, std::string>> facts;  // name, JSON value
 };
 
-void WriteStudyJson(const fs::path& folder, std::string_view program, const PreparedStudy& p,
-                    const MemberRunner& runner, const Outcome& o) {
+void WriteStudyJson(const fs::path& folder, const PreparedStudy& p, const MemberRunner& runner, const StudyFacts& o) {
     const study::StudySettings& s = p.settings;
     const study::MethodSettings& m = s.method;
     std::string j = "{\n";
-    j += "  \"program\": " + JsonString(program) + ",\n";
+    j += "  \"program\": " + JsonString(p.request.program) + ",\n";
     j += "  \"version\": " + JsonString(FEX_VERSION) + ",\n";
-    j += "  \"study_file\": " + JsonString(fs::absolute(p.options.studyFile).string()) + ",\n";
+    j += "  \"study_file\": " + JsonString(fs::absolute(p.request.studyFile).string()) + ",\n";
     j += "  \"method\": " + JsonString(MethodKindName(m.kind)) + ",\n";
     j += "  \"seed\": " + std::to_string(m.seed) + ",\n";
     j += "  \"settings\": {\"samples\": " + std::to_string(m.samples) + ", \"design\": " +
@@ -130,7 +128,7 @@ void WriteStudyJson(const fs::path& folder, std::string_view program, const Prep
 
 class StudyRun {
 public:
-    StudyRun(const PreparedStudy& p, MemberSource& source, const fs::path& folder, Outcome& outcome)
+    StudyRun(const PreparedStudy& p, MemberSource& source, const fs::path& folder, StudyFacts& outcome)
         : p_(p), s_(p.settings), model_(*p.model), source_(source), folder_(folder), outcome_(outcome) {}
 
     void Run() {
@@ -296,142 +294,170 @@ private:
     const StudyModel& model_;
     MemberSource& source_;
     fs::path folder_;
-    Outcome& outcome_;
+    StudyFacts& outcome_;
 };
 
-}  // namespace
-
-int PrepareStudy(std::string_view program, const std::vector<std::string>& args, BuildVariant variant,
-                 std::ostream& out, std::ostream& err, PreparedStudy& prepared) {
-    try {
-        prepared.options = ParseExperimentArguments(args);
-    } catch (const UsageError& e) {
-        err << program << ": " << e.what() << '\n' << ExperimentUsage(program);
-        return ExitUsage;
-    }
-    if (prepared.options.help) {
-        out << ExperimentHelp(program);
-        return ExitCompleted;
-    }
-    const std::string& file = prepared.options.studyFile;
-    try {
-        prepared.settings = study::ReadStudyFile(file, study::BuiltInModelSymbols());
-    } catch (const std::exception& e) {
-        err << program << ": " << e.what() << '\n';
-        return ExitUsage;
-    }
-    std::vector<std::string> warnings;
-    try {
-        prepared.model = std::make_unique<StudyModel>(prepared.settings, variant, warnings);
-    } catch (const study::EStudyFileError& e) {
-        err << program << ": " << file << ": " << e.what() << '\n';
-        return ExitUsage;
-    } catch (const std::exception& e) {
-        err << program << ": " << file << ": " << e.what() << '\n';
-        return ExitUsage;
-    }
-    if (!prepared.options.quiet) {
-        for (const auto& w : warnings) err << program << ": " << w << '\n';
-    }
-    return ReadyToRun;
+void Tell(const StudyObserver& observer, StudyOutcome& outcome, std::string text, bool warning = false) {
+    StudyMessage message{std::move(text), warning};
+    if (observer.message) observer.message(message);
+    outcome.messages.push_back(std::move(message));
 }
 
-int RunStudy(std::string_view program, const PreparedStudy& p, MemberRunner& runner, std::ostream& err,
-             bool errIsTerminal, const ProgressObserver& observer) {
-    const fs::path folder = p.options.resultsFolder;
+bool Refused(const StudyObserver& observer, StudyOutcome& outcome, std::string text) {
+    outcome.status = StudyStatus::Unusable;
+    Tell(observer, outcome, std::move(text));
+    return false;
+}
+
+// The results folder made, and the study's copy in it, unless it holds another study's
+// results or this study's without a request to carry them on.
+bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome) {
+    const StudyRequest& r = p.request;
+    const fs::path& folder = outcome.resultsFolder;
     const fs::path studyCopy = folder / "study.toml";
     try {
         fs::create_directories(folder);
         const std::string text = study::StudyFileText(p.settings, studyCopy);
-        if (p.options.resume && fs::exists(studyCopy)) {
+        if (r.resume && fs::exists(studyCopy)) {
             if (ReadText(studyCopy) != text) {
-                err << program << ": " << folder.string()
-                    << " holds the results of another study (its study.toml differs from " << p.options.studyFile
-                    << "): name another folder\n";
-                return ExitUsage;
+                return Refused(r.observer, outcome,
+                               folder.string() + " holds the results of another study (its study.toml differs from " +
+                                   r.studyFile + "): name another folder");
             }
-        } else if (!p.options.resume && fs::exists(folder / "members.csv")) {
-            err << program << ": " << folder.string()
-                << " already holds a study's results: add --resume to carry it on, or name another folder\n";
-            return ExitUsage;
+        } else if (!r.resume && fs::exists(outcome.membersFile)) {
+            return Refused(r.observer, outcome,
+                           folder.string() +
+                               " already holds a study's results: add --resume to carry it on, or name another folder");
         }
         WriteTextFileAtomically(studyCopy.string(), text);
     } catch (const std::exception& e) {
-        err << program << ": " << folder.string() << ": " << e.what() << '\n';
-        return ExitUsage;
+        return Refused(r.observer, outcome, folder.string() + ": " + e.what());
     }
+    return true;
+}
 
-    MemberJournal journal(folder, ParameterSymbols(p.settings), MetricColumns(p.settings), p.model->KeepsSeries());
-    Outcome outcome;
+}  // namespace
+
+std::unique_ptr<PreparedStudy> PrepareStudy(const StudyRequest& request, StudyOutcome& outcome) {
+    outcome = {};
+    outcome.resultsFolder = request.resultsFolder;
+    outcome.membersFile = outcome.resultsFolder / "members.csv";
+    outcome.studyJson = outcome.resultsFolder / "study.json";
+    auto prepared = std::make_unique<PreparedStudy>();
+    prepared->request = request;
+    const std::string& file = request.studyFile;
     try {
-        journal.Start(p.options.resume);
-        WriteStudyJson(folder, program, p, runner, outcome);
+        prepared->settings = request.settings ? *request.settings
+                                              : study::ReadStudyFile(file, study::BuiltInModelSymbols());
     } catch (const std::exception& e) {
-        err << program << ": " << e.what() << '\n';
-        return ExitUsage;
+        Refused(request.observer, outcome, e.what());
+        return nullptr;
+    }
+    std::vector<std::string> warnings;
+    try {
+        prepared->model = std::make_unique<StudyModel>(prepared->settings, request.variant, warnings);
+    } catch (const std::exception& e) {
+        Refused(request.observer, outcome, file + ": " + e.what());
+        return nullptr;
+    }
+    for (auto& w : warnings) Tell(request.observer, outcome, std::move(w), true);
+    return prepared;
+}
+
+void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome& outcome) {
+    const StudyRequest& r = p.request;
+    const fs::path& folder = outcome.resultsFolder;
+    if (!OpenFolder(p, outcome)) return;
+
+    const auto fail = [&](StudyStatus status, std::string text) {
+        outcome.status = status;
+        Tell(r.observer, outcome, std::move(text));
+    };
+    MemberJournal journal(folder, ParameterSymbols(p.settings), MetricColumns(p.settings), p.model->KeepsSeries());
+    StudyFacts facts;
+    try {
+        journal.Start(r.resume);
+        WriteStudyJson(folder, p, runner, facts);
+    } catch (const std::exception& e) {
+        return fail(StudyStatus::Unusable, e.what());
     }
 
-    ProgressLine progress(err, errIsTerminal && !p.options.quiet, observer);
-    MemberSource source(*p.model, runner, journal, progress);
+    StudyObserver observer = r.observer;
+    observer.memberFailed = [&outcome, &r](std::size_t member, const std::string& error) {
+        outcome.failures.push_back({member, error});
+        if (r.observer.memberFailed) r.observer.memberFailed(member, error);
+    };
+    ProgressLine progress(r.progressLine, std::move(observer));
+    MemberSource source(runner, journal, progress);
     try {
-        StudyRun run(p, source, folder, outcome);
+        StudyRun run(p, source, folder, facts);
         run.Run();
     } catch (const StudyInterrupted&) {
         progress.End();
-        const int signal = PendingInterruption();
-        err << program << ": interrupted" << (signal ? std::string(" by ") + InterruptionName(signal) : std::string())
-            << "; " << (folder / "members.csv").string() << " holds the " << source.OnRecord()
-            << " members that ended: add --resume to carry on\n";
-        return signal ? InterruptedExitStatus(signal) : ExitFailedMembers;
-    } catch (const study::EReplayMismatch& e) {
+        outcome.signal = PendingInterruption();
+        const int signal = outcome.signal;
+        return fail(StudyStatus::Interrupted,
+                    "interrupted" + (signal ? std::string(" by ") + InterruptionName(signal) : std::string()) + "; " +
+                        outcome.membersFile.string() + " holds the " + std::to_string(source.OnRecord()) +
+                        " members that ended: add --resume to carry on");
+    } catch (const EReplayMismatch& e) {
         progress.End();
-        err << program << ": " << e.what() << '\n';
-        return ExitUsage;
+        return fail(StudyStatus::Unusable, e.what());
     } catch (const std::exception& e) {
         progress.End();
-        err << program << ": " << e.what() << '\n';
-        return ExitFailedMembers;
+        return fail(StudyStatus::Stopped, e.what());
     }
     progress.End();
 
-    outcome.state = "finished";
+    facts.state = "finished";
     try {
         journal.Finish();
     } catch (const std::exception& e) {
-        err << program << ": " << e.what() << '\n';
-        return ExitFailedMembers;
+        return fail(StudyStatus::Stopped, e.what());
     }
-    outcome.members = source.Members();
-    outcome.failed = source.Failed();
-    outcome.fromRecord = source.Replayed();
+    outcome.members = facts.members = source.Members();
+    outcome.failed = facts.failed = source.Failed();
+    outcome.fromRecord = facts.fromRecord = source.Replayed();
     try {
-        WriteStudyJson(folder, program, p, runner, outcome);
+        WriteStudyJson(folder, p, runner, facts);
     } catch (const std::exception& e) {
-        err << program << ": " << e.what() << '\n';
-        return ExitFailedMembers;
+        return fail(StudyStatus::Stopped, e.what());
     }
     if (outcome.failed != 0) {
-        err << program << ": " << outcome.failed << " of " << outcome.members
-            << " members failed (status and message in " << (folder / "members.csv").string()
-            << "); the statistics leave them out\n";
-        return ExitFailedMembers;
+        return fail(StudyStatus::MembersFailed,
+                    std::to_string(outcome.failed) + " of " + std::to_string(outcome.members) +
+                        " members failed (status and message in " + outcome.membersFile.string() +
+                        "); the statistics leave them out");
     }
-    const auto& facts = outcome.facts;
-    if (std::find(facts.begin(), facts.end(), std::pair<std::string, std::string>("converged", "false")) != facts.end()) {
-        err << program << ": the chains have not converged (an R-hat above " << study::DreamSettings{}.rHatThreshold
-            << ", or fewer than " << study::DreamSettings{}.minGenerations
-            << " generations); give the study more max-evaluations before trusting the posterior\n";
+    outcome.status = StudyStatus::Completed;
+    const auto& found = facts.facts;
+    if (std::find(found.begin(), found.end(), std::pair<std::string, std::string>("converged", "false")) != found.end()) {
+        std::ostringstream text;
+        text << "the chains have not converged (an R-hat above " << study::kConvergedRHat
+             << ", or fewer than " << study::DreamSettings{}.minGenerations
+             << " generations); give the study more max-evaluations before trusting the posterior";
+        Tell(r.observer, outcome, text.str());
     }
-    return ExitCompleted;
 }
 
-int RunExperimentFromCommandLine(std::string_view program, const std::vector<std::string>& args, BuildVariant variant,
-                                 std::ostream& out, std::ostream& err, bool errIsTerminal) {
-    PreparedStudy prepared;
-    const int status = PrepareStudy(program, args, variant, out, err, prepared);
-    if (status != ReadyToRun) return status;
-    LocalMemberRunner runner(*prepared.model, prepared.options.threads);
-    return RunStudy(program, prepared, runner, err, errIsTerminal);
+StudyOutcome RunStudy(const StudyRequest& request) {
+    StudyOutcome outcome;
+    try {
+        const auto prepared = PrepareStudy(request, outcome);
+        if (!prepared) return outcome;
+        LocalMemberRunner runner(*prepared->model, request.threads, request.stop);
+        RunPreparedStudy(*prepared, runner, outcome);
+    } catch (const std::exception& e) {
+        outcome.status = StudyStatus::Unusable;
+        Tell(request.observer, outcome, e.what());
+    }
+    return outcome;
+}
+
+std::string MessageLines(const StudyOutcome& outcome, std::string_view program) {
+    std::string lines;
+    for (const StudyMessage& m : outcome.messages) lines += std::string(program) + ": " + m.text + '\n';
+    return lines;
 }
 
 }  // namespace fex::experiment

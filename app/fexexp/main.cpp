@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "studyrun/study_runner.h"
 #include "app/program_name.h"
 #include "app/program_start.h"
+#include "cli/experiment_command.h"
 #include "cli/run_interruption.h"
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "studyrun/study_runner.h"
 #include "app/program_name.h"
 #include "app/program_start.h"
+#include "cli/experiment_command.h"
 #include "cli/run_interruption.h"
 
 namespace {
@@ -47,15 +49,22 @@ int main(int argc, char** argv) {
 
     // Every rank reads the study; only rank 0 speaks. All go on only if all could read it.
     std::ostringstream silent;
-    PreparedStudy prepared;
-    int status = PrepareStudy(program, args, variant, rank == 0 ? std::cout : silent, rank == 0 ? std::cerr : silent,
-                              prepared);
-    int ready = status == ReadyToRun ? 1 : 0, allReady = 0;
+    std::ostream& out = rank == 0 ? std::cout : silent;
+    std::ostream& err = rank == 0 ? std::cerr : silent;
+    ExperimentOptions options;
+    int status = ParseExperimentCommandLine(program, args, options, out, err);
+    int ready = status < 0 ? 1 : 0, allReady = 0;
+    StudyOutcome outcome;
+    std::unique_ptr<PreparedStudy> prepared;
+    if (ready) {
+        prepared = PrepareStudy(RequestFromOptions(program, options, variant, err, errIsTerminal), outcome);
+        ready = prepared ? 1 : 0;
+        status = ExitStatusOf(outcome);
+    }
     MPI_Allreduce(&ready, &allReady, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
     if (!allReady) {
-        if (rank != 0 && status == ReadyToRun) status = ExitUsage;
-        if (rank == 0 && status == ReadyToRun) {
-            std::cerr << program << ": another rank could not read the study:\n" << silent.str();
+        if (ready) {
+            if (rank == 0) std::cerr << program << ": another rank could not read the study:\n";
             status = ExitUsage;
         }
         MPI_Finalize();
@@ -63,19 +72,20 @@ int main(int argc, char** argv) {
     }
 
     if (rank != 0) {
-        ServeMembers(*prepared.model);
+        ServeMembers(*prepared->model);
         MPI_Finalize();
         return 0;
     }
     if (ranks == 1) {
-        LocalMemberRunner runner(*prepared.model, prepared.options.threads);
-        status = RunStudy(program, prepared, runner, std::cerr, errIsTerminal);
+        LocalMemberRunner runner(*prepared->model, prepared->request.threads);
+        RunPreparedStudy(*prepared, runner, outcome);
         MPI_Finalize();
-        return status;
+        return ExitStatusOf(outcome);
     }
     {
         MpiMemberRunner runner(ranks);
-        status = RunStudy(program, prepared, runner, std::cerr, errIsTerminal);
+        RunPreparedStudy(*prepared, runner, outcome);
+        status = ExitStatusOf(outcome);
         if (runner.Interrupted()) {
             // Members still running on the workers cannot be waited for.
             MPI_Abort(MPI_COMM_WORLD, status);

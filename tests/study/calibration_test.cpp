@@ -1,21 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
+#include "model/exceptions.h"
 #include "study/calibration.h"
-#include "study/evaluation_replay.h"
+#include "tests/study/test_functions.h"
 
 namespace fex::study {
 namespace {
 
+using testing::TwoWells;
+
 MemberResult Rosenbrock(const std::vector<double>& x) {
     return {{100.0 * std::pow(x[1] - x[0] * x[0], 2) + std::pow(1.0 - x[0], 2)}, {}};
-}
-
-// Global minimum near x = -1.04 (f = -0.31), a local one near x = 0.96 (f = 0.29).
-MemberResult TwoWells(const std::vector<double>& x) {
-    return {{std::pow(x[0] * x[0] - 1.0, 2) + 0.3 * x[0] + std::pow(x[1] - 0.5, 2)}, {}};
 }
 
 TEST(Calibration, LocalAndGlobalMethodsFindKnownMinima) {
@@ -106,7 +103,9 @@ TEST(Calibration, LogScalingReachesAMinimumDecadesFromTheMiddle) {
     }
 }
 
-TEST(Calibration, SameSeedSameTraceAndAResumeAnswersFromTheTrace) {
+// Resumed from a record, the same seed and answers give the same end: see
+// member_source_test.cpp, which carries calibrations on through the study's record.
+TEST(Calibration, SameSeedSameTrace) {
     for (CalibrationAlgorithm a : {CalibrationAlgorithm::Crs2, CalibrationAlgorithm::Isres, CalibrationAlgorithm::NelderMead}) {
         CalibrationSettings s;
         s.algorithm = a;
@@ -120,18 +119,6 @@ TEST(Calibration, SameSeedSameTraceAndAResumeAnswersFromTheTrace) {
         ASSERT_EQ(first.trace.size(), again.trace.size());
         for (std::size_t i = 0; i < first.trace.size(); ++i) ASSERT_EQ(first.trace[i].parameters, again.trace[i].parameters);
 
-        // Interrupted half way: the resumed run asks the model only for the rest.
-        const std::size_t cut = first.trace.size() / 2;
-        ASSERT_GT(cut, 50u);
-        std::vector<RecordedEvaluation> record;
-        for (std::size_t i = 0; i < cut; ++i) record.push_back({first.trace[i].parameters, TwoWells(first.trace[i].parameters)});
-        EvaluationReplay replay(record, TwoWells);
-        const CalibrationResult resumed = Calibrate(std::ref(replay), s);
-        EXPECT_EQ(replay.Replayed(), cut);
-        EXPECT_EQ(replay.Evaluated(), first.trace.size() - cut);
-        EXPECT_EQ(resumed.best, first.best);
-        EXPECT_EQ(resumed.bestObjective, first.bestObjective);
-
         if (a == CalibrationAlgorithm::NelderMead) continue;
         s.seed = 18;
         const CalibrationResult other = Calibrate(TwoWells, s);
@@ -139,13 +126,11 @@ TEST(Calibration, SameSeedSameTraceAndAResumeAnswersFromTheTrace) {
     }
 }
 
-TEST(Calibration, AForeignTraceAndAThrowingModelStopTheRun) {
+TEST(Calibration, AThrowingModelStopsTheRun) {
     CalibrationSettings s;
     s.algorithm = CalibrationAlgorithm::Bobyqa;
     s.lower = {-2, -2};
     s.upper = {2, 2};
-    EvaluationReplay replay({{{0.1, 0.1}, {{1.0}, {}}}}, TwoWells);
-    EXPECT_THROW(Calibrate(std::ref(replay), s), EReplayMismatch);
     const MemberFunction throwing = [](const std::vector<double>&) -> MemberResult { throw EInOutError("disk full"); };
     EXPECT_THROW(Calibrate(throwing, s), EInOutError);
 }

@@ -1,23 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 #include "study/dream_zs.h"
-#include "study/evaluation_replay.h"
 #include "study/gelman_rubin.h"
+#include "tests/study/test_functions.h"
 
 namespace fex::study {
 namespace {
 
-// Correlated 2-D Gaussian: means 1 and -2, sds 0.5 and 2, correlation 0.8. The second
-// value is carried along as a predicted output.
-MemberResult Gaussian(const std::vector<double>& x) {
-    const double a = (x[0] - 1.0) / 0.5;
-    const double b = (x[1] + 2.0) / 2.0;
-    const double rho = 0.8;
-    return {{-0.5 * (a * a - 2.0 * rho * a * b + b * b) / (1.0 - rho * rho), x[0] + x[1]}, {}};
-}
+using testing::Gaussian;
 
 DreamSettings GaussianSettings() {
     DreamSettings s;
@@ -100,23 +92,15 @@ TEST(DreamZs, LongerBudgetWithoutEarlyStopGivesCloserMoments) {
     EXPECT_NEAR(predicted[0].quantiles[4] - predicted[0].quantiles[0], 2 * 1.645 * 2.4, 0.1 * 2 * 1.645 * 2.4);
 }
 
-TEST(DreamZs, SameSeedSameChainsAndAResumeFromTheTraceEndsTheSame) {
+// Resumed from a record, the same seed and answers give the same chains: see
+// member_source_test.cpp, which carries samplings on through the study's record.
+TEST(DreamZs, SameSeedSameChains) {
     DreamSettings s = GaussianSettings();
     s.maxEvaluations = 4000;
     const DreamResult first = RunDreamZs(OneByOne(Gaussian), s);
     const DreamResult again = RunDreamZs(OneByOne(Gaussian), s);
     ASSERT_EQ(first.samples.size(), again.samples.size());
     for (std::size_t i = 0; i < first.samples.size(); ++i) ASSERT_EQ(first.samples[i].parameters, again.samples[i].parameters);
-
-    const std::size_t cut = first.trace.size() / 2 + 3;  // not on a generation boundary
-    EvaluationReplay replay({first.trace.begin(), first.trace.begin() + static_cast<std::ptrdiff_t>(cut)}, Gaussian);
-    const DreamResult resumed = RunDreamZs(OneByOne(std::ref(replay)), s);
-    EXPECT_EQ(replay.Replayed(), cut);
-    EXPECT_EQ(replay.Evaluated(), first.trace.size() - cut);
-    ASSERT_EQ(resumed.samples.size(), first.samples.size());
-    EXPECT_EQ(resumed.samples.back().parameters, first.samples.back().parameters);
-    EXPECT_EQ(resumed.posterior[1].quantiles, first.posterior[1].quantiles);
-    EXPECT_EQ(resumed.rHat, first.rHat);
 
     s.seed = 12;
     const DreamResult other = RunDreamZs(OneByOne(Gaussian), s);

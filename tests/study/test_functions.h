@@ -26,6 +26,20 @@ inline std::vector<ParameterSpec> IshigamiParameters() {
     return {{"x1", -pi, pi}, {"x2", -pi, pi}, {"x3", -pi, pi}};
 }
 
+// Global minimum near x = -1.04 (f = -0.31), a local one near x = 0.96 (f = 0.29).
+inline MemberResult TwoWells(const std::vector<double>& x) {
+    return {{std::pow(x[0] * x[0] - 1.0, 2) + 0.3 * x[0] + std::pow(x[1] - 0.5, 2)}, {}};
+}
+
+// The log density of a correlated 2-D Gaussian: means 1 and -2, sds 0.5 and 2,
+// correlation 0.8. The second value is carried along as a predicted output.
+inline MemberResult Gaussian(const std::vector<double>& x) {
+    const double a = (x[0] - 1.0) / 0.5;
+    const double b = (x[1] + 2.0) / 2.0;
+    const double rho = 0.8;
+    return {{-0.5 * (a * a - 2.0 * rho * a * b + b * b) / (1.0 - rho * rho), x[0] + x[1]}, {}};
+}
+
 inline std::vector<MemberResult> RunAll(const MemberFunction& f, const PointSet& points) {
     std::vector<MemberResult> results;
     results.reserve(points.size());

@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/experiment_command.h"
 #include "studyrun/study_runner.h"
 #include "tests/support/study_file_text.h"
 

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
+#include "study/model_symbols.h"
+#include "study/study_file.h"
 #include "studyrun/study_runner.h"
 #include "tests/studyrun/experiment_fixture.h"
 #include "tests/support/study_file_text.h"
@@ -224,15 +228,78 @@ TEST(Experiment, EveryExampleStudyIsReadyToRun) {
     const fs::path examples = fs::path(FEX_SOURCE_DIR) / "examples";
     for (const char* method : {"ensemble", "morris", "sobol", "calibrate", "mcmc"}) {
         SCOPED_TRACE(method);
-        const fs::path file = examples / (std::string(method) + "_study.toml");
-        std::ostringstream out, err;
-        experiment::PreparedStudy prepared;
-        const int status = experiment::PrepareStudy("fexexp", {file.string(), "--results", "unused"},
-                                                    BuildVariant::Full, out, err, prepared);
-        EXPECT_EQ(status, experiment::ReadyToRun) << err.str();
-        EXPECT_EQ(err.str(), "");
-        EXPECT_EQ(study::MethodKindName(prepared.settings.method.kind), method);
+        experiment::StudyRequest request;
+        request.studyFile = (examples / (std::string(method) + "_study.toml")).string();
+        request.resultsFolder = "unused";
+        experiment::StudyOutcome outcome;
+        const auto prepared = experiment::PrepareStudy(request, outcome);
+        ASSERT_NE(prepared, nullptr) << experiment::MessageLines(outcome, "fexexp");
+        EXPECT_TRUE(outcome.messages.empty()) << experiment::MessageLines(outcome, "fexexp");
+        EXPECT_EQ(study::MethodKindName(prepared->settings.method.kind), method);
     }
+}
+
+// The experiment window's way in: settings already read, failures and messages handed
+// back as values, and a stop that leaves a record the next request carries on.
+TEST(Experiment, TypedRequestReportsFailuresAndStopsOnRequest) {
+    ExperimentFolder f;
+    const std::string file = f.WriteStudy("fail.toml", R"(
+[[parameter]]
+symbol = "Womega"
+min = 40.0
+max = 80.0
+
+[[parameter]]
+symbol = "mF"
+min = 0.0
+max = 40.0
+
+[outputs]
+variables = ["Cf"]
+
+[method]
+kind = "morris"
+trajectories = 4
+levels = 4
+seed = 1
+)");
+    experiment::StudyRequest request;
+    request.studyFile = file;
+    request.settings = study::ReadStudyFile(file, study::BuiltInModelSymbols());
+    request.resultsFolder = f.Path("typed");
+    request.program = "test";
+    std::size_t told = 0;
+    request.observer.memberFailed = [&told](std::size_t, const std::string&) { ++told; };
+    const auto outcome = experiment::RunStudy(request);
+    EXPECT_EQ(outcome.status, experiment::StudyStatus::MembersFailed);
+    ASSERT_FALSE(outcome.failures.empty());
+    EXPECT_EQ(outcome.failures.size(), told);
+    EXPECT_EQ(outcome.failures.size(), outcome.failed);
+    EXPECT_EQ(outcome.failures.front().error.rfind("Floating point division by zero", 0), 0u)
+        << outcome.failures.front().error;
+    ASSERT_EQ(outcome.messages.size(), 1u);
+    EXPECT_EQ(outcome.messages.front().text.rfind(std::to_string(outcome.failed) + " of " +
+                                                      std::to_string(outcome.members) + " members failed",
+                                                  0),
+              0u)
+        << outcome.messages.front().text;
+    const auto byCommandLine = f.Run({file, "--results", f.Path("command_line")});
+    EXPECT_EQ(byCommandLine.status, 1);
+    EXPECT_EQ(FirstDifference(f.Path("typed"), f.Path("command_line")), "");
+    EXPECT_NE(ReadText(outcome.studyJson.string()).find("\"program\": \"test\""), std::string::npos);
+
+    std::stop_source stop;
+    stop.request_stop();
+    request.resultsFolder = f.Path("stopped");
+    request.stop = stop.get_token();
+    const auto stopped = experiment::RunStudy(request);
+    EXPECT_EQ(stopped.status, experiment::StudyStatus::Interrupted);
+    EXPECT_EQ(stopped.signal, 0);
+    EXPECT_TRUE(fs::exists(stopped.membersFile));
+    request.stop = {};
+    request.resume = true;
+    EXPECT_EQ(experiment::RunStudy(request).status, experiment::StudyStatus::MembersFailed);
+    EXPECT_EQ(FirstDifference(f.Path("typed"), f.Path("stopped")), "");
 }
 
 }  // namespace

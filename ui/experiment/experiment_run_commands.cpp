@@ -109,7 +109,7 @@ bool TFmExperiment::RunInto(const QString& folderName) {
 
     const QString members = QDir(folder).filePath(QStringLiteral("members.csv"));
     const QString messages = QString::fromStdString(end.messages).trimmed();
-    if (end.exitStatus == experiment::ExitCompleted) {
+    if (end.status == experiment::StudyStatus::Completed) {
         dialogs_.Message(this, MessageKind::Information,
                          QStringLiteral("The study ended: %1 members, results in %2").arg(end.progress.done).arg(folder) +
                              (messages.isEmpty() ? QString() : QStringLiteral("\n\n") + messages),

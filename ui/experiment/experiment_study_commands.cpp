@@ -68,7 +68,7 @@ std::optional<study::StudySettings> TFmExperiment::Collect(const QString& file, 
         s.objective.reset();
     } else {
         study::ObjectiveSettings o;
-        o.kind = static_cast<study::ObjectiveKind>(cbObjective->currentData().toInt());
+        o.kind = static_cast<ObjectiveKind>(cbObjective->currentData().toInt());
         o.variables = fitted;
         // Weights have no field here; a file's weights stay while their variables do.
         if (settings_.objective && settings_.objective->variables == fitted) o.weights = settings_.objective->weights;

@@ -121,8 +121,8 @@ void TFmExperiment::BuildControls() {
     observationRow->addWidget(edObservationFile, 1);
     observationRow->addWidget(btnBrowseObservations);
     cbObjective = Named(new QComboBox(gbObjective), "cbObjective");
-    for (auto k : {study::ObjectiveKind::Wss, study::ObjectiveKind::LogLik, study::ObjectiveKind::Nse, study::ObjectiveKind::Kge}) {
-        cbObjective->addItem(Text(study::ObjectiveKindName(k)), static_cast<int>(k));
+    for (auto k : {ObjectiveKind::Wss, ObjectiveKind::LogLikelihood, ObjectiveKind::Nse, ObjectiveKind::Kge}) {
+        cbObjective->addItem(Text(ObjectiveName(k)), static_cast<int>(k));
     }
     edObjectiveVariables = Named(new QLineEdit(gbObjective), "edObjectiveVariables");
     edObjectiveVariables->setPlaceholderText(QStringLiteral("Observed variables to fit, as Cf Wr NepT"));

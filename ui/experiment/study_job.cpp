@@ -1,6 +1,6 @@
 #include "ui/experiment/study_job.h"
 
-#include <sstream>
+#include <utility>
 
 #include "studyrun/study_runner.h"
 
@@ -29,38 +29,29 @@ StudyJob::State StudyJob::Snapshot() const {
 
 void StudyJob::Run(std::string studyFile, std::string resultsFolder, unsigned threads, bool resume,
                    BuildVariant variant) {
-    static constexpr std::string_view Program = "fexmodel";
-    std::vector<std::string> args{std::move(studyFile), "--results", std::move(resultsFolder)};
-    if (threads != 0) args.insert(args.end(), {"--threads", std::to_string(threads)});
-    if (resume) args.emplace_back("--resume");
-    std::ostringstream out;
-    std::ostringstream err;
-    int status = 0;
-    try {
-        experiment::PreparedStudy prepared;
-        status = experiment::PrepareStudy(Program, args, variant, out, err, prepared);
-        if (status == experiment::ReadyToRun) {
-            experiment::ProgressObserver observer;
-            observer.progress = [this](const experiment::StudyProgress& p) {
-                std::lock_guard lock(mutex_);
-                state_.progress = p;
-            };
-            observer.memberFailed = [this](std::size_t member, const std::string& error) {
-                std::lock_guard lock(mutex_);
-                state_.failures.push_back({member, error});
-            };
-            experiment::LocalMemberRunner runner(*prepared.model, prepared.options.threads, stop_.get_token());
-            status = experiment::RunStudy(Program, prepared, runner, err, false, observer);
-        }
-    } catch (const std::exception& e) {
-        err << e.what() << '\n';
-        status = experiment::ExitUsage;
-    }
+    experiment::StudyRequest request;
+    request.studyFile = std::move(studyFile);
+    request.resultsFolder = std::move(resultsFolder);
+    request.threads = threads;
+    request.resume = resume;
+    request.variant = variant;
+    request.program = "fexmodel";
+    request.stop = stop_.get_token();
+    request.observer.progress = [this](const experiment::StudyProgress& p) {
+        std::lock_guard lock(mutex_);
+        state_.progress = p;
+    };
+    request.observer.memberFailed = [this](std::size_t member, const std::string& error) {
+        std::lock_guard lock(mutex_);
+        state_.failures.push_back({member, error});
+    };
+    const experiment::StudyOutcome outcome = experiment::RunStudy(request);
+    std::string messages = experiment::MessageLines(outcome, request.program);
     {
         std::lock_guard lock(mutex_);
         state_.finished = true;
-        state_.exitStatus = status;
-        state_.messages = err.str();
+        state_.status = outcome.status;
+        state_.messages = std::move(messages);
     }
     finished_.store(true);
 }

@@ -8,31 +8,28 @@
 #include <thread>
 #include <vector>
 
-#include "studyrun/progress_line.h"
 #include "equations/process_equations.h"
+#include "studyrun/study_request.h"
 
 namespace fex::ui {
 
-// One study run in the background through the command-line runner's own code, on a
-// thread of its own that hands the members to the worker threads, so that the window
-// that started it only reads its state.
+// One study run in the background through the study runner's typed entry, as fexexp
+// runs it, on a thread of its own that hands the members to the worker threads, so that
+// the window that started it only reads its state.
 class StudyJob {
 public:
-    struct Failure {
-        std::size_t member;  // 0-based
-        std::string error;
-    };
+    using Failure = experiment::MemberFailure;
     struct State {
         experiment::StudyProgress progress;
         std::vector<Failure> failures;
         bool finished = false;
         bool cancelled = false;
-        int exitStatus = 0;
-        std::string messages;  // what the runner wrote to its error stream
+        experiment::StudyStatus status = experiment::StudyStatus::Unusable;
+        std::string messages;  // the study's messages, one a line, in the desktop program's name
     };
 
     // Runs the study file into `resultsFolder` as `fexexp STUDY --results DIR [--threads N]
-    // [--resume]` would.
+    // [--resume]` would (threads 0: one per processor).
     StudyJob(std::string studyFile, std::string resultsFolder, unsigned threads, bool resume, BuildVariant variant);
     ~StudyJob();
     StudyJob(const StudyJob&) = delete;

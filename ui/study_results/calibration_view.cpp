@@ -107,7 +107,7 @@ CalibrationView::CalibrationView(const experiment::StudyResults& results, BuildV
 
 void CalibrationView::DrawObjective(const experiment::StudyResults& results) {
     const bool lowerIsBetter =
-        !results.settings.objective || results.settings.objective->kind == study::ObjectiveKind::Wss;
+        !results.settings.objective || LowerIsBetter(results.settings.objective->kind);
     QVector<double> keys, values, best;
     std::vector<double> all;
     for (const experiment::TraceRow& row : results.trace) {
@@ -128,7 +128,7 @@ void CalibrationView::DrawObjective(const experiment::StudyResults& results) {
         y->setNumberPrecision(0);
     }
     const QString kind = results.settings.objective
-                             ? QString::fromUtf8(study::ObjectiveKindName(results.settings.objective->kind).data())
+                             ? QString::fromUtf8(ObjectiveName(results.settings.objective->kind).data())
                              : QString();
     y->setLabel(QStringLiteral("Objective (") + kind + (lowerIsBetter ? QStringLiteral(", lower is better)")
                                                                        : QStringLiteral(", higher is better)")));

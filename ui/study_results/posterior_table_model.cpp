@@ -6,6 +6,7 @@
 #include <QString>
 #include <cmath>
 
+#include "study/gelman_rubin.h"
 #include "studyrun/result_reader.h"
 #include "ui/study_results/symbol_caption.h"
 
@@ -30,7 +31,7 @@ QVariant PosteriorTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const experiment::PosteriorRow& row = results_.posterior[static_cast<std::size_t>(index.row())];
     // NaN (too few draws to tell) is not a sign of convergence either.
-    const bool unconverged = !(row.rHat <= kConvergedRHat);
+    const bool unconverged = !(row.rHat <= study::kConvergedRHat);
     const bool rHatCell = index.column() == RHatColumn;
     switch (role) {
     case Qt::DisplayRole:
@@ -59,7 +60,7 @@ QVariant PosteriorTableModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ToolTipRole:
         if (rHatCell && std::isnan(row.rHat)) return QStringLiteral("not converged: too few draws for an R-hat");
-        if (rHatCell && unconverged) return QStringLiteral("not converged: R-hat above 1.2");
+        if (rHatCell && unconverged) return QStringLiteral("not converged: R-hat above %1").arg(study::kConvergedRHat);
         if (index.column() == ParameterColumn) return SymbolCaption(row.parameter);
         return {};
     default: return {};

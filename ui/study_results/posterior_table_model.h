@@ -15,7 +15,6 @@ class PosteriorTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { ParameterColumn, MeanColumn, SdColumn, Q05Column, Q50Column, Q95Column, RHatColumn, ColumnCount };
-    static constexpr double kConvergedRHat = 1.2;
 
     explicit PosteriorTableModel(const experiment::StudyResults& results, QObject* parent = nullptr);
 

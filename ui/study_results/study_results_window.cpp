@@ -11,6 +11,7 @@
 #include <cmath>
 #include <exception>
 
+#include "study/gelman_rubin.h"
 #include "study/model_symbols.h"
 #include "ui/chart_file.h"
 #include "ui/error_report.h"
@@ -254,9 +255,10 @@ void TFmStudyResults::ShowSummary() {
     if (r.membersFailed > 0) text += QStringLiteral(", ") + QString::number(r.membersFailed) + QStringLiteral(" failed");
     text += QStringLiteral(".");
     if (r.settings.method.kind == study::MethodKind::Mcmc && !r.PosteriorConverged()) {
-        text += QStringLiteral(" The chains have not converged (an R-hat above 1.2, or fewer generations than the "
+        text += QStringLiteral(" The chains have not converged (an R-hat above %1, or fewer generations than the "
                                "convergence test needs): run the study with more model runs before trusting the "
-                               "posterior.");
+                               "posterior.")
+                    .arg(study::kConvergedRHat);
     }
     lbSummary->setText(text);
     lbSummary->setWordWrap(true);

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "desktop/desktop_model.h"
-#include "studyrun/study_runner.h"
+#include "cli/experiment_command.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/app_windows.h"
 #include "ui/experiment/experiment_window.h"

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <qcustomplot.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -109,11 +108,12 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(study.toUtf8());
         f.close();
-        std::ostringstream out, err;
-        const int status = experiment::RunExperimentFromCommandLine(
-            "fexexp", {folder_->File(name + QStringLiteral(".toml")), "--results", folder_->File(name), "--quiet"},
-            CurrentBuildVariant(), out, err, false);
-        ASSERT_EQ(status, experiment::ExitCompleted) << err.str();
+        experiment::StudyRequest request;
+        request.studyFile = folder_->File(name + QStringLiteral(".toml"));
+        request.resultsFolder = folder_->File(name);
+        request.variant = CurrentBuildVariant();
+        const auto outcome = experiment::RunStudy(request);
+        ASSERT_EQ(outcome.status, experiment::StudyStatus::Completed) << experiment::MessageLines(outcome, "fexexp");
     }
 
     static QString Path(const QString& name) { return folder_->Path(name); }

@@ -96,12 +96,13 @@ protected:
         WriteText(file, "[model]\nparameters = \"" + kExamples + "temperate-deciduous.par\"\ndrivers = \"" + kExamples +
                             "temperate-deciduous.drr\"\n[run]\nstart = 1\nstop = " + std::to_string(days) +
                             "\nreset-states = 365\n" + kParameters + body);
-        std::ostringstream out, err;
-        const std::string results = folder.File(QString::fromStdString(name));
-        const int status = experiment::RunExperimentFromCommandLine(
-            "fexexp", {file, "--results", results, "--threads", "2", "--quiet"}, BuildVariant::Full, out, err, false);
-        EXPECT_EQ(status, experiment::ExitCompleted) << err.str();
-        return QString::fromStdString(results);
+        experiment::StudyRequest request;
+        request.studyFile = file;
+        request.resultsFolder = folder.File(QString::fromStdString(name));
+        request.threads = 2;
+        const auto outcome = experiment::RunStudy(request);
+        EXPECT_EQ(outcome.status, experiment::StudyStatus::Completed) << experiment::MessageLines(outcome, "fexexp");
+        return QString::fromStdString(request.resultsFolder);
     }
 
     template <typename View>

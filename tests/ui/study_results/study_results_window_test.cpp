@@ -7,7 +7,6 @@
 #include <QTabWidget>
 #include <qcustomplot.h>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "desktop/desktop_model.h"
@@ -48,10 +47,12 @@ protected:
                     .toUtf8() +
                 body.toUtf8());
         f.close();
-        std::ostringstream out, err;
-        const int status = experiment::RunExperimentFromCommandLine(
-            "fexexp", {file.toStdString(), "--results", folder.File(name)}, CurrentBuildVariant(), out, err, false);
-        EXPECT_EQ(status, experiment::ExitCompleted) << err.str();
+        experiment::StudyRequest request;
+        request.studyFile = file.toStdString();
+        request.resultsFolder = folder.File(name);
+        request.variant = CurrentBuildVariant();
+        const auto outcome = experiment::RunStudy(request);
+        EXPECT_EQ(outcome.status, experiment::StudyStatus::Completed) << experiment::MessageLines(outcome, "fexexp");
         return folder.Path(name);
     }
 

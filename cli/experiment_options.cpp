@@ -1,4 +1,4 @@
-#include "studyrun/experiment_options.h"
+#include "cli/experiment_options.h"
 
 #include <charconv>
 
