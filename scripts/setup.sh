@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/build.sh programs
 if [ "${1:-}" != "--no-start" ]; then
   if [ -x build/app/fexmodel ] && [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo "Built. No display here: start the program on a desktop with"
