@@ -21,8 +21,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-}
-
 std::size_t AddColumn(std::vector<std::string>& columns, const std::string& symbol) {
     const auto at = std::find(columns.begin(), columns.end(), symbol);
     if (at != columns.end()) return static_cast<std::size_t>(at - columns.begin());
