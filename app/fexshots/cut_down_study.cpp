@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <cstdio>
-#include <sstream>
 
 #include "desktop/desktop_model.h"
 #include "studyrun/study_runner.h"
@@ -33,13 +32,15 @@ bool RunCutDownExample(const QString& studyName, const QString& cut, const QStri
     if (!out.open(QIODevice::WriteOnly)) return false;
     out.write(text.toUtf8());
     out.close();
-    std::ostringstream sink;
-    std::ostringstream err;
-    const int status = experiment::RunExperimentFromCommandLine(
-        "fexexp", {study.toStdString(), "--results", results.toStdString(), "--quiet"}, CurrentBuildVariant(), sink, err,
-        false);
-    if (status != experiment::ExitCompleted) std::fprintf(stderr, "study results: %s", err.str().c_str());
-    return status == experiment::ExitCompleted;
+    experiment::StudyRequest request;
+    request.studyFile = study.toStdString();
+    request.resultsFolder = results.toStdString();
+    request.variant = CurrentBuildVariant();
+    request.program = "fexexp";
+    const experiment::StudyOutcome outcome = experiment::RunStudy(request);
+    const bool completed = outcome.status == experiment::StudyStatus::Completed;
+    if (!completed) std::fprintf(stderr, "study results: %s", experiment::MessageLines(outcome, "fexexp").c_str());
+    return completed;
 }
 
 }  // namespace fex::shots

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 
 #include "desktop/desktop_model.h"
@@ -62,13 +61,18 @@ void BM_WindowAgainstFexexp(benchmark::State& state) {
         const bool completed = window.RunInto(QString::fromStdString(fromWindow.string()));
         windowBest = std::min(windowBest, WallSeconds() - start);
         if (!completed) state.SkipWithError("the study from the window did not complete");
-        std::ostringstream out, err;
+        experiment::StudyRequest request;
+        request.studyFile = (fromWindow / "study.toml").string();
+        request.resultsFolder = fromFexexp.string();
+        request.threads = 2;
+        request.variant = CurrentBuildVariant();
+        request.program = "fexexp";
         start = WallSeconds();
-        const int status = experiment::RunExperimentFromCommandLine(
-            "fexexp", {(fromWindow / "study.toml").string(), "--results", fromFexexp.string(), "--threads", "2", "--quiet"},
-            CurrentBuildVariant(), out, err, false);
+        const experiment::StudyOutcome outcome = experiment::RunStudy(request);
         fexexpBest = std::min(fexexpBest, WallSeconds() - start);
-        if (status != experiment::ExitCompleted) state.SkipWithError(err.str().c_str());
+        if (outcome.status != experiment::StudyStatus::Completed) {
+            state.SkipWithError(experiment::MessageLines(outcome, "fexexp").c_str());
+        }
     }
     state.counters["window_s"] = windowBest;
     state.counters["fexexp_s"] = fexexpBest;
