@@ -94,8 +94,6 @@ std::optional<std::string> ApplyTimeStepText(ModelData& model, std::string_view 
     const double value = ParseFloatText(text);
     if (!IsPositive(value)) return std::string(MsgTimeStepNotPositive);
     model.RunOptions.TimeStep = value;
-    model.RunReady = false;
-    model.OutputAvailable = false;
     try {
         CheckOutputStep(model, model.RunOptions.OutputStep);
     } catch (const EStepError& error) {
@@ -110,8 +108,6 @@ std::optional<std::string> ApplyDiscreteStepText(ModelData& model, std::string_v
     const double value = ParseFloatText(text);
     if (!IsPositive(value)) return std::string(MsgDiscreteStepNotPositive);
     model.RunOptions.DiscreteStep = value;
-    model.RunReady = false;
-    model.OutputAvailable = false;
     try {
         CheckDiscreteStep(model, model.RunOptions.DiscreteStep);
     } catch (const EStepError& error) {

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <sstream>
 
-#include "desktop/desktop_model.h"
 #include "studyrun/study_runner.h"
 
 namespace fex::shots {
@@ -36,7 +35,7 @@ bool RunCutDownExample(const QString& studyName, const QString& cut, const QStri
     std::ostringstream sink;
     std::ostringstream err;
     const int status = experiment::RunExperimentFromCommandLine(
-        "fexexp", {study.toStdString(), "--results", results.toStdString(), "--quiet"}, CurrentBuildVariant(), sink, err,
+        "fexexp", {study.toStdString(), "--results", results.toStdString(), "--quiet"}, BuildVariant::Full, sink, err,
         false);
     if (status != experiment::ExitCompleted) std::fprintf(stderr, "study results: %s", err.str().c_str());
     return status == experiment::ExitCompleted;
