@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "ui/output_display/series_list.h"
@@ -35,6 +36,12 @@ TFmSeries::TFmSeries(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), d
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnClearSelection, &QPushButton::clicked, this, [this] { LbxChooseSeries->clearSelection(); });
+}
+
+// Once more when shown, as the list only then has its width.
+void TFmSeries::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) FitSeriesColumns(LbxChooseSeries, width());
+    QDialog::showEvent(event);
 }
 
 void TFmSeries::resizeEvent(QResizeEvent* event) {

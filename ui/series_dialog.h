@@ -34,6 +34,7 @@ public:
     QListWidget* SeriesList() const { return LbxChooseSeries; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

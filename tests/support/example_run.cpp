@@ -1,10 +1,10 @@
 #include "tests/support/example_run.h"
 
-#include "desktop/desktop_model.h"
+#include "engine/run_controller.h"
+#include "engine/simulation.h"
 #include "fileio/output_file.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
 #include "tests/support/temp_folder.h"
 
 namespace fex::testing {
@@ -16,44 +16,47 @@ public:
 };
 
 ExampleRunResult MakeRun() {
-    StartModel();
+    Simulation sim;
+    StartUp(sim);
+    ModelData& m = sim.model;
+    const TModelDef& def = m.ModelDef;
     const std::string examples = std::string(FEX_SOURCE_DIR) + "/examples/";
-    ParamFileName = examples + "temperate-deciduous.par";
-    DriverFileName = examples + "temperate-deciduous.drr";
+    m.ParamFileName = examples + "temperate-deciduous.par";
+    m.DriverFileName = examples + "temperate-deciduous.drr";
     TempFolder folder;
-    OutputFileName = folder.File("ten-years.out");
-    ReadParamFile(ParamFileName, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+    m.OutputFileName = folder.File("ten-years.out");
+    ReadParamFile(def, m.ParamFileName, def.NumParams, m.ParamVars, m.TotalResidual, m.StateVars, def.NumStates);
 
     ExampleRunResult result;
-    result.params.resize(ModelDef.NumParams + 1);
-    for (int i = 1; i <= ModelDef.NumParams; ++i) result.params[i] = ParamVars[i].Value;
+    result.params.resize(def.NumParams + 1);
+    for (int i = 1; i <= def.NumParams; ++i) result.params[i] = m.ParamVars[i].Value;
 
-    StartTime = 1.0;
-    StopTime = kExampleYears * kYearDays;
-    RunOptions = DefaultRunOptions;
-    RunOptions.NormalRun = false;
-    RunOptions.ResetStates = true;
-    RunOptions.ResetStatesEvery = kYearDays;
+    m.StartTime = 1.0;
+    m.StopTime = kExampleYears * kYearDays;
+    m.RunOptions = m.DefaultRunOptions;
+    m.RunOptions.NormalRun = false;
+    m.RunOptions.ResetStates = true;
+    m.RunOptions.ResetStatesEvery = kYearDays;
     QuietHost host;
-    PerformRun(host);
+    PerformRun(sim, host);
 
-    TStateArray states = StateVars;
-    TProcessArray processes = ProcessVars;
-    TDriverArray drivers = DriverVars;
-    OpenOutputFile(OutputFileName, ModelDef.NumStates, states, false, processes, ModelDef.NumProcesses);
+    TStateArray states = m.StateVars;
+    TProcessArray processes = m.ProcessVars;
+    TDriverArray drivers = m.DriverVars;
+    OpenOutputFile(sim.outputFile, m, m.OutputFileName, def.NumStates, states, false, processes, def.NumProcesses);
     double time = 0.0;
-    while (ReadOutputRow(time, drivers, processes, ModelDef.NumProcesses, states, ModelDef.NumStates)) {
+    while (ReadOutputRow(sim.outputFile, def, time, drivers, processes, def.NumProcesses, states, def.NumStates)) {
         ExampleRow row;
         row.time = time;
-        row.states.resize(ModelDef.NumStates + 1);
-        row.processes.resize(ModelDef.NumProcesses + 1);
-        row.drivers.resize(ModelDef.NumDrivers + 1);
-        for (int i = 1; i <= ModelDef.NumStates; ++i) row.states[i] = states[i].Value;
-        for (int i = ModelDef.NumStates + 1; i <= ModelDef.NumProcesses; ++i) row.processes[i] = processes[i].Value;
-        for (int i = 1; i <= ModelDef.NumDrivers; ++i) row.drivers[i] = drivers[i].Value;
+        row.states.resize(def.NumStates + 1);
+        row.processes.resize(def.NumProcesses + 1);
+        row.drivers.resize(def.NumDrivers + 1);
+        for (int i = 1; i <= def.NumStates; ++i) row.states[i] = states[i].Value;
+        for (int i = def.NumStates + 1; i <= def.NumProcesses; ++i) row.processes[i] = processes[i].Value;
+        for (int i = 1; i <= def.NumDrivers; ++i) row.drivers[i] = drivers[i].Value;
         result.rows.push_back(std::move(row));
     }
-    CloseOutputFile();
+    CloseOutputFile(sim.outputFile);
     return result;
 }
 

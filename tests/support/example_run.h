@@ -23,8 +23,8 @@ struct ExampleRunResult {
     std::vector<double> params;  // as read from the example's parameter file
 };
 
-// Made on first use and kept for the rest of the test program: the run takes far longer
-// than the tests that read it. Leaves the model data as the run left it.
+// Made on first use, on a simulation of its own, and kept for the rest of the test
+// program: the run takes far longer than the tests that read it.
 const ExampleRunResult& TenYearExampleRun();
 
 }  // namespace fex::testing

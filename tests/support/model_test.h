@@ -2,19 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/simulation.h"
 #include "tests/support/temp_folder.h"
 
 namespace fex::testing {
 
-// The model as the program has it after start-up: emptied, defined, the driver rows
-// primed from the drivers' start values and the driver reader at its start.
-void StartModel();
-
-// Each test starts on the started model with a folder of its own.
+// Each test starts on a simulation of its own as the program has it after start-up
+// (StartUp), with a folder of its own.
 class ModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { StartModel(); }
+    void SetUp() override { StartUp(sim); }
 
+    Simulation sim;
     TempFolder folder;
 };
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "studyrun/study_runner.h"
 #include "tests/ui/support/gui_helpers.h"
 #include "tests/ui/support/scripted_dialogs.h"
@@ -112,7 +112,7 @@ protected:
         std::ostringstream out, err;
         const int status = experiment::RunExperimentFromCommandLine(
             "fexexp", {folder_->File(name + QStringLiteral(".toml")), "--results", folder_->File(name), "--quiet"},
-            CurrentBuildVariant(), out, err, false);
+            session.sim.variant, out, err, false);
         ASSERT_EQ(status, experiment::ExitCompleted) << err.str();
     }
 
@@ -121,7 +121,7 @@ protected:
     void TearDown() override { dialogs.ExpectAllUsed(); }
 
     void Open(const QString& results) {
-        window = std::make_unique<TFmStudyResults>(dialogs, CurrentBuildVariant());
+        window = std::make_unique<TFmStudyResults>(dialogs, session.sim.variant);
         ASSERT_TRUE(window->OpenFolder(Path(results)));
     }
 
