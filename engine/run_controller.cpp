@@ -150,7 +150,7 @@ void Step(Run& run, RunHost& host) {
 
 // Closing cannot be skipped for an earlier error; an error of its own is kept only when
 // nothing went wrong before.
-void Finish(const Run& run, RunHost& host, std::exception_ptr& error) {
+bool Finish(const Run& run, RunHost& host, std::exception_ptr& error) {
     ModelData& m = run.m;
     m.StopRun = false;
     try {
@@ -164,11 +164,13 @@ void Finish(const Run& run, RunHost& host, std::exception_ptr& error) {
         if (!error) error = std::current_exception();
     }
     // A run that failed before its output file was opened leaves nothing to show.
-    if (run.outputOpened && run.rows.WritesFile()) m.OutputAvailable = true;
+    const bool outputWritten = run.outputOpened && run.rows.WritesFile();
+    if (outputWritten) host.OutputWritten();
     m.RunOptions.StepCounter = m.DefaultRunOptions.StepCounter;
     m.RunOptions.OutputCounter = m.DefaultRunOptions.OutputCounter;
     ResetSelectedStates(m);
     if (host.Interactive()) host.RunFinished();
+    return outputWritten;
 }
 
 std::string MessageOf(const std::exception_ptr& error) {
@@ -183,20 +185,20 @@ std::string MessageOf(const std::exception_ptr& error) {
 
 }  // namespace
 
-void PerformRun(Simulation& sim, RunHost& host) {
+RunOutcome PerformRun(Simulation& sim, RunHost& host) {
     if (const auto problem = RunOptionsProblem(sim.model.RunOptions)) {
         if (!host.Interactive()) throw ERunTimeError(*problem);
         host.ShowRunError(*problem);
-        return;
+        return {};
     }
     if (const auto problem = RunStartProblem(sim.model, sim.rows == nullptr)) {
         if (!host.Interactive()) throw ERunTimeError(*problem);
         host.RefuseRun(*problem);
-        return;
+        return {};
     }
     if (const auto problem = sim.rows != nullptr ? std::nullopt : OutputSpaceProblem(sim.model)) {
         if (!host.Interactive()) throw ERunTimeError(*problem + "\nRun not started.");
-        if (!host.ConfirmRun(*problem + "\nRun all the same?")) return;
+        if (!host.ConfirmRun(*problem + "\nRun all the same?")) return {};
     }
     if (host.Interactive()) host.RunStarting();
     FileRows fileRows(sim.outputFile);
@@ -216,10 +218,11 @@ void PerformRun(Simulation& sim, RunHost& host) {
     } catch (...) {
         error = WithStepTime(std::current_exception(), m.PresentTime);
     }
-    Finish(run, host, error);
-    if (!error) return;
+    const RunOutcome outcome{Finish(run, host, error)};
+    if (!error) return outcome;
     if (!host.Interactive()) std::rethrow_exception(error);
     host.ShowRunError(MessageOf(error));
+    return outcome;
 }
 
 void ResetSelectedStates(ModelData& model) {

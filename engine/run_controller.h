@@ -26,6 +26,9 @@ public:
     // Read after every step with StopRun: true ends the run there, as Cancel does. A host
     // on another thread than the run's asks for the end through this.
     virtual bool StopRequested() const { return false; }
+    // The run opened its output file and wrote to it, so there is output to show; after
+    // the files are closed and before RunFinished, for every host.
+    virtual void OutputWritten() {}
     // After the files are closed: refresh and enable the windows, show the present time,
     // hide the progress window, open the chart when AutoChart asks for it.
     virtual void RunFinished() {}
@@ -44,6 +47,12 @@ public:
 
 struct Simulation;
 
+// What a run leaves for the program around it.
+struct RunOutcome {
+    // As OutputWritten tells the host.
+    bool outputWritten = false;
+};
+
 // One run of `sim` from its StartTime to StopTime with its RunOptions (the Run button).
 // Options that do not allow a run (see RunOptionsProblem) and files that do not (see
 // RunStartProblem, OutputSpaceProblem) are reported without starting it, before the output
@@ -51,7 +60,7 @@ struct Simulation;
 // one raised while the files are opened and the first row written, ends it: the driver
 // file and the row destination are closed, the states marked Reset restored, and then the
 // message goes to ShowRunError, or for a non-interactive host the error is rethrown.
-void PerformRun(Simulation& sim, RunHost& host);
+RunOutcome PerformRun(Simulation& sim, RunHost& host);
 
 // States marked Reset take the values they had when the run started.
 void ResetSelectedStates(ModelData& model);

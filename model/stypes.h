@@ -97,7 +97,7 @@ struct TRunOptions {
 
 // One model instance's data: definitions, the four arrays, the run-state values and the
 // run options. A run owns one of these through its simulation; the desktop program keeps
-// one for its windows.
+// one for its windows in its session, with the windows' own flags beside it.
 struct ModelData {
     TModelDef ModelDef;
     TStateArray StateVars;
@@ -112,12 +112,7 @@ struct ModelData {
     std::string ParamFileName;
     std::string DriverFileName;
     std::string OutputFileName;
-    bool ParamsChanged = false;
-    bool RunReady = false;
-    bool OutputAvailable = false;
     bool StopRun = false;
-    bool NewParamFile = false;
-    bool NewDriverFile = false;
     double TotalResidual = 0.0;
     TStateArray SavedStates;
 

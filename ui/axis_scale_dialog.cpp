@@ -9,23 +9,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "desktop/desktop_model.h"
 #include "fileio/number_parse.h"
 #include "fileio/number_format.h"
 #include "model/exceptions.h"
-#include "ui/app_windows.h"
-#include "ui/output_display/output_display.h"
 #include "ui/error_report.h"
 
 namespace fex::ui {
 namespace {
 
 QString General(double value) { return QString::fromStdString(FormatGeneral(value, 15)); }
-
-ChartAxis AxisOf(const TFmDisplayData& display) { return display.XAxisSelected() ? ChartAxis::X : ChartAxis::Y; }
 
 }  // namespace
 
@@ -80,22 +74,22 @@ TDlgScale::TDlgScale(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), d
             if (field->isModified()) CBAuto->setChecked(false);
         });
     }
-    connect(RbLogarithmic, &QRadioButton::toggled, this, &TDlgScale::TypeChosen);
+    connect(RbLogarithmic, &QRadioButton::toggled, this, [this](bool logarithmic) {
+        if (!preparing_) emit LogarithmicChosen(logarithmic);
+    });
     connect(ok, &QPushButton::clicked, this, &TDlgScale::OkAction);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TDlgScale::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) Prepare();
-    QDialog::showEvent(event);
+std::optional<AxisScaleChoice> TDlgScale::Choose(ChartAxis axis, const AxisState& state) {
+    Prepare(axis, state);
+    choice_.reset();
+    exec();
+    return choice_;
 }
 
-void TDlgScale::Prepare() {
-    TFmDisplayData* display = Windows().FmDisplayData;
-    if (display == nullptr) return;
-    const ChartAxis axis = AxisOf(*display);
+void TDlgScale::Prepare(ChartAxis axis, const AxisState& state) {
     setWindowTitle(axis == ChartAxis::X ? QStringLiteral("Independent Axis") : QStringLiteral("Dependent Axis"));
-    const AxisState state = display->CurrentAxis(axis);
     preparing_ = true;
     (state.logarithmic ? RbLogarithmic : RbLinear)->setChecked(true);
     EdMinValue->setText(General(state.minimum));
@@ -105,27 +99,18 @@ void TDlgScale::Prepare() {
     preparing_ = false;
 }
 
-// The type takes effect as soon as it is chosen, so Cancel afterwards keeps it.
-void TDlgScale::TypeChosen(bool logarithmic) {
-    TFmDisplayData* display = Windows().FmDisplayData;
-    if (preparing_ || display == nullptr) return;
-    display->SetAxisLogarithmic(AxisOf(*display), logarithmic);
-}
-
 void TDlgScale::OkAction() {
-    TFmDisplayData* display = Windows().FmDisplayData;
-    if (display != nullptr) {
-        const ChartAxis axis = AxisOf(*display);
-        if (CBAuto->isChecked()) {
-            display->SetAxisScale(axis, true);
-        } else {
-            ReportingErrors(dialogs_, this, [&] {
-                const double minimum = ParseFloatText(EdMinValue->text().toStdString());
-                const double maximum = ParseFloatText(EdMaxValue->text().toStdString());
-                const double increment = ParseFloatText(EdIncrem->text().toStdString());
-                display->SetAxisScale(axis, false, minimum, maximum, increment);
-            });
-        }
+    if (CBAuto->isChecked()) {
+        choice_ = AxisScaleChoice{};
+    } else {
+        ReportingErrors(dialogs_, this, [&] {
+            AxisScaleChoice scale;
+            scale.automatic = false;
+            scale.minimum = ParseFloatText(EdMinValue->text().toStdString());
+            scale.maximum = ParseFloatText(EdMaxValue->text().toStdString());
+            scale.increment = ParseFloatText(EdIncrem->text().toStdString());
+            choice_ = scale;
+        });
     }
     accept();
 }

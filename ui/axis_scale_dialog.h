@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
+#include "ui/output_display/output_chart.h"
 #include "ui/user_dialogs.h"
 
 class QCheckBox;
@@ -11,25 +13,36 @@ class QRadioButton;
 
 namespace fex::ui {
 
-// Type and scale of the output display's axis that XAxisSelected names.
+// A scale chosen for a chart axis: automatic, or from minimum to maximum.
+struct AxisScaleChoice {
+    bool automatic = true;
+    double minimum = 0;
+    double maximum = 0;
+    double increment = 0;
+};
+
+// Type and scale of one of the output display's axes.
 class TDlgScale : public QDialog {
     Q_OBJECT
 
 public:
     explicit TDlgScale(UserDialogs& dialogs, QWidget* parent = nullptr);
 
-    // Fills the controls from the display's axis (done on every showing).
-    void Prepare();
-    // "&OK": applies the scale, then closes.
-    void OkAction();
+    // Shows `axis` as `state` has it: the scale chosen on OK, nothing on Cancel or when a
+    // field holds no number (which is reported).
+    std::optional<AxisScaleChoice> Choose(ChartAxis axis, const AxisState& state);
+    // The dialog as Choose shows it, without waiting for the choice.
+    void Prepare(ChartAxis axis, const AxisState& state);
 
-protected:
-    void showEvent(QShowEvent* event) override;
+signals:
+    // The axis type was chosen; it takes effect at once, so Cancel afterwards keeps it.
+    void LogarithmicChosen(bool logarithmic);
 
 private:
-    void TypeChosen(bool logarithmic);
+    void OkAction();
 
     UserDialogs& dialogs_;
+    std::optional<AxisScaleChoice> choice_;
     QGroupBox* RGAxisType;
     QRadioButton* RbLinear;
     QRadioButton* RbLogarithmic;

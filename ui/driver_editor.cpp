@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "fileio/atomic_file.h"
 #include "fileio/driver_file.h"
 #include "fileio/number_format.h"
@@ -44,7 +44,7 @@ std::string FileTextOf(const QString& text) {
 
 }  // namespace
 
-TFmNote::TFmNote(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+TFmNote::TFmNote(DesktopSession& session, UserDialogs& dialogs, QWidget* parent) : QDialog(parent), session_(session), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FmNote"));
     resize(820, 480);
     auto* layout = new QVBoxLayout(this);
@@ -94,31 +94,32 @@ void TFmNote::showEvent(QShowEvent* event) {
 
 void TFmNote::BuildText() {
     MoDrivers->clear();
-    setWindowTitle(DriverFileName.empty()
+    setWindowTitle(session_.DriverFileName().empty()
                        ? QStringLiteral("Driver Variables - No driver file selected")
-                       : QStringLiteral("Driver Variables - ") + QString::fromStdString(DriverFileName));
+                       : QStringLiteral("Driver Variables - ") + QString::fromStdString(session_.DriverFileName()));
 
-    const int count = ModelDef.NumDrivers;
+    const int count = session_.sim.model.ModelDef.NumDrivers;
     std::string names = Field("Time");
-    std::string units = Field(ModelDef.TimeUnit);
+    std::string units = Field(session_.sim.model.ModelDef.TimeUnit);
     for (int i = 1; i <= count; ++i) {
-        names += Field(DriverVars[i].Name);
-        units += Field(DriverVars[i].Units);
+        names += Field(session_.sim.model.DriverVars[i].Name);
+        units += Field(session_.sim.model.DriverVars[i].Units);
     }
     QStringList lines{QString::fromStdString(names), QString::fromStdString(units)};
 
-    if (!DriverFileName.empty()) {
+    if (!session_.DriverFileName().empty()) {
         const bool read = ReportingErrors(dialogs_, this, [&] {
-            fex::OpenDriverFile(DriverFileName, count, DriverVars, false);
+            fex::OpenDriverFile(session_.sim.driver, session_.sim.model.ModelDef, session_.DriverFileName(), count,
+                                session_.sim.model.DriverVars, false);
             double time = 0.0;
-            while (fex::ReadDriverRow(time, count, DriverVars)) {
+            while (fex::ReadDriverRow(session_.sim.driver, time, count, session_.sim.model.DriverVars)) {
                 std::string row = NumberField(time);
-                for (int i = 1; i <= count; ++i) row += NumberField(DriverVars[i].Value);
+                for (int i = 1; i <= count; ++i) row += NumberField(session_.sim.model.DriverVars[i].Value);
                 lines.append(QString::fromStdString(row));
             }
-            fex::CloseDriverFile();
+            fex::CloseDriverFile(session_.sim.driver);
         }, [&] {
-            fex::CloseDriverFile();
+            fex::CloseDriverFile(session_.sim.driver);
             MoDrivers->setPlainText(lines.join(QLatin1Char('\n')));
             MoDrivers->document()->setModified(false);
         });
@@ -133,15 +134,15 @@ bool TFmNote::SaveAs() {
     request.title = QStringLiteral("Save Driver File as");
     request.filter = QStringLiteral("Driver Files (*.drr)|*.drr|All Files (*.*)|*.*");
     request.defaultExtension = QStringLiteral("drr");
-    request.initialFile = QString::fromStdString(DriverFileName);
+    request.initialFile = QString::fromStdString(session_.DriverFileName());
     const std::optional<QString> name = dialogs_.SaveFile(this, request);
     if (!name) return false;
 
-    DriverFileName = name->toStdString();
+    session_.SetDriverFileName(name->toStdString());
     const bool written = ReportingErrors(
-        dialogs_, this, [&] { fex::WriteTextFileAtomically(DriverFileName, FileTextOf(MoDrivers->toPlainText())); });
+        dialogs_, this, [&] { fex::WriteTextFileAtomically(session_.DriverFileName(), FileTextOf(MoDrivers->toPlainText())); });
     if (!written) return false;
-    NewDriverFile = false;
+    session_.NewDriverFile = false;
     MoDrivers->document()->setModified(false);
     savedThisShowing_ = true;
     return true;

@@ -6,6 +6,10 @@
 class QPlainTextEdit;
 class QPushButton;
 
+namespace fex {
+class DesktopSession;
+}  // namespace fex
+
 namespace fex::ui {
 
 class UserDialogs;
@@ -16,7 +20,7 @@ class UserDialogs;
 class TFmNote : public QDialog {
     Q_OBJECT
 public:
-    explicit TFmNote(fex::ui::UserDialogs& dialogs, QWidget* parent = nullptr);
+    TFmNote(DesktopSession& session, fex::ui::UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TFmNote() override;
 
     // The main window's choose-driver command, run by "C&hoose Driver File".
@@ -42,6 +46,7 @@ private:
     void BtnSaveFileClick();
     void BtnCloseClick();
 
+    DesktopSession& session_;
     fex::ui::UserDialogs& dialogs_;
     std::function<void()> chooseDriver_;
     bool savedThisShowing_ = false;

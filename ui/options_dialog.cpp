@@ -12,7 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "model/stypes.h"
 #include "ui/main_window/main_window_widgets.h"
 #include "ui/named_object.h"
@@ -29,8 +29,8 @@ QLineEdit* NumberBox(QWidget* parent, const char* name, int width = 70) {
 
 }  // namespace
 
-TFmOptions::TFmOptions(UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), dialogs_(dialogs) {
+TFmOptions::TFmOptions(DesktopSession& session, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), session_(session), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FmOptions"));
     setWindowTitle(QStringLiteral("Run and Output Options"));
     exits_ = new BoxExitWatcher(this);
@@ -206,14 +206,14 @@ void TFmOptions::BuildTimeStepPage() {
 }
 
 void TFmOptions::FormCreate() {
-    const QString unit = QString::fromStdString(ModelDef.TimeUnit);
+    const QString unit = QString::fromStdString(session_.sim.model.ModelDef.TimeUnit);
     for (QLabel* label : {LblTimeUnit1, LblTimeUnit2, LblTimeUnit4, LblTimeUnit5}) label->setText(unit);
     LblTimeUnit3->setText(unit + QStringLiteral(", beginning on ") + unit);
-    RunOptions = TRunOptions{};
-    RunOptions.TimeStep = METimeStep->text().toDouble();
-    RunOptions.DiscreteStep = RunOptions.TimeStep;
-    RunOptions.OutputStep = RunOptions.TimeStep;
-    DefaultRunOptions = RunOptions;
+    session_.sim.model.RunOptions = TRunOptions{};
+    session_.sim.model.RunOptions.TimeStep = METimeStep->text().toDouble();
+    session_.sim.model.RunOptions.DiscreteStep = session_.sim.model.RunOptions.TimeStep;
+    session_.sim.model.RunOptions.OutputStep = session_.sim.model.RunOptions.TimeStep;
+    session_.sim.model.DefaultRunOptions = session_.sim.model.RunOptions;
     for (QWidget* control : std::initializer_list<QWidget*>{CbRepeatDrivers, EdRepeatDriveTime, CbResetStates,
                                                             EdResetStateTime, CbHoldStatesConstant})
         control->setEnabled(false);

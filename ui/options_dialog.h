@@ -12,6 +12,10 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
+namespace fex {
+class DesktopSession;
+}  // namespace fex
+
 namespace fex::ui {
 
 class BoxExitWatcher;
@@ -22,9 +26,12 @@ class UserDialogs;
 class TFmOptions : public QDialog {
     Q_OBJECT
 public:
-    explicit TFmOptions(UserDialogs& dialogs, QWidget* parent = nullptr);
+    TFmOptions(DesktopSession& session, UserDialogs& dialogs, QWidget* parent = nullptr);
 
     void UpdateFmRunOptions();
+    // The object name of the Options menu item that opens the dialog next; it picks the
+    // first page shown.
+    void SetOpenedFrom(const QString& menuItemName) { openedFrom_ = menuItemName; }
     // The main window's Normal Run command, while the dialog may be hidden.
     void SelectNormalRun();
 
@@ -49,6 +56,14 @@ public:
     void BtnOKClick();
     void BtnCancelClick();
 
+signals:
+    // The options changed in a way the main window shows (its Run button, its output items).
+    void RunOptionsChanged();
+    // Whether the output options and the time steps differ from the defaults.
+    void ChangedOptionsMarked(bool outputOptions, bool timeSteps);
+    // "Open States": the state variable window.
+    void StatesRequested();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
@@ -67,8 +82,12 @@ private:
     // switches the option on; a text it cannot convert selects Normal run with `warning`.
     void PeriodExit(QLineEdit* box, const char* warning, const std::function<void(const std::string&)>& apply);
     void RefreshMainWindow();
+    // A time step box's value was taken: an earlier run's output no longer fits the options.
+    void StepTaken();
     void ClearResetMarks();
 
+    DesktopSession& session_;
+    QString openedFrom_;
     UserDialogs& dialogs_;
     BoxExitWatcher* exits_;
     QTabWidget* PcOptions;

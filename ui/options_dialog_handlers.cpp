@@ -6,14 +6,13 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
+#include "engine/run_option_checks.h"
 #include "fileio/number_format.h"
 #include "fileio/number_parse.h"
 #include "model/stypes.h"
 #include "ui/options_dialog.h"
 #include "ui/options_dialog_rules.h"
-#include "ui/app_windows.h"
-#include "ui/main_window/main_window.h"
 #include "ui/user_dialogs.h"
 #include "ui/error_report.h"
 
@@ -29,25 +28,27 @@ void TFmOptions::Warn(const std::string& text) {
     dialogs_.Message(this, MessageKind::Warning, QString::fromStdString(text), Buttons::Ok);
 }
 
-void TFmOptions::RefreshMainWindow() {
-    if (TMainForm* main = Windows().MainForm) main->UpdateMainForm();
+void TFmOptions::RefreshMainWindow() { emit RunOptionsChanged(); }
+
+void TFmOptions::StepTaken() {
+    session_.RunReady = false;
+    session_.OutputAvailable = false;
 }
 
 void TFmOptions::FormShow() {
-    const TMainForm* main = Windows().MainForm;
-    const QString item = main ? main->OptionsMenuItemName() : QString();
+    const QString& item = openedFrom_;
     if (item == QLatin1String("MITimeSteps")) PcOptions->setCurrentWidget(TsTimeSteps);
     else if (item == QLatin1String("MISpecialRun")) PcOptions->setCurrentWidget(TsRunOptions);
     else PcOptions->setCurrentWidget(TsOutputOptions);
     UpdateFmRunOptions();
-    SavedRunOptions = RunOptions;
+    session_.sim.model.SavedRunOptions = session_.sim.model.RunOptions;
     clearedMarks_.clear();
 }
 
 void TFmOptions::ClearResetMarks() {
-    for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        if (!StateVars[i].Reset) continue;
-        StateVars[i].Reset = false;
+    for (int i = 1; i <= session_.sim.model.ModelDef.NumStates; ++i) {
+        if (!session_.sim.model.StateVars[i].Reset) continue;
+        session_.sim.model.StateVars[i].Reset = false;
         if (isVisible()) clearedMarks_.push_back(i);
     }
 }
@@ -63,8 +64,8 @@ void TFmOptions::UpdateFmRunOptions() {
     // finishes the refresh.
     if (updating_) return;
     updating_ = true;
-    TRunOptions& o = RunOptions;
-    const TRunOptions& d = DefaultRunOptions;
+    TRunOptions& o = session_.sim.model.RunOptions;
+    const TRunOptions& d = session_.sim.model.DefaultRunOptions;
     QWidget* const special[] = {CbRepeatDrivers, CbResetStates, CbHoldStatesConstant, CbRuntoSS,
                                 EdRepeatDriveTime, EdResetStateTime, BtnOpenStates, LblSSCriteria,
                                 EdSSCriteria, LblSSTime, EdSSTime};
@@ -116,7 +117,7 @@ void TFmOptions::UpdateFmRunOptions() {
     const bool stepsMarked = o.TimeStep != d.TimeStep || o.DiscreteStep != d.DiscreteStep;
     MeErrorMult->setText(QString::number(o.ErrorMult));
 
-    if (TMainForm* main = Windows().MainForm) main->MarkChangedOptions(outputMarked, stepsMarked);
+    emit ChangedOptionsMarked(outputMarked, stepsMarked);
     updating_ = false;
 }
 
@@ -126,30 +127,30 @@ void TFmOptions::SelectNormalRun() {
 }
 
 void TFmOptions::RbNormalRunClick() {
-    RunOptions.NormalRun = RbNormalRun->isChecked();
+    session_.sim.model.RunOptions.NormalRun = RbNormalRun->isChecked();
     UpdateFmRunOptions();
 }
 
 void TFmOptions::CbRepeatDriversClick() {
-    RunOptions.RepeatDrivers = CbRepeatDrivers->isChecked();
+    session_.sim.model.RunOptions.RepeatDrivers = CbRepeatDrivers->isChecked();
     UpdateFmRunOptions();
-    if (RunOptions.RepeatDrivers) EdRepeatDriveTime->setFocus();
+    if (session_.sim.model.RunOptions.RepeatDrivers) EdRepeatDriveTime->setFocus();
 }
 
 void TFmOptions::CbResetStatesClick() {
-    RunOptions.ResetStates = CbResetStates->isChecked();
-    if (!RunOptions.ResetStates) ClearResetMarks();
+    session_.sim.model.RunOptions.ResetStates = CbResetStates->isChecked();
+    if (!session_.sim.model.RunOptions.ResetStates) ClearResetMarks();
     UpdateFmRunOptions();
-    if (RunOptions.ResetStates) EdResetStateTime->setFocus();
+    if (session_.sim.model.RunOptions.ResetStates) EdResetStateTime->setFocus();
 }
 
 void TFmOptions::CbHoldStatesConstantClick() {
-    RunOptions.HoldStatesConstant = CbHoldStatesConstant->isChecked();
+    session_.sim.model.RunOptions.HoldStatesConstant = CbHoldStatesConstant->isChecked();
     UpdateFmRunOptions();
 }
 
 void TFmOptions::CbRuntoSSClick() {
-    RunOptions.RunToSteadyState = CbRuntoSS->isChecked();
+    session_.sim.model.RunOptions.RunToSteadyState = CbRuntoSS->isChecked();
     UpdateFmRunOptions();
 }
 
@@ -159,7 +160,7 @@ void TFmOptions::PeriodExit(QLineEdit* box, const char* warning,
     if (text != "0") {
         CatchingErrors([&] { apply(text); }, [&](const std::string&) {
             Warn(warning);
-            RunOptions.NormalRun = true;
+            session_.sim.model.RunOptions.NormalRun = true;
         });
     }
     UpdateFmRunOptions();
@@ -167,7 +168,7 @@ void TFmOptions::PeriodExit(QLineEdit* box, const char* warning,
 
 void TFmOptions::EdRepeatDriveTimeExit() {
     PeriodExit(EdRepeatDriveTime, "Invalid driver repeat time. Run set to Normal run.", [this](const std::string& text) {
-        RunOptions.RepeatDriversEvery = ParseIntegerText(text);
+        session_.sim.model.RunOptions.RepeatDriversEvery = ParseIntegerText(text);
         SetCheckedByCode(CbRepeatDrivers, true, &TFmOptions::CbRepeatDriversClick);
     });
 }
@@ -175,54 +176,54 @@ void TFmOptions::EdRepeatDriveTimeExit() {
 void TFmOptions::EdResetStateTimeExit() {
     PeriodExit(EdResetStateTime, "Invalid state variable reset time. Run set to Normal run.",
                [this](const std::string& text) {
-                   RunOptions.ResetStatesEvery = ParseIntegerText(text);
+                   session_.sim.model.RunOptions.ResetStatesEvery = ParseIntegerText(text);
                    SetCheckedByCode(CbResetStates, true, &TFmOptions::CbResetStatesClick);
                });
 }
 
 void TFmOptions::EdSSCriteriaExit() {
     PeriodExit(EdSSCriteria, "Invalid steady state criteria. Run set to Normal run.", [this](const std::string& text) {
-        RunOptions.SSCriteria = ParseFloatText(text) / 100;
+        session_.sim.model.RunOptions.SSCriteria = ParseFloatText(text) / 100;
         SetCheckedByCode(CbRuntoSS, true, &TFmOptions::CbRuntoSSClick);
     });
-    if (RunOptions.RunToSteadyState) EdSSTime->setFocus();
+    if (session_.sim.model.RunOptions.RunToSteadyState) EdSSTime->setFocus();
 }
 
 void TFmOptions::EdSSTimeExit() {
     PeriodExit(EdSSTime, "Invalid steady state time. Run set to Normal run.", [this](const std::string& text) {
-        RunOptions.SSCheckTime = ParseIntegerText(text);
+        session_.sim.model.RunOptions.SSCheckTime = ParseIntegerText(text);
         SetCheckedByCode(CbRuntoSS, true, &TFmOptions::CbRuntoSSClick);
     });
 }
 
 void TFmOptions::BtnOpenStatesClick() {
-    if (TMainForm* main = Windows().MainForm) main->ShowStates();
+    emit StatesRequested();
 }
 
 void TFmOptions::RbOutputIntervalsClick() {
-    RunOptions.OutputEndOnly = RbOutEndofRunOnly->isChecked();
+    session_.sim.model.RunOptions.OutputEndOnly = RbOutEndofRunOnly->isChecked();
     UpdateFmRunOptions();
-    if (!RunOptions.OutputEndOnly) EdOutputTimeStep->setFocus();
+    if (!session_.sim.model.RunOptions.OutputEndOnly) EdOutputTimeStep->setFocus();
 }
 
 void TFmOptions::CbAppendOutputClick() {
-    RunOptions.AppendOutput = CbAppendOutput->isChecked();
+    session_.sim.model.RunOptions.AppendOutput = CbAppendOutput->isChecked();
     UpdateFmRunOptions();
 }
 
 void TFmOptions::EdOutputTimeStepExit() {
     ReportingErrors(dialogs_, this, [&] {
         if (!EdOutputTimeStep->text().isEmpty())
-            if (auto warning = ApplyOutputStepText(Model, EdOutputTimeStep->text().toStdString())) Warn(*warning);
+            if (auto warning = ApplyOutputStepText(session_.sim.model, EdOutputTimeStep->text().toStdString())) Warn(*warning);
     });
     UpdateFmRunOptions();
-    if (!RunOptions.OutputEndOnly) EdOutputOffset->setFocus();
+    if (!session_.sim.model.RunOptions.OutputEndOnly) EdOutputOffset->setFocus();
 }
 
 void TFmOptions::EdOutputOffsetExit() {
     ReportingErrors(dialogs_, this, [&] {
         if (!EdOutputOffset->text().isEmpty())
-            if (auto warning = ApplyOutputOffsetText(Model, EdOutputOffset->text().toStdString())) Warn(*warning);
+            if (auto warning = ApplyOutputOffsetText(session_.sim.model, EdOutputOffset->text().toStdString())) Warn(*warning);
     });
     UpdateFmRunOptions();
 }
@@ -230,7 +231,9 @@ void TFmOptions::EdOutputOffsetExit() {
 void TFmOptions::METimeStepExit() {
     if (!METimeStep->text().isEmpty() && METimeStep->isModified()) {
         ReportingErrors(dialogs_, this, [&] {
-            if (auto warning = ApplyTimeStepText(Model, METimeStep->text().toStdString())) Warn(*warning);
+            const auto warning = ApplyTimeStepText(session_.sim.model, METimeStep->text().toStdString());
+            if (!warning || *warning != MsgTimeStepNotPositive) StepTaken();
+            if (warning) Warn(*warning);
         });
         RefreshMainWindow();
     }
@@ -240,7 +243,9 @@ void TFmOptions::METimeStepExit() {
 void TFmOptions::MEDiscreteStepExit() {
     if (!MEDiscreteStep->text().isEmpty() && MEDiscreteStep->isModified()) {
         ReportingErrors(dialogs_, this, [&] {
-            if (auto warning = ApplyDiscreteStepText(Model, MEDiscreteStep->text().toStdString())) Warn(*warning);
+            const auto warning = ApplyDiscreteStepText(session_.sim.model, MEDiscreteStep->text().toStdString());
+            if (!warning || *warning != MsgDiscreteStepNotPositive) StepTaken();
+            if (warning) Warn(*warning);
         });
         RefreshMainWindow();
     }
@@ -249,7 +254,7 @@ void TFmOptions::MEDiscreteStepExit() {
 
 void TFmOptions::MeErrorMultExit() {
     ReportingErrors(dialogs_, this, [&] {
-        if (auto warning = ApplyErrorMultText(Model, MeErrorMult->text().toStdString())) Warn(*warning);
+        if (auto warning = ApplyErrorMultText(session_.sim.model, MeErrorMult->text().toStdString())) Warn(*warning);
     });
     UpdateFmRunOptions();
 }
@@ -258,7 +263,7 @@ void TFmOptions::BtnDefaultsClick() {
     if (dialogs_.Message(this, MessageKind::Warning,
                          QStringLiteral("Reset ALL options (Run, Output and Time step options) to the default values?"),
                          Buttons::YesNo) == Answer::Yes)
-        RunOptions = DefaultRunOptions;
+        session_.sim.model.RunOptions = session_.sim.model.DefaultRunOptions;
     UpdateFmRunOptions();
 }
 
@@ -270,9 +275,9 @@ void TFmOptions::BtnOKClick() {
 // Cancel also gives back the Reset marks that switching the reset off cleared while the
 // dialog was open; without them the restored reset option would reset nothing.
 void TFmOptions::BtnCancelClick() {
-    for (int i : clearedMarks_) StateVars[i].Reset = true;
+    for (int i : clearedMarks_) session_.sim.model.StateVars[i].Reset = true;
     clearedMarks_.clear();
-    RunOptions = SavedRunOptions;
+    session_.sim.model.RunOptions = session_.sim.model.SavedRunOptions;
     UpdateFmRunOptions();
     QDialog::reject();
     RefreshMainWindow();

@@ -6,16 +6,6 @@
 
 namespace fex::ui {
 
-namespace {
-
-// A new step makes the run set up anew and leaves no output of the current options.
-void StepChanged(ModelData& model) {
-    model.RunReady = false;
-    model.OutputAvailable = false;
-}
-
-}  // namespace
-
 std::optional<std::string> ApplyOutputStepText(ModelData& model, std::string_view text) {
     if (text.empty()) return std::nullopt;
     double step = 0.0;
@@ -40,16 +30,12 @@ std::optional<std::string> ApplyOutputOffsetText(ModelData& model, std::string_v
 
 std::optional<std::string> ApplyTimeStepText(ModelData& model, std::string_view text) {
     if (text.empty()) return std::nullopt;
-    auto warning = ApplyTimeStep(model, ParseFloatText(text));
-    if (warning != MsgTimeStepNotPositive) StepChanged(model);
-    return warning;
+    return ApplyTimeStep(model, ParseFloatText(text));
 }
 
 std::optional<std::string> ApplyDiscreteStepText(ModelData& model, std::string_view text) {
     if (text.empty()) return std::nullopt;
-    auto warning = ApplyDiscreteStep(model, ParseFloatText(text));
-    if (warning != MsgDiscreteStepNotPositive) StepChanged(model);
-    return warning;
+    return ApplyDiscreteStep(model, ParseFloatText(text));
 }
 
 std::optional<std::string> ApplyErrorMultText(ModelData& model, std::string_view text) {

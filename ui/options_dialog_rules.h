@@ -22,8 +22,8 @@ std::optional<std::string> ApplyOutputOffsetText(ModelData& model, std::string_v
 
 // Integrator time step box, when the user has modified it. A text that is not a number
 // raises EConvertError and changes nothing; a value that is not positive is refused with
-// a warning. Otherwise sets TimeStep, clears RunReady and OutputAvailable (the caller
-// refreshes the main window) and re-checks the output step.
+// a warning. Otherwise sets TimeStep (which makes an earlier run's output stale: the
+// caller marks the session and refreshes the main window) and re-checks the output step.
 std::optional<std::string> ApplyTimeStepText(ModelData& model, std::string_view text);
 
 // Discrete time step box, when the user has modified it; as the time step box, with the

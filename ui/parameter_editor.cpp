@@ -9,7 +9,7 @@
 #include <cmath>
 #include <exception>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "engine/calculate_processes.h"
 #include "equations/model_definitions.h"
 #include "fileio/number_format.h"
@@ -17,7 +17,6 @@
 #include "model/stypes.h"
 #include "ui/colour_tabs/hue_page_control.h"
 #include "ui/colour_tabs/hue_page_grid.h"
-#include "ui/app_windows.h"
 #include "ui/error_report.h"
 #include "ui/parameter_table_model.h"
 #include "ui/state_process_window.h"
@@ -49,7 +48,8 @@ QString General(double value, int digits) { return QString::fromStdString(fex::F
 
 }  // namespace
 
-TFmParameter::TFmParameter(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+TFmParameter::TFmParameter(DesktopSession& session, UserDialogs& dialogs, TDataForm& stateWindow, QWidget* parent)
+    : QDialog(parent), session_(session), dialogs_(dialogs), stateWindow_(stateWindow) {
     setObjectName(QStringLiteral("FmParameter"));
     setWindowTitle(QStringLiteral("Parameters"));
     QFont windowFont = font();
@@ -92,11 +92,11 @@ TFmParameter::TFmParameter(UserDialogs& dialogs, QWidget* parent) : QDialog(pare
     connect(BtnClose, &QPushButton::clicked, this, [this] { BtnCloseClick(); });
 
     // One page per process that owns parameters, in process order.
-    for (int p = ModelDef.NumStates + 1; p <= ModelDef.NumProcesses; ++p) {
-        const Tprocessvariable& process = ProcessVars[p];
+    for (int p = session_.sim.model.ModelDef.NumStates + 1; p <= session_.sim.model.ModelDef.NumProcesses; ++p) {
+        const Tprocessvariable& process = session_.sim.model.ProcessVars[p];
         if (process.ParCount == 0) continue;
         auto* sheet = new THueTabSheet();
-        sheet->setObjectName(QStringLiteral("Ts%1").arg(p - ModelDef.NumStates));
+        sheet->setObjectName(QStringLiteral("Ts%1").arg(p - session_.sim.model.ModelDef.NumStates));
         sheet->SetPageControl(pageControl_);
         sheet->SetCaption(Text(process.Name));
         const TabColours colours = ColoursOfGroup(process.DisplayGroup);
@@ -106,7 +106,7 @@ TFmParameter::TFmParameter(UserDialogs& dialogs, QWidget* parent) : QDialog(pare
         sheet->RightLabel()->setText(Text(process.Units));
 
         ParameterTableModel* grid = sheet->GridModel();
-        grid->Take(ParamVars, ParamOffset(p) + 1, process.ParCount);
+        grid->Take(session_.sim.model.ParamVars, ParamOffset(session_.sim.model, p) + 1, process.ParCount);
         sheet->Grid()->SetAlwaysShowEditor(true);
         sheet->Grid()->setCurrentIndex(grid->index(0, kValueColumn));
         pageProcesses_.append(p);
@@ -128,19 +128,19 @@ void TFmParameter::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) FormShow(this);
 }
 
-void TFmParameter::CalculateProcesses() { fex::CalculateProcesses(); }
+void TFmParameter::CalculateProcesses() { fex::CalculateProcesses(session_.sim); }
 
 void TFmParameter::FormShow(QObject* sender) {
     if (sender != BtnUpdateProc) {
         confirmed_ = false;
         BtnClose->setText(QStringLiteral("&Cancel"));
     }
-    setWindowTitle(QStringLiteral("Parameters - File: ") + Text(ParamFileName));
+    setWindowTitle(QStringLiteral("Parameters - File: ") + Text(session_.ParamFileName()));
 
-    if (DriverFileName.empty()) {
+    if (session_.DriverFileName().empty()) {
         dialogs_.Message(this, MessageKind::Warning,
                          QStringLiteral("No Driver File. Process values will not be calculated."), Buttons::Ok);
-    } else if (!NewParamFile && !NewDriverFile) {
+    } else if (!session_.NewParamFile && !session_.NewDriverFile) {
         CatchingErrors([this] { CalculateProcesses(); }, [this](const std::string&) {
             dialogs_.Message(this, MessageKind::Warning,
                              QStringLiteral("Invalid Parameter. Process values will not be calculated."), Buttons::Ok);
@@ -150,8 +150,8 @@ void TFmParameter::FormShow(QObject* sender) {
     for (int k = 0; k < PageCount(); ++k) {
         const int p = pageProcesses_[k];
         THueTabSheet* sheet = Page(k);
-        sheet->MiddleLabel()->setText(General(ProcessVars[p].Value, 5));
-        sheet->GridModel()->Take(ParamVars, ParamOffset(p) + 1, ProcessVars[p].ParCount);
+        sheet->MiddleLabel()->setText(General(session_.sim.model.ProcessVars[p].Value, 5));
+        sheet->GridModel()->Take(session_.sim.model.ParamVars, ParamOffset(session_.sim.model, p) + 1, session_.sim.model.ProcessVars[p].ParCount);
     }
 }
 
@@ -167,8 +167,8 @@ bool TFmParameter::updateparams() {
             }
         }
     }
-    for (int k = 0; k < PageCount(); ++k) Page(k)->GridModel()->GiveBack(ParamVars);
-    ParamsChanged = true;
+    for (int k = 0; k < PageCount(); ++k) Page(k)->GridModel()->GiveBack(session_.sim.model.ParamVars);
+    session_.ParamsChanged = true;
     return true;
 }
 
@@ -191,7 +191,7 @@ bool TFmParameter::UpdateProcesses() {
     }
     if (!updateparams()) return false;
     FormShow(BtnUpdateProc);
-    if (TDataForm* data = Windows().DataForm; data && data->ShowsProcesses()) data->UpdateProcess();
+    if (stateWindow_.ShowsProcesses()) stateWindow_.UpdateProcess();
     return true;
 }
 
@@ -199,11 +199,11 @@ void TFmParameter::BtnUpdateProcClick() { UpdateProcesses(); }
 
 void TFmParameter::BtnShowAllProcessClick() {
     if (!UpdateProcesses()) return;
-    if (TDataForm* data = Windows().DataForm) data->ShowProcess();
+    stateWindow_.ShowProcess();
 }
 
 void TFmParameter::HideDataForm() {
-    if (TDataForm* data = Windows().DataForm; data && data->isVisible()) data->hide();
+    if (stateWindow_.isVisible()) stateWindow_.hide();
 }
 
 void TFmParameter::BtnOKClick() {

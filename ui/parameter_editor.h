@@ -5,8 +5,13 @@
 class QPushButton;
 class QWidget;
 
+namespace fex {
+class DesktopSession;
+}  // namespace fex
+
 namespace fex::ui {
 
+class TDataForm;
 class UserDialogs;
 class THuePageControl;
 class THueTabSheet;
@@ -16,7 +21,9 @@ class THueTabSheet;
 class TFmParameter : public QDialog {
     Q_OBJECT
 public:
-    explicit TFmParameter(fex::ui::UserDialogs& dialogs, QWidget* parent = nullptr);
+    // `stateWindow` shows the processes the editor recalculates.
+    TFmParameter(DesktopSession& session, fex::ui::UserDialogs& dialogs, TDataForm& stateWindow,
+                 QWidget* parent = nullptr);
     ~TFmParameter() override;
 
     // Evaluates the processes at SteadyStateTime; errors pass to the caller.
@@ -50,7 +57,9 @@ private:
     void HideDataForm();
     void FocusValueCell(int page, int row);
 
+    DesktopSession& session_;
     fex::ui::UserDialogs& dialogs_;
+    TDataForm& stateWindow_;
     THuePageControl* pageControl_ = nullptr;
     QWidget* PlBottom = nullptr;
     QPushButton* BtnUpdateProc = nullptr;

@@ -9,13 +9,10 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "model/calculate.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
-#include "ui/app_windows.h"
-#include "ui/output_display/calibration_panel.h"
-#include "ui/output_display/output_display.h"
 
 namespace fex::ui {
 namespace {
@@ -40,7 +37,7 @@ QListWidget* ParameterList(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TFmParamList::TFmParamList(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+TFmParamList::TFmParamList(DesktopSession& session, UserDialogs& dialogs, QWidget* parent) : QDialog(parent), session_(session), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FmParamList"));
     setWindowTitle(QStringLiteral("Model Parameters"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -51,8 +48,8 @@ TFmParamList::TFmParamList(UserDialogs& dialogs, QWidget* parent) : QDialog(pare
     edSearch->setClearButtonEnabled(true);
     lbParamSymbols = ParameterList(this, "lbParamSymbols");
     lbParamNames = ParameterList(this, "lbParamNames");
-    for (int i = 1; i <= ModelDef.NumParams; ++i) {
-        const Tparamvariable& p = ParamVars[i];
+    for (int i = 1; i <= session_.sim.model.ModelDef.NumParams; ++i) {
+        const Tparamvariable& p = session_.sim.model.ParamVars[i];
         const QString tip = QString::fromStdString(p.Symbol + ": " + p.Name + (p.Units.empty() ? "" : " (" + p.Units + ")"));
         for (auto [list, text] : {std::pair{lbParamSymbols, p.Symbol}, std::pair{lbParamNames, p.Name}}) {
             auto* item = new QListWidgetItem(QString::fromStdString(text), list);
@@ -88,7 +85,7 @@ TFmParamList::TFmParamList(UserDialogs& dialogs, QWidget* parent) : QDialog(pare
 
     rbParameterSymbol->setChecked(true);
     ShowSymbols(true);
-    if (ModelDef.NumParams > 0) SelectParameter(1);
+    if (session_.sim.model.ModelDef.NumParams > 0) SelectParameter(1);
 
     const auto follow = [](QListWidget* to) {
         return [to](int row) {
@@ -158,24 +155,7 @@ int TFmParamList::SelectedParameter() const {
 
 void TFmParamList::SelectAction() {
     const QListWidgetItem* item = lbParamSymbols->currentItem();
-    if (chooser_) {
-        if (item != nullptr && !item->isHidden() && chooser_(SelectedParameter())) accept();
-        return;
-    }
-    TFmDisplayData* display = Windows().FmDisplayData;
-    if (item == nullptr || item->isHidden() || display == nullptr) return;
-    const QString symbol = item->text();
-    const int i = FindSymbolIndex(skParam, symbol.toStdString());
-    TCalibrationPanel& panel = display->Calibration();
-    for (int k = 1; k <= TCalibrationPanel::SlotCount; ++k) {
-        if (k != targetSlot_ && panel.SlotLabel(k)->text() == symbol) {
-            dialogs_.Message(this, MessageKind::Warning, QStringLiteral("That parameter is already displayed"),
-                             Buttons::Ok);
-            return;
-        }
-    }
-    panel.AssignSlot(targetSlot_, i);
-    accept();
+    if (item != nullptr && !item->isHidden() && chooser_ && chooser_(SelectedParameter())) accept();
 }
 
 }  // namespace fex::ui

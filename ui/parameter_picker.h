@@ -10,6 +10,10 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 
+namespace fex {
+class DesktopSession;
+}  // namespace fex
+
 namespace fex::ui {
 
 // Chooses the parameter a calibration slot shows, by symbol or by name; a search box keeps
@@ -18,21 +22,17 @@ class TFmParamList : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFmParamList(UserDialogs& dialogs, QWidget* parent = nullptr);
+    TFmParamList(DesktopSession& session, UserDialogs& dialogs, QWidget* parent = nullptr);
 
-    // The calibration slot (1 to 4) the picker works for.
-    int TargetSlot() const { return targetSlot_; }
-    void SetTargetSlot(int slot) { targetSlot_ = slot; }
-    // Instead of a calibration slot, Select hands the parameter (1-based) to `take`, and
-    // the picker closes when it returns true; an empty function gives the slot back.
+    // Select hands the parameter (1-based) to `take`, its caller, and the picker closes
+    // when it returns true; without one Select does nothing.
     void SetChooser(std::function<bool(int)> take) { chooser_ = std::move(take); }
 
     // Selects parameter `paramIndex` (1-based, ParamVars order) in both lists.
     void SelectParameter(int paramIndex);
     // The parameter selected in the lists (1-based), 0 for none.
     int SelectedParameter() const;
-    // "Select": assigns the selected parameter to the target slot unless another slot
-    // shows it already; closes the picker on success.
+    // "Select": hands the selected parameter to the chooser; closes the picker when taken.
     void SelectAction();
 
     QListWidget* SymbolList() const { return lbParamSymbols; }
@@ -48,8 +48,8 @@ protected:
 private:
     void ShowSymbols(bool symbols);
 
+    DesktopSession& session_;
     UserDialogs& dialogs_;
-    int targetSlot_ = 1;
     std::function<bool(int)> chooser_;
     QLineEdit* edSearch;
     QListWidget* lbParamSymbols;

@@ -9,7 +9,7 @@
 #include <exception>
 #include <memory>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
 #include "ui/error_report.h"
@@ -34,23 +34,25 @@ ReloadChoice& SharedReloadChoice() {
     return *choice;
 }
 
-void ReloadFromParamFile() {
-    auto params = std::make_unique<TParamArray>(ParamVars);
-    auto states = std::make_unique<TStateArray>(StateVars);
-    ReadParamFile(ParamFileName, ModelDef.NumParams, *params, TotalResidual, *states, ModelDef.NumStates);
+void ReloadFromParamFile(DesktopSession& session) {
+    ModelData& m = session.sim.model;
+    auto params = std::make_unique<TParamArray>(m.ParamVars);
+    auto states = std::make_unique<TStateArray>(m.StateVars);
+    ReadParamFile(m.ModelDef, session.ParamFileName(), m.ModelDef.NumParams, *params, m.TotalResidual, *states,
+                  m.ModelDef.NumStates);
+    session.ParamsChanged = false;
     const ReloadChoice& choice = SharedReloadChoice();
     if (choice.Params() && choice.States()) {
-        ParamVars = *params;
-        StateVars = *states;
-        ParamsChanged = false;
+        m.ParamVars = *params;
+        m.StateVars = *states;
     } else if (choice.Params()) {
-        ParamVars = *params;
+        m.ParamVars = *params;
     } else if (choice.States()) {
-        StateVars = *states;
+        m.StateVars = *states;
     }
 }
 
-TDlgReload::TDlgReload(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+TDlgReload::TDlgReload(DesktopSession& session, UserDialogs& dialogs, QWidget* parent) : QDialog(parent), session_(session), dialogs_(dialogs) {
     setObjectName(QStringLiteral("DlgReload"));
     setWindowTitle(QStringLiteral("Dialog"));
     auto* layout = new QVBoxLayout(this);
@@ -103,7 +105,7 @@ TDlgReload::TDlgReload(UserDialogs& dialogs, QWidget* parent) : QDialog(parent),
 }
 
 void TDlgReload::OkAction() {
-    ReportingErrors(dialogs_, this, [] { ReloadFromParamFile(); });
+    ReportingErrors(dialogs_, this, [this] { ReloadFromParamFile(session_); });
     accept();
 }
 

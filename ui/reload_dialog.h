@@ -8,6 +8,10 @@
 class QCheckBox;
 class QPlainTextEdit;
 
+namespace fex {
+class DesktopSession;
+}  // namespace fex
+
 namespace fex::ui {
 
 // What a reload takes over from the parameter file. The reload dialog and the
@@ -31,17 +35,17 @@ private:
 
 ReloadChoice& SharedReloadChoice();
 
-// Re-reads ParamFileName and takes over its parameters, its states or both, as the shared
+// Re-reads the session's parameter file and takes over its parameters, its states or both, as the shared
 // choice says; TotalResidual is taken in any case. On a failure (EInvalidParFile, the file
 // layer's errors) nothing of the file is taken over and the error is raised.
-void ReloadFromParamFile();
+void ReloadFromParamFile(DesktopSession& session);
 
 // The main window's "Re&load".
 class TDlgReload : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TDlgReload(UserDialogs& dialogs, QWidget* parent = nullptr);
+    TDlgReload(DesktopSession& session, UserDialogs& dialogs, QWidget* parent = nullptr);
 
     QCheckBox* ParamsBox() const { return CbParams; }
     QCheckBox* StatesBox() const { return CbState; }
@@ -50,6 +54,7 @@ public:
     void OkAction();
 
 private:
+    DesktopSession& session_;
     UserDialogs& dialogs_;
     QPlainTextEdit* MoDirections;
     QCheckBox* CbParams;

@@ -6,8 +6,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "ui/app_windows.h"
-#include "ui/output_display/output_display.h"
 #include "ui/output_display/series_list.h"
 
 namespace fex::ui {
@@ -35,63 +33,71 @@ TFmSeries::TFmSeries(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), d
     layout->addWidget(LbxChooseSeries, 1);
     layout->addWidget(buttons);
 
-    connect(BtnOK, &QPushButton::clicked, this, &TFmSeries::OkAction);
+    connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnClearSelection, &QPushButton::clicked, this,
-            [this] { TFmDisplayData::ClearSelection(LbxChooseSeries); });
+    connect(BtnClearSelection, &QPushButton::clicked, this, [this] { LbxChooseSeries->clearSelection(); });
 }
 
+// Once more when shown, as the list only then has its width.
 void TFmSeries::showEvent(QShowEvent* event) {
-    if (!event->spontaneous()) Prepare();
+    if (!event->spontaneous()) FitSeriesColumns(LbxChooseSeries, width());
     QDialog::showEvent(event);
 }
 
 void TFmSeries::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    if (TFmDisplayData* display = Windows().FmDisplayData) display->FitListColumns(LbxChooseSeries);
+    FitSeriesColumns(LbxChooseSeries, width());
 }
 
-void TFmSeries::Prepare() {
-    TFmDisplayData* display = Windows().FmDisplayData;
-    if (display == nullptr) return;
-    display->FillListBox(LbxChooseSeries);
-    if (display->XAxisSelected()) {
-        setWindowTitle(QStringLiteral("Independent Axis - Choose one series."));
-        LbxChooseSeries->setSelectionMode(QAbstractItemView::SingleSelection);
-        BtnClearSelection->setVisible(false);
-        BtnClearSelection->setEnabled(false);
-        for (int i = 0; i < LbxChooseSeries->count(); ++i) {
-            if (SeriesColumn(LbxChooseSeries->item(i)) == display->XColumn()) {
-                LbxChooseSeries->setCurrentRow(i);
-                break;
-            }
-        }
-    } else {
-        setWindowTitle(QStringLiteral("Dependent Axis - Choose series."));
-        LbxChooseSeries->setSelectionMode(QAbstractItemView::MultiSelection);
-        BtnClearSelection->setVisible(true);
-        BtnClearSelection->setEnabled(true);
-        const QListWidget* shown = display->SeriesList();
-        for (int i = 0; i < LbxChooseSeries->count() && i < shown->count(); ++i) {
-            LbxChooseSeries->item(i)->setSelected(shown->item(i)->isSelected());
-        }
+void TFmSeries::Fill(const OutputTableModel& table) {
+    FillSeriesList(LbxChooseSeries, table);
+    if (LbxChooseSeries->itemDelegate() == nullptr) {
+        LbxChooseSeries->setItemDelegate(new SeriesItemDelegate(LbxChooseSeries));
     }
-    display->FitListColumns(LbxChooseSeries);
 }
 
-void TFmSeries::OkAction() {
-    if (TFmDisplayData* display = Windows().FmDisplayData) {
-        if (display->XAxisSelected()) {
-            const QList<QListWidgetItem*> chosen = LbxChooseSeries->selectedItems();
-            if (!chosen.isEmpty()) display->SetXColumn(SeriesColumn(chosen.first()));
-        } else {
-            QListWidget* shown = display->SeriesList();
-            for (int i = 0; i < LbxChooseSeries->count() && i < shown->count(); ++i) {
-                shown->item(i)->setSelected(LbxChooseSeries->item(i)->isSelected());
-            }
+std::optional<int> TFmSeries::ChooseX(const OutputTableModel& table, int column) {
+    PrepareX(table, column);
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    const QList<QListWidgetItem*> chosen = LbxChooseSeries->selectedItems();
+    if (chosen.isEmpty()) return std::nullopt;
+    return SeriesColumn(chosen.first());
+}
+
+std::optional<std::vector<bool>> TFmSeries::ChooseY(const OutputTableModel& table, const std::vector<bool>& selected) {
+    PrepareY(table, selected);
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    std::vector<bool> chosen;
+    for (int i = 0; i < LbxChooseSeries->count(); ++i) chosen.push_back(LbxChooseSeries->item(i)->isSelected());
+    return chosen;
+}
+
+void TFmSeries::PrepareX(const OutputTableModel& table, int column) {
+    Fill(table);
+    setWindowTitle(QStringLiteral("Independent Axis - Choose one series."));
+    LbxChooseSeries->setSelectionMode(QAbstractItemView::SingleSelection);
+    BtnClearSelection->setVisible(false);
+    BtnClearSelection->setEnabled(false);
+    for (int i = 0; i < LbxChooseSeries->count(); ++i) {
+        if (SeriesColumn(LbxChooseSeries->item(i)) == column) {
+            LbxChooseSeries->setCurrentRow(i);
+            break;
         }
     }
-    accept();
+    FitSeriesColumns(LbxChooseSeries, width());
+}
+
+void TFmSeries::PrepareY(const OutputTableModel& table, const std::vector<bool>& selected) {
+    Fill(table);
+    setWindowTitle(QStringLiteral("Dependent Axis - Choose series."));
+    LbxChooseSeries->setSelectionMode(QAbstractItemView::MultiSelection);
+    BtnClearSelection->setVisible(true);
+    BtnClearSelection->setEnabled(true);
+    const int count = LbxChooseSeries->count();
+    for (int i = 0; i < count && i < static_cast<int>(selected.size()); ++i) {
+        LbxChooseSeries->item(i)->setSelected(selected[static_cast<std::size_t>(i)]);
+    }
+    FitSeriesColumns(LbxChooseSeries, width());
 }
 
 }  // namespace fex::ui

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "fileio/number_parse.h"
 #include "fileio/number_format.h"
 #include "ui/colour_tabs/hue_page_grid.h"
@@ -28,7 +28,7 @@ constexpr int kColumnMargin = 3;
 
 }  // namespace
 
-TDataForm::TDataForm(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
+TDataForm::TDataForm(DesktopSession& session, UserDialogs& dialogs, QWidget* parent) : QDialog(parent), session_(session), dialogs_(dialogs) {
     setObjectName(QStringLiteral("DataForm"));
     QFont windowFont = font();
     windowFont.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
@@ -84,19 +84,19 @@ TDataForm::TDataForm(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), d
     connect(model_, &DataGridModel::CheckBoxClicked, this,
             [this](int row, int column, bool checked) { AdvStringGrid1CheckBoxClick(row, column, checked); });
 
-    model_->Clear(ModelDef.NumStates);
+    model_->Clear(session_.sim.model.ModelDef.NumStates);
 }
 
 TDataForm::~TDataForm() = default;
 
 int TDataForm::ShowStates() {
-    savedStates_ = StateVars;
+    savedStates_ = session_.sim.model.StateVars;
     setWindowTitle(QStringLiteral("State Variables"));
     view_ = View::States;
     AdvStringGrid1->showColumn(DataGridModel::HoldColumn);
     AdvStringGrid1->showColumn(DataGridModel::ResetColumn);
 
-    model_->TakeStates(StateVars, ModelDef.NumStates);
+    model_->TakeStates(session_.sim.model.StateVars, session_.sim.model.ModelDef.NumStates);
     AdvStringGrid1->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     model_->SetHeadings({QStringLiteral("HoldConstant?"), QStringLiteral("Reset?"), QStringLiteral("State Symbol"),
@@ -113,13 +113,13 @@ int TDataForm::ShowStates() {
 }
 
 void TDataForm::ShowProcess() {
-    savedStates_ = StateVars;
+    savedStates_ = session_.sim.model.StateVars;
     setWindowTitle(QStringLiteral("Process Variables"));
     view_ = View::Processes;
     AdvStringGrid1->hideColumn(DataGridModel::HoldColumn);
     AdvStringGrid1->hideColumn(DataGridModel::ResetColumn);
 
-    model_->TakeProcesses(ProcessVars, ModelDef.NumProcesses);
+    model_->TakeProcesses(session_.sim.model.ProcessVars, session_.sim.model.ModelDef.NumProcesses);
     AdvStringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     model_->SetHeadings({QString(), QString(), QStringLiteral("Process Symbol"), QStringLiteral("Process Name"),
                          QStringLiteral("Process Value"), QStringLiteral("Process Units")});
@@ -141,7 +141,7 @@ void TDataForm::ShowProcess() {
     activateWindow();
 }
 
-void TDataForm::UpdateProcess() { model_->RetakeProcessValues(ProcessVars); }
+void TDataForm::UpdateProcess() { model_->RetakeProcessValues(session_.sim.model.ProcessVars); }
 
 bool TDataForm::SaveStates() {
     if (QWidget* editor = AdvStringGrid1->indexWidget(AdvStringGrid1->currentIndex())) {
@@ -154,7 +154,7 @@ bool TDataForm::SaveStates() {
             return false;
         }
     }
-    model_->GiveBackStates(StateVars);
+    model_->GiveBackStates(session_.sim.model.StateVars);
     return true;
 }
 
@@ -180,22 +180,22 @@ void TDataForm::FitColumns() {
 
 void TDataForm::AdvStringGrid1CheckBoxClick(int row, int column, bool checked) {
     const int state = row + 1;
-    if (view_ != View::States || state < 1 || state > ModelDef.NumStates) return;
-    if (column == DataGridModel::HoldColumn) StateVars[state].HoldConstant = checked;
-    if (column == DataGridModel::ResetColumn) StateVars[state].Reset = checked;
+    if (view_ != View::States || state < 1 || state > session_.sim.model.ModelDef.NumStates) return;
+    if (column == DataGridModel::HoldColumn) session_.sim.model.StateVars[state].HoldConstant = checked;
+    if (column == DataGridModel::ResetColumn) session_.sim.model.StateVars[state].Reset = checked;
 }
 
 void TDataForm::BtnOKClick() {
     if (view_ != View::States) return;
     if (!SaveStates()) return;
     ClearGrid();
-    ParamsChanged = true;
-    OutputAvailable = false;
+    session_.ParamsChanged = true;
+    session_.OutputAvailable = false;
     accept();
 }
 
 void TDataForm::BtnCancelClick() {
-    StateVars = savedStates_;
+    session_.sim.model.StateVars = savedStates_;
     ClearGrid();
     QDialog::reject();
 }

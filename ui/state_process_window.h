@@ -2,13 +2,16 @@
 
 #include <QDialog>
 
-#include "desktop/desktop_model.h"
 #include "model/stypes.h"
 
 class QPushButton;
 class QScrollArea;
 class QTableView;
 class QWidget;
+
+namespace fex {
+class DesktopSession;
+}  // namespace fex
 
 namespace fex::ui {
 
@@ -22,7 +25,7 @@ class TDataForm : public QDialog {
 public:
     enum class View { States, Processes };
 
-    explicit TDataForm(fex::ui::UserDialogs& dialogs, QWidget* parent = nullptr);
+    TDataForm(DesktopSession& session, fex::ui::UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TDataForm() override;
 
     // Fills the grid with the states and shows the window modally; returns its result.
@@ -51,6 +54,7 @@ private:
     void FitColumns();
     void FocusValueCell(int row);
 
+    DesktopSession& session_;
     fex::ui::UserDialogs& dialogs_;
     QWidget* PnlTop = nullptr;
     QPushButton* BtnOK = nullptr;

@@ -6,12 +6,11 @@
 #include <iostream>
 #include <string>
 
-#include "desktop/desktop_model.h"
 #include "app/program_name.h"
-#include "engine/run_controller.h"
 #include "cli/run_interruption.h"
+#include "desktop/desktop_session.h"
+#include "engine/run_controller.h"
 #include "equations/process_equations.h"
-#include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 #include "ui/qt_user_dialogs.h"
 
@@ -52,30 +51,30 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Runbench"));
     // Liberation Sans has Arial's metrics, so the fixed-size windows look the same everywhere.
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
-    fex::SetBuildVariant(FEX_PS_TEMPERATURE_FACTOR ? fex::BuildVariant::Full
-                                                   : fex::BuildVariant::WithoutPsTemperatureFactor);
+    fex::DesktopSession session;
+    session.sim.variant =
+        FEX_PS_TEMPERATURE_FACTOR ? fex::BuildVariant::Full : fex::BuildVariant::WithoutPsTemperatureFactor;
 
     fex::ui::QtUserDialogs dialogs;
-    fex::ui::CreateAppWindows(dialogs);
     // The user's own settings file (~/.config/fexmodel/fexmodel.ini); tests use their own.
+    // Made first, it outlives the windows.
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("fexmodel"), QStringLiteral("fexmodel"));
-    fex::ui::Windows().MainForm->UseSettings(&settings);
-    fex::ui::Windows().MainForm->show();
+    fex::ui::TMainForm mainWindow(session, dialogs);
+    mainWindow.UseSettings(&settings);
+    mainWindow.show();
 
     // SIGINT and SIGTERM end the program as closing it would, but without questions: a run
     // going on is cancelled (its files closed, its marked states restored) before the main
     // loop returns.
     fex::InstallInterruptionHandlers();
     QTimer signalWatch;
-    QObject::connect(&signalWatch, &QTimer::timeout, [] {
+    QObject::connect(&signalWatch, &QTimer::timeout, [&session] {
         if (const int signal = fex::PendingInterruption()) {
-            fex::CancelRun();
+            fex::CancelRun(session.sim.model);
             QCoreApplication::exit(fex::InterruptedExitStatus(signal));
         }
     });
     signalWatch.start(100);
 
-    const int status = app.exec();
-    fex::ui::DestroyAppWindows();
-    return status;
+    return app.exec();
 }

@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <cstdio>
 
-#include "desktop/desktop_model.h"
 #include "studyrun/study_runner.h"
 
 namespace fex::shots {
@@ -35,7 +34,7 @@ bool RunCutDownExample(const QString& studyName, const QString& cut, const QStri
     experiment::StudyRequest request;
     request.studyFile = study.toStdString();
     request.resultsFolder = results.toStdString();
-    request.variant = CurrentBuildVariant();
+    request.variant = BuildVariant::Full;
     request.program = "fexexp";
     const experiment::StudyOutcome outcome = experiment::RunStudy(request);
     const bool completed = outcome.status == experiment::StudyStatus::Completed;

@@ -4,10 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "desktop/desktop_model.h"
 #include "app/fexshots/shot_registry.h"
-#include "equations/model_definitions.h"
-#include "model/stypes.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -16,8 +13,6 @@ int main(int argc, char** argv) {
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     QDir().mkpath(folder);
     for (const auto& entry : fex::shots::Registry()) {
-        fex::ResetModelData();
-        fex::ModelDefinitions();
         std::printf("%s\n", entry.name);
         entry.render(folder);
     }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "desktop/desktop_session.h"
+#include "equations/model_definitions.h"
 #include "ui/user_dialogs.h"
 
 namespace fex::shots {
@@ -23,6 +25,10 @@ public:
     std::optional<QString> OpenFile(QWidget*, const ui::FileDialogRequest&) override { return std::nullopt; }
     std::optional<QString> SaveFile(QWidget*, const ui::FileDialogRequest&) override { return std::nullopt; }
 };
+
+// A group of shots starts from a session of its own with the model defined and nothing
+// else: no file chosen, the options at their defaults.
+inline void DefineModel(DesktopSession& session) { ModelDefinitions(session.sim.model); }
 
 inline void SaveShot(QWidget* window, const QString& folder, const char* name) {
     QApplication::processEvents();

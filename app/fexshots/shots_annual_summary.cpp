@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "cli/runner.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
@@ -36,10 +36,12 @@ void RenderAnnualSummaryShot(const QString& folder) {
         std::fprintf(stderr, "example run failed: %s\n", messages.str().c_str());
         return;
     }
+    DesktopSession session;
+    fex::shots::DefineModel(session);
     fex::shots::UnattendedDialogs dialogs;
-    TFmAnnualSummary summary(dialogs);
-    RunOptions.ResetStates = true;
-    RunOptions.ResetStatesEvery = 365;
+    TFmAnnualSummary summary(session, dialogs);
+    session.sim.model.RunOptions.ResetStates = true;
+    session.sim.model.RunOptions.ResetStatesEvery = 365;
     if (!summary.Load(out)) return;
     summary.setWindowTitle(QStringLiteral("Annual Summary - File: example.out"));
     summary.resize(1400, 860);

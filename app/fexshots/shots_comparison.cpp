@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "cli/runner.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "model/stypes.h"
-#include "ui/app_windows.h"
+#include "ui/parameter_picker.h"
 #include "ui/output_display/output_display.h"
 #include "ui/output_display/series_list.h"
 
@@ -75,8 +75,10 @@ void RenderComparisonShots(const QString& folder) {
         drierPar.empty() ? std::string() : ExampleRun(drierPar, QDir(dir.path()).filePath(QStringLiteral("drier.out")).toStdString());
     if (output.empty() || drier.empty()) return;
 
-    TFmDisplayData display(dialogs);
-    Windows().FmDisplayData = &display;
+    DesktopSession session;
+    fex::shots::DefineModel(session);
+    TFmParamList picker(session, dialogs);
+    TFmDisplayData display(session, dialogs, picker);
     display.SetDataFileName(output);
     display.resize(1280, 900);
     display.SetShowTable(false);
@@ -102,7 +104,6 @@ void RenderComparisonShots(const QString& folder) {
     display.UpdateChart();
     SaveShot(&display, folder, "output-display-difference.png");
     display.hide();
-    Windows().FmDisplayData = nullptr;
 }
 
 const fex::shots::Register comparisonShots("output display: observations and their fit, kept runs, differences",

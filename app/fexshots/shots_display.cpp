@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "cli/runner.h"
@@ -18,7 +18,6 @@
 #include "ui/reload_dialog.h"
 #include "ui/axis_scale_dialog.h"
 #include "ui/series_dialog.h"
-#include "ui/app_windows.h"
 #include "ui/output_display/calibration_panel.h"
 #include "ui/output_display/output_display.h"
 #include "ui/user_dialogs.h"
@@ -32,7 +31,7 @@ using fex::shots::UnattendedDialogs;
 
 // Ten years of the example forest, run as its README says; without the examples, ten
 // years of made-up seasonal rows.
-std::string TenYearOutput(const QString& dir) {
+std::string TenYearOutput(DesktopSession& session, const QString& dir) {
     const std::string out = QDir(dir).filePath(QStringLiteral("ten-years.out")).toStdString();
     const std::string par = "examples/temperate-deciduous.par";
     const std::string drr = "examples/temperate-deciduous.drr";
@@ -45,32 +44,31 @@ std::string TenYearOutput(const QString& dir) {
         if (status == ExitCompleted) return out;
         std::fprintf(stderr, "example run failed: %s\n", messages.str().c_str());
     }
-    OpenOutputFile(out, ModelDef.NumStates, StateVars, true, ProcessVars, ModelDef.NumProcesses);
+    ModelData& m = session.sim.model;
+    OutputFile& file = session.sim.outputFile;
+    OpenOutputFile(file, m, out, m.ModelDef.NumStates, m.StateVars, true, m.ProcessVars, m.ModelDef.NumProcesses);
     for (int day = 0; day <= 3650; ++day) {
         const double season = std::sin(2 * M_PI * (day - 100) / 365.0);
-        for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Value = 40.0 * i * (1.2 + season) + day * 0.02;
-        WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, day);
+        for (int i = 1; i <= m.ModelDef.NumStates; ++i) m.StateVars[i].Value = 40.0 * i * (1.2 + season) + day * 0.02;
+        WriteOutputRow(file, m, m.ModelDef.NumStates, m.StateVars, m.ModelDef.NumProcesses, m.ProcessVars, day);
     }
-    CloseOutputFile();
+    CloseOutputFile(file);
     return out;
 }
 
 void RenderDisplayShots(const QString& folder) {
+    DesktopSession session;
+    fex::shots::DefineModel(session);
+    const ModelData& m = session.sim.model;
     UnattendedDialogs dialogs;
     QTemporaryDir dir;
-    const std::string output = TenYearOutput(dir.path());
+    const std::string output = TenYearOutput(session, dir.path());
 
-    AppWindows& w = Windows();
-    TFmDisplayData display(dialogs);
-    TDlgScale scale(dialogs);
-    TFmSeries series(dialogs);
-    TDlgReload reload(dialogs);
-    TFmParamList picker(dialogs);
-    w.FmDisplayData = &display;
-    w.DlgScale = &scale;
-    w.FmSeries = &series;
-    w.DlgReload = &reload;
-    w.FmParamList = &picker;
+    TFmParamList picker(session, dialogs);
+    TFmDisplayData display(session, dialogs, picker);
+    TDlgScale& scale = display.ScaleDialog();
+    TFmSeries& series = display.SeriesDialog();
+    TDlgReload reload(session, dialogs);
 
     display.SetDataFileName(output);
     display.resize(1280, 900);
@@ -78,9 +76,9 @@ void RenderDisplayShots(const QString& folder) {
     display.show();
     const char* symbols[] = {"Cf", "Cl", "Wr", "Ws", "Wg", "PptT", "EtT", "QgT", "PsT", "NPPT"};
     for (const char* symbol : symbols) {
-        for (int i = 1; i <= ModelDef.NumStates; ++i) {
-            if (StateVars[i].Symbol != symbol) continue;
-            const auto found = display.SeriesList()->findItems(QString::fromStdString(StateVars[i].Name), Qt::MatchExactly);
+        for (int i = 1; i <= m.ModelDef.NumStates; ++i) {
+            if (m.StateVars[i].Symbol != symbol) continue;
+            const auto found = display.SeriesList()->findItems(QString::fromStdString(m.StateVars[i].Name), Qt::MatchExactly);
             if (!found.isEmpty()) found.first()->setSelected(true);
         }
     }
@@ -90,9 +88,13 @@ void RenderDisplayShots(const QString& folder) {
     SaveShot(&display, folder, "output-display-chart.png");
 
     display.SetXAxisSelected(false);
+    scale.Prepare(ChartAxis::Y, display.CurrentAxis(ChartAxis::Y));
     scale.show();
     SaveShot(&scale, folder, "axis-scale-dialog.png");
     scale.hide();
+    std::vector<bool> shown;
+    for (int i = 0; i < display.SeriesList()->count(); ++i) shown.push_back(display.SeriesList()->item(i)->isSelected());
+    series.PrepareY(display.Table(), shown);
     series.show();
     SaveShot(&series, folder, "series-dialog.png");
     series.hide();
@@ -107,16 +109,10 @@ void RenderDisplayShots(const QString& folder) {
     reload.show();
     SaveShot(&reload, folder, "reload-dialog.png");
     reload.hide();
-    picker.SetTargetSlot(3);
     picker.show();
     SaveShot(&picker, folder, "parameter-picker.png");
     picker.hide();
 
-    w.FmDisplayData = nullptr;
-    w.DlgScale = nullptr;
-    w.FmSeries = nullptr;
-    w.DlgReload = nullptr;
-    w.FmParamList = nullptr;
 }
 
 const fex::shots::Register displayShots("output display, axis and series dialogs, reload dialog, parameter picker",

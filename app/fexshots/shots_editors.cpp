@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "fileio/driver_file.h"
@@ -25,43 +25,48 @@ using fex::shots::SaveShot;
 using fex::shots::UnattendedDialogs;
 
 // The example inputs when fexshots runs in the repository, else a few generated rows.
-void LoadInputs() {
-    SteadyStateTime = StartTime;
-    DriverPrevRow = DriverVars;
-    DriverNextRow = DriverVars;
+void LoadInputs(DesktopSession& session) {
+    ModelData& m = session.sim.model;
+    m.SteadyStateTime = m.StartTime;
+    session.sim.driver.PrevRow = m.DriverVars;
+    session.sim.driver.NextRow = m.DriverVars;
     const std::string par = "examples/temperate-deciduous.par";
     const std::string drr = "examples/temperate-deciduous.drr";
     if (QFile::exists(QString::fromStdString(par)) && QFile::exists(QString::fromStdString(drr))) {
-        ParamFileName = par;
-        ReadParamFile(par, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-        DriverFileName = drr;
+        session.SetParamFileName(par);
+        ReadParamFile(m.ModelDef, par, m.ModelDef.NumParams, m.ParamVars, m.TotalResidual, m.StateVars,
+                      m.ModelDef.NumStates);
+        session.SetDriverFileName(drr);
         return;
     }
-    DriverFileName = "generated.drr";
-    TDriverArray drivers = DriverVars;
-    OpenDriverFile(DriverFileName, ModelDef.NumDrivers, drivers, true);
+    session.SetDriverFileName("generated.drr");
+    TDriverArray drivers = m.DriverVars;
+    DriverReader& driver = session.sim.driver;
+    OpenDriverFile(driver, m.ModelDef, session.DriverFileName(), m.ModelDef.NumDrivers, drivers, true);
     for (int day = 1; day <= 5; ++day) {
-        for (int i = 1; i <= ModelDef.NumDrivers; ++i) drivers[i].Value = day * 0.5 + i;
-        WriteDriverRow(day, ModelDef.NumDrivers, drivers);
+        for (int i = 1; i <= m.ModelDef.NumDrivers; ++i) drivers[i].Value = day * 0.5 + i;
+        WriteDriverRow(driver, day, m.ModelDef.NumDrivers, drivers);
     }
-    CloseDriverFile();
+    CloseDriverFile(driver);
 }
 
 void RenderEditorShots(const QString& folder) {
+    DesktopSession session;
+    fex::shots::DefineModel(session);
     UnattendedDialogs dialogs;
-    LoadInputs();
+    LoadInputs(session);
 
-    TFmParameter parameters(dialogs);
+    TDataForm data(session, dialogs);
+    TFmParameter parameters(session, dialogs, data);
     parameters.resize(1100, 640);
     parameters.show();
     for (int k = 0; k < parameters.PageCount(); ++k) {
-        if (ProcessVars[parameters.PageProcess(k)].Symbol == "Aw")
+        if (session.sim.model.ProcessVars[parameters.PageProcess(k)].Symbol == "Aw")
             parameters.PageControl()->SetActivePage(parameters.Page(k));
     }
     SaveShot(&parameters, folder, "parameter-editor.png");
     parameters.hide();
 
-    TDataForm data(dialogs);
     data.resize(820, 560);
     QTimer::singleShot(0, &data, [&] {
         SaveShot(&data, folder, "state-variables.png");
@@ -73,7 +78,7 @@ void RenderEditorShots(const QString& folder) {
     SaveShot(&data, folder, "process-variables.png");
     data.hide();
 
-    TFmNote note(dialogs);
+    TFmNote note(session, dialogs);
     note.resize(980, 520);
     note.show();
     SaveShot(&note, folder, "driver-editor.png");

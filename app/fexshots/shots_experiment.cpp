@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <string>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
+#include "fileio/param_file.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "model/stypes.h"
 #include "ui/experiment/experiment_window.h"
+#include "ui/parameter_picker.h"
+#include "ui/study_results/study_results_window.h"
 
 namespace {
 
@@ -24,8 +27,11 @@ void RenderExperimentShot(const QString& folder) {
         std::fprintf(stderr, "experiment window: no examples/ here, no picture\n");
         return;
     }
-    ParamFileName = par;
-    ReadParamFile(par, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+    DesktopSession session;
+    fex::shots::DefineModel(session);
+    ModelData& m = session.sim.model;
+    session.SetParamFileName(par);
+    ReadParamFile(m.ModelDef, par, m.ModelDef.NumParams, m.ParamVars, m.TotalResidual, m.StateVars, m.ModelDef.NumStates);
 
     QTemporaryDir dir;
     const QString study = QDir(examples).filePath(QStringLiteral("calibrate_study.toml"));
@@ -71,7 +77,9 @@ starts = 2
         out.write(text.toUtf8());
     }
     fex::shots::UnattendedDialogs dialogs;
-    TFmExperiment window(dialogs);
+    TFmParamList picker(session, dialogs);
+    TFmStudyResults results(dialogs, session.sim.variant);
+    TFmExperiment window(session, dialogs, picker, results);
     if (!window.OpenStudy(file)) return;
     window.show();
     fex::shots::SaveShot(&window, folder, "experiment-window.png");

@@ -3,7 +3,6 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
-#include "desktop/desktop_model.h"
 #include "app/fexshots/shot_helpers.h"
 #include "app/fexshots/shot_registry.h"
 #include "model/stypes.h"
@@ -11,7 +10,6 @@
 #include "ui/progress_window.h"
 #include "ui/error_window.h"
 #include "ui/about_box.h"
-#include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 #include "ui/qt_user_dialogs.h"
 
@@ -22,24 +20,26 @@ using namespace fex::ui;
 using fex::shots::SaveShot;
 
 void RenderMainWindowShots(const QString& folder) {
+    DesktopSession session;
+    fex::shots::DefineModel(session);
     QtUserDialogs dialogs;
-    CreateAppWindows(dialogs);
-    AppWindows& w = Windows();
+    TMainForm main(session, dialogs);
+    ModelData& m = session.sim.model;
 
-    ParamFileName = "temperate-deciduous.par";
-    DriverFileName = "temperate-deciduous.drr";
-    OutputFileName = "example.out";
-    StopTime = 3650;
-    w.MainForm->findChild<QLineEdit*>(QStringLiteral("MEStopTime"))->setText(QStringLiteral("3650"));
-    OutputAvailable = true;
-    w.MainForm->UpdateMainForm();
-    w.MainForm->findChild<QLineEdit*>(QStringLiteral("PresentBox"))->setText(QStringLiteral("3651"));
-    SaveShot(w.MainForm, folder, "main-window.png");
+    session.SetParamFileName("temperate-deciduous.par");
+    session.SetDriverFileName("temperate-deciduous.drr");
+    session.SetOutputFileName("example.out");
+    m.StopTime = 3650;
+    main.findChild<QLineEdit*>(QStringLiteral("MEStopTime"))->setText(QStringLiteral("3650"));
+    session.OutputAvailable = true;
+    main.UpdateMainForm();
+    main.findChild<QLineEdit*>(QStringLiteral("PresentBox"))->setText(QStringLiteral("3651"));
+    SaveShot(&main, folder, "main-window.png");
 
-    RunOptions.NormalRun = false;
-    RunOptions.ResetStates = true;
-    RunOptions.ResetStatesEvery = 365;
-    TFmOptions* options = w.FmOptions;
+    m.RunOptions.NormalRun = false;
+    m.RunOptions.ResetStates = true;
+    m.RunOptions.ResetStatesEvery = 365;
+    TFmOptions* options = &main.Options();
     options->UpdateFmRunOptions();
     const std::pair<const char*, const char*> pages[] = {{"TsRunOptions", "options-run.png"},
                                                          {"TsOutputOptions", "options-output.png"},
@@ -50,20 +50,18 @@ void RenderMainWindowShots(const QString& folder) {
         SaveShot(options, folder, file);
     }
 
-    StartTime = 1;
-    w.MainForm->ShowRunProgress();
-    w.FmProgress->SetPosition(40);
-    SaveShot(w.FmProgress, folder, "progress.png");
-    w.FmProgress->hide();
+    m.StartTime = 1;
+    main.ShowRunProgress();
+    main.Progress().SetPosition(40);
+    SaveShot(&main.Progress(), folder, "progress.png");
+    main.Progress().hide();
 
-    w.MainForm->PrepareAboutBox();
-    SaveShot(w.FmAbout, folder, "about.png");
+    main.PrepareAboutBox();
+    SaveShot(&main.About(), folder, "about.png");
 
-    w.FmTrouble->findChild<QPlainTextEdit*>(QStringLiteral("MmError"))->setPlainText(
+    main.Trouble().findChild<QPlainTextEdit*>(QStringLiteral("MmError"))->setPlainText(
         QStringLiteral("Step size too small in routine ODEIntegrator. Error caused by state variable, N: nitrate."));
-    SaveShot(w.FmTrouble, folder, "error.png");
-
-    DestroyAppWindows();
+    SaveShot(&main.Trouble(), folder, "error.png");
 }
 
 const fex::shots::Register mainWindowShots("main window, options, progress, about and error windows",

@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "desktop/desktop_model.h"
 #include "studyrun/study_runner.h"
 #include "app/fexshots/cut_down_study.h"
 #include "app/fexshots/shot_helpers.h"
@@ -25,7 +24,7 @@ using namespace fex::ui;
 void ShowPage(const QString& folder, const QString& results, const char* shot,
               const std::function<void(TFmStudyResults&)>& choose) {
     fex::shots::UnattendedDialogs dialogs;
-    TFmStudyResults window(dialogs, CurrentBuildVariant());
+    TFmStudyResults window(dialogs, BuildVariant::Full);
     if (!window.OpenFolder(results)) return;
     choose(window);
     window.show();

@@ -55,14 +55,10 @@ TEST_F(OptionsDialogBoxes, OutputOffsetBoxResetsToTheTimeStepOnAnyError) {
 TEST_F(OptionsDialogBoxes, TimeStepBoxRechecksTheOutputStepOnly) {
     model.RunOptions.OutputStep = 1;
     model.RunOptions.DiscreteStep = 1;
-    model.RunReady = true;
-    model.OutputAvailable = true;
     EXPECT_EQ(ApplyTimeStepText(model, "2"), std::string(OutLess));
     EXPECT_EQ(model.RunOptions.TimeStep, 2);
     EXPECT_EQ(model.RunOptions.OutputStep, 2);
     EXPECT_EQ(model.RunOptions.DiscreteStep, 1) << "the discrete step is not re-checked";
-    EXPECT_FALSE(model.RunReady);
-    EXPECT_FALSE(model.OutputAvailable);
 
     model.RunOptions.OutputStep = 1;
     model.StopTime = 1.5;  // run length 0.5: the correction to the run length is then replaced by the time step
@@ -72,10 +68,8 @@ TEST_F(OptionsDialogBoxes, TimeStepBoxRechecksTheOutputStepOnly) {
 
 TEST_F(OptionsDialogBoxes, DiscreteStepBoxChecksTheDiscreteStep) {
     model.RunOptions.TimeStep = 2;
-    model.RunReady = true;
     EXPECT_EQ(ApplyDiscreteStepText(model, "3"), std::string(DiscMultiple));
     EXPECT_EQ(model.RunOptions.DiscreteStep, 2);
-    EXPECT_FALSE(model.RunReady);
     EXPECT_EQ(ApplyDiscreteStepText(model, "4"), std::nullopt);
     EXPECT_EQ(model.RunOptions.DiscreteStep, 4);
 }
@@ -84,7 +78,6 @@ TEST_F(OptionsDialogBoxes, StepsAndErrorMultiplierThatAreNotPositiveAreRefused) 
     model.RunOptions.TimeStep = 0.5;
     model.RunOptions.DiscreteStep = 1;
     model.RunOptions.ErrorMult = 3;
-    model.RunReady = true;
     for (const char* text : {"0", "-1", "-0.0"}) {
         EXPECT_EQ(ApplyTimeStepText(model, text), std::string(MsgTimeStepNotPositive)) << text;
         EXPECT_EQ(ApplyDiscreteStepText(model, text), std::string(MsgDiscreteStepNotPositive)) << text;
@@ -94,7 +87,6 @@ TEST_F(OptionsDialogBoxes, StepsAndErrorMultiplierThatAreNotPositiveAreRefused) 
     EXPECT_EQ(model.RunOptions.TimeStep, 0.5);
     EXPECT_EQ(model.RunOptions.DiscreteStep, 1);
     EXPECT_EQ(model.RunOptions.ErrorMult, 3);
-    EXPECT_TRUE(model.RunReady) << "a refused value changes nothing";
 }
 
 TEST_F(OptionsDialogBoxes, TextsThatAreNotNumbersLeaveTheStepsAndMultiplierAlone) {

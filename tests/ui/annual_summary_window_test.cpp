@@ -13,12 +13,11 @@
 
 #include "analysis/annual_summary.h"
 #include "analysis/output_table.h"
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/annual_summary/annual_summary_table_model.h"
 #include "ui/annual_summary/annual_summary_window.h"
-#include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 
 namespace fex::ui::test {
@@ -37,15 +36,15 @@ protected:
         QLineEdit* stop = Child<QLineEdit>(Main(), "MEStopTime");
         TypeInto(stop, QStringLiteral("3650"));
         LeaveBox(stop);
-        RunOptions.NormalRun = false;
-        RunOptions.ResetStates = true;
-        RunOptions.ResetStatesEvery = 365;
+        session.sim.model.RunOptions.NormalRun = false;
+        session.sim.model.RunOptions.ResetStates = true;
+        session.sim.model.RunOptions.ResetStatesEvery = 365;
         Child<QPushButton>(Main(), "BtnRun")->click();
-        ASSERT_TRUE(OutputAvailable);
+        ASSERT_TRUE(session.OutputAvailable);
     }
-    TFmAnnualSummary& Summary() { return *Windows().FmAnnualSummary; }
-    double Cell(int row, int year) const {
-        const Model& m = Windows().FmAnnualSummary->Table();
+    TFmAnnualSummary& Summary() { return Main().AnnualSummary(); }
+    double Cell(int row, int year) {
+        const Model& m = Main().AnnualSummary().Table();
         return m.data(m.index(row, year), Model::ValueRole).toDouble();
     }
     // Opens the summary from the menu and runs `look` while it is shown.
@@ -67,7 +66,7 @@ TEST_F(AnnualSummaryWindowTest, TenYearsWhoseBalancesCloseAndWhoseTotalsAreTheCu
     // state's value at its last day (the reset follows that row), less its start value.
     const std::vector<std::string> symbols = {"PsT", "NepT", "EtT", "QgT", "UNT", "QnT", "UnfixT", "CTE", "NTE"};
     const OutputColumnTable rows =
-        ReadOutputColumnTable(folder.File(QStringLiteral("ten-years.out")), ModelDef, DriverVars, StateVars, ProcessVars, symbols);
+        ReadOutputColumnTable(folder.File(QStringLiteral("ten-years.out")), session.sim.model.ModelDef, session.sim.model.DriverVars, session.sim.model.StateVars, session.sim.model.ProcessVars, symbols);
     ASSERT_EQ(rows.RowCount(), 3651u);
     const auto totalIndex = [](std::string_view symbol) {
         const auto totals = AnnualTotals();

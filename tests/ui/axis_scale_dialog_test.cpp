@@ -8,18 +8,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/axis_scale_dialog.h"
 #include "ui/series_dialog.h"
-#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
 #include "ui/output_display/output_display.h"
+#include "ui/parameter_picker.h"
 
 namespace fex::ui {
 namespace {
@@ -28,33 +29,31 @@ using test::ScriptedDialogs;
 
 class AxisDialogsTest : public ::testing::Test {
 protected:
+    // Made first, it outlives the windows.
+    DesktopSession session;
+
+protected:
     void SetUp() override {
-        fex::testing::StartModel();
+        session.Start();
         ASSERT_TRUE(dir_.isValid());
         const std::string file = dir_.filePath(QStringLiteral("axes.out")).toStdString();
-        test::WriteOutput(file, 3, [](int r) {
+        test::WriteOutput(session.sim, file, 3, [this](int r) {
             const double values[] = {5, 8, 6};
-            StateVars[1].Value = values[r];
-            StateVars[2].Value = 30.0 - r;
+            session.sim.model.StateVars[1].Value = values[r];
+            session.sim.model.StateVars[2].Value = 30.0 - r;
             return static_cast<double>(r);
         });
-        display_ = std::make_unique<TFmDisplayData>(dialogs_);
-        scale_ = std::make_unique<TDlgScale>(dialogs_);
-        series_ = std::make_unique<TFmSeries>(dialogs_);
-        Windows().FmDisplayData = display_.get();
-        Windows().DlgScale = scale_.get();
-        Windows().FmSeries = series_.get();
+        display_ = std::make_unique<TFmDisplayData>(session, dialogs_, picker_);
+        scale_ = &display_->ScaleDialog();
+        series_ = &display_->SeriesDialog();
         display_->SetDataFileName(file);
         display_->LoadOutputFile();
-        stateName_ = QString::fromStdString(StateVars[1].Name);
+        stateName_ = QString::fromStdString(session.sim.model.StateVars[1].Name);
         Select(display_->SeriesList(), stateName_);
         display_->UpdateChart();
     }
 
     void TearDown() override {
-        Windows() = AppWindows{};
-        series_.reset();
-        scale_.reset();
         display_.reset();
         dialogs_.ExpectAllUsed();
     }
@@ -72,9 +71,23 @@ protected:
         return child;
     }
 
-    void OpenScale(bool xAxis) {
-        display_->SetXAxisSelected(xAxis);
-        scale_->show();
+    // Opens the dialog from the display's Chart menu, as the user does, and runs `use` in
+    // it; the dialog is cancelled afterwards unless `use` closed it.
+    void WhileOpen(QDialog* dialog, const char* menuItem, const std::function<void()>& use) {
+        bool ran = false;
+        QTimer::singleShot(0, dialog, [&] {
+            ran = true;
+            use();
+            if (dialog->isVisible()) dialog->reject();
+        });
+        display_->findChild<QAction*>(QString::fromLatin1(menuItem))->trigger();
+        EXPECT_TRUE(ran) << menuItem;
+    }
+    void InScale(bool xAxis, const std::function<void()>& use) {
+        WhileOpen(scale_, xAxis ? "MIScaleX" : "MIScaleY", use);
+    }
+    void InSeries(bool xAxis, const std::function<void()>& use) {
+        WhileOpen(series_, xAxis ? "MIDefineX" : "MIDefineY", use);
     }
 
     void SetField(const char* name, const QString& text) {
@@ -86,9 +99,10 @@ protected:
 
     QTemporaryDir dir_;
     ScriptedDialogs dialogs_;
+    TFmParamList picker_{session, dialogs_};
     std::unique_ptr<TFmDisplayData> display_;
-    std::unique_ptr<TDlgScale> scale_;
-    std::unique_ptr<TFmSeries> series_;
+    TDlgScale* scale_ = nullptr;
+    TFmSeries* series_ = nullptr;
     QString stateName_;
 };
 
@@ -96,42 +110,45 @@ TEST_F(AxisDialogsTest, TheScaleDialogShowsTheAxisItWorksOn) {
     EXPECT_EQ(QStringLiteral("Axis Parameters"), scale_->windowTitle());
     EXPECT_TRUE(Find<QLineEdit>(*scale_, "EdIncrem")->isHidden());
 
-    OpenScale(true);
-    EXPECT_EQ(QStringLiteral("Independent Axis"), scale_->windowTitle());
-    EXPECT_TRUE(Find<QRadioButton>(*scale_, "RbLinear")->isChecked());
-    EXPECT_EQ(QStringLiteral("0"), Find<QLineEdit>(*scale_, "EdMinValue")->text());
-    EXPECT_EQ(QStringLiteral("2"), Find<QLineEdit>(*scale_, "EdMaxValue")->text());
-    EXPECT_TRUE(Find<QCheckBox>(*scale_, "CBAuto")->isChecked());
-    scale_->reject();
+    InScale(true, [&] {
+        EXPECT_EQ(QStringLiteral("Independent Axis"), scale_->windowTitle());
+        EXPECT_TRUE(Find<QRadioButton>(*scale_, "RbLinear")->isChecked());
+        EXPECT_EQ(QStringLiteral("0"), Find<QLineEdit>(*scale_, "EdMinValue")->text());
+        EXPECT_EQ(QStringLiteral("2"), Find<QLineEdit>(*scale_, "EdMaxValue")->text());
+        EXPECT_TRUE(Find<QCheckBox>(*scale_, "CBAuto")->isChecked());
+    });
 
-    OpenScale(false);
-    EXPECT_EQ(QStringLiteral("Dependent Axis"), scale_->windowTitle());
-    EXPECT_EQ(QStringLiteral("0"), Find<QLineEdit>(*scale_, "EdMinValue")->text());
-    EXPECT_EQ(QStringLiteral("8"), Find<QLineEdit>(*scale_, "EdMaxValue")->text());
-    EXPECT_FALSE(Find<QCheckBox>(*scale_, "CBAuto")->isChecked());
-    scale_->reject();
+    InScale(false, [&] {
+        EXPECT_EQ(QStringLiteral("Dependent Axis"), scale_->windowTitle());
+        EXPECT_EQ(QStringLiteral("0"), Find<QLineEdit>(*scale_, "EdMinValue")->text());
+        EXPECT_EQ(QStringLiteral("8"), Find<QLineEdit>(*scale_, "EdMaxValue")->text());
+        EXPECT_FALSE(Find<QCheckBox>(*scale_, "CBAuto")->isChecked());
+    });
 }
 
 TEST_F(AxisDialogsTest, AFixedScaleHoldsUntilTheNextUpdateAndAutoScaleStartsYAtZero) {
-    OpenScale(false);
-    SetField("EdMinValue", QStringLiteral("10"));
-    SetField("EdMaxValue", QStringLiteral("20"));
-    Find<QPushButton>(*scale_, "BtnOK")->click();
+    InScale(false, [&] {
+        SetField("EdMinValue", QStringLiteral("10"));
+        SetField("EdMaxValue", QStringLiteral("20"));
+        Find<QPushButton>(*scale_, "BtnOK")->click();
+    });
     EXPECT_EQ(10, display_->Axis(ChartAxis::Y).minimum);
     EXPECT_EQ(20, display_->Axis(ChartAxis::Y).maximum);
 
-    OpenScale(false);
-    EXPECT_EQ(QStringLiteral("10"), Find<QLineEdit>(*scale_, "EdMinValue")->text());
-    Find<QCheckBox>(*scale_, "CBAuto")->setChecked(true);
-    Find<QPushButton>(*scale_, "BtnOK")->click();
+    InScale(false, [&] {
+        EXPECT_EQ(QStringLiteral("10"), Find<QLineEdit>(*scale_, "EdMinValue")->text());
+        Find<QCheckBox>(*scale_, "CBAuto")->setChecked(true);
+        Find<QPushButton>(*scale_, "BtnOK")->click();
+    });
     EXPECT_EQ(0, display_->Axis(ChartAxis::Y).minimum);
     EXPECT_EQ(8, display_->Axis(ChartAxis::Y).maximum);
 
-    OpenScale(true);
-    EXPECT_TRUE(Find<QCheckBox>(*scale_, "CBAuto")->isChecked());
-    SetField("EdMaxValue", QStringLiteral("1.5"));
-    EXPECT_FALSE(Find<QCheckBox>(*scale_, "CBAuto")->isChecked()) << "editing a field ends auto scaling";
-    Find<QPushButton>(*scale_, "BtnOK")->click();
+    InScale(true, [&] {
+        EXPECT_TRUE(Find<QCheckBox>(*scale_, "CBAuto")->isChecked());
+        SetField("EdMaxValue", QStringLiteral("1.5"));
+        EXPECT_FALSE(Find<QCheckBox>(*scale_, "CBAuto")->isChecked()) << "editing a field ends auto scaling";
+        Find<QPushButton>(*scale_, "BtnOK")->click();
+    });
     EXPECT_FALSE(display_->Axis(ChartAxis::X).automatic);
     EXPECT_EQ(1.5, display_->Axis(ChartAxis::X).maximum);
     display_->UpdateChart();
@@ -140,43 +157,44 @@ TEST_F(AxisDialogsTest, AFixedScaleHoldsUntilTheNextUpdateAndAutoScaleStartsYAtZ
 }
 
 TEST_F(AxisDialogsTest, TheAxisTypeTakesEffectAtOnceEvenBeforeCancel) {
-    OpenScale(false);
-    Find<QRadioButton>(*scale_, "RbLogarithmic")->click();
-    EXPECT_TRUE(display_->Axis(ChartAxis::Y).logarithmic);
-    Find<QPushButton>(*scale_, "BtnCancel")->click();
+    InScale(false, [&] {
+        Find<QRadioButton>(*scale_, "RbLogarithmic")->click();
+        EXPECT_TRUE(display_->Axis(ChartAxis::Y).logarithmic);
+        Find<QPushButton>(*scale_, "BtnCancel")->click();
+    });
     EXPECT_TRUE(display_->Axis(ChartAxis::Y).logarithmic);
     EXPECT_EQ(QCPAxis::stLogarithmic, display_->Chart().yAxis->scaleType());
 
-    OpenScale(false);
-    EXPECT_TRUE(Find<QRadioButton>(*scale_, "RbLogarithmic")->isChecked());
-    Find<QRadioButton>(*scale_, "RbLinear")->click();
-    EXPECT_FALSE(display_->Axis(ChartAxis::Y).logarithmic);
-    scale_->reject();
+    InScale(false, [&] {
+        EXPECT_TRUE(Find<QRadioButton>(*scale_, "RbLogarithmic")->isChecked());
+        Find<QRadioButton>(*scale_, "RbLinear")->click();
+        EXPECT_FALSE(display_->Axis(ChartAxis::Y).logarithmic);
+    });
 }
 
 TEST_F(AxisDialogsTest, AFieldThatIsNoNumberIsReportedAndTheScaleStays) {
-    OpenScale(false);
-    SetField("EdMinValue", QStringLiteral("ten"));
-    dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("'ten' is not a valid floating point value"));
-    Find<QPushButton>(*scale_, "BtnOK")->click();
-    EXPECT_FALSE(scale_->isVisible());
+    InScale(false, [&] {
+        SetField("EdMinValue", QStringLiteral("ten"));
+        dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("'ten' is not a valid floating point value"));
+        Find<QPushButton>(*scale_, "BtnOK")->click();
+        EXPECT_FALSE(scale_->isVisible());
+    });
     EXPECT_EQ(0, display_->Axis(ChartAxis::Y).minimum);
     EXPECT_EQ(8, display_->Axis(ChartAxis::Y).maximum);
 }
 
 TEST_F(AxisDialogsTest, TheXSeriesChoiceShowsAtTheNextUpdate) {
-    display_->SetXAxisSelected(true);
-    series_->show();
     QListWidget* list = series_->SeriesList();
-    EXPECT_EQ(QStringLiteral("Independent Axis - Choose one series."), series_->windowTitle());
-    EXPECT_EQ(QAbstractItemView::SingleSelection, list->selectionMode());
-    EXPECT_TRUE(Find<QPushButton>(*series_, "BtnClearSelection")->isHidden());
-    ASSERT_EQ(1, list->selectedItems().size());
-    EXPECT_EQ(QStringLiteral("Time"), list->selectedItems().first()->text());
-
-    const QString falling = QString::fromStdString(StateVars[2].Name);
-    list->setCurrentItem(list->findItems(falling, Qt::MatchExactly).first());
-    Find<QPushButton>(*series_, "BtnOK")->click();
+    const QString falling = QString::fromStdString(session.sim.model.StateVars[2].Name);
+    InSeries(true, [&] {
+        EXPECT_EQ(QStringLiteral("Independent Axis - Choose one series."), series_->windowTitle());
+        EXPECT_EQ(QAbstractItemView::SingleSelection, list->selectionMode());
+        EXPECT_TRUE(Find<QPushButton>(*series_, "BtnClearSelection")->isHidden());
+        ASSERT_EQ(1, list->selectedItems().size());
+        EXPECT_EQ(QStringLiteral("Time"), list->selectedItems().first()->text());
+        list->setCurrentItem(list->findItems(falling, Qt::MatchExactly).first());
+        Find<QPushButton>(*series_, "BtnOK")->click();
+    });
     EXPECT_EQ(falling, display_->GetXSeries());
     EXPECT_EQ(QStringLiteral("Time"), display_->Chart().xAxis->label());
     display_->UpdateChart();
@@ -184,24 +202,25 @@ TEST_F(AxisDialogsTest, TheXSeriesChoiceShowsAtTheNextUpdate) {
 }
 
 TEST_F(AxisDialogsTest, TheYSeriesChoiceMirrorsTheDisplaysListUntilOk) {
-    display_->SetXAxisSelected(false);
-    series_->show();
     QListWidget* list = series_->SeriesList();
-    EXPECT_EQ(QStringLiteral("Dependent Axis - Choose series."), series_->windowTitle());
-    EXPECT_FALSE(Find<QPushButton>(*series_, "BtnClearSelection")->isHidden());
-    ASSERT_EQ(1, list->selectedItems().size());
-    EXPECT_EQ(stateName_, list->selectedItems().first()->text());
+    InSeries(false, [&] {
+        EXPECT_EQ(QStringLiteral("Dependent Axis - Choose series."), series_->windowTitle());
+        EXPECT_FALSE(Find<QPushButton>(*series_, "BtnClearSelection")->isHidden());
+        ASSERT_EQ(1, list->selectedItems().size());
+        EXPECT_EQ(stateName_, list->selectedItems().first()->text());
 
-    Find<QPushButton>(*series_, "BtnClearSelection")->click();
-    EXPECT_TRUE(list->selectedItems().isEmpty());
-    EXPECT_EQ(1, display_->SeriesList()->selectedItems().size()) << "the display's list waits for OK";
-    Find<QPushButton>(*series_, "BtnCancel")->click();
+        Find<QPushButton>(*series_, "BtnClearSelection")->click();
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        EXPECT_EQ(1, display_->SeriesList()->selectedItems().size()) << "the display's list waits for OK";
+        Find<QPushButton>(*series_, "BtnCancel")->click();
+    });
     EXPECT_EQ(1, display_->SeriesList()->selectedItems().size());
 
-    series_->show();
-    ASSERT_EQ(1, list->selectedItems().size());
-    for (int i = 0; list->selectedItems().size() < 13; ++i) list->item(i)->setSelected(true);
-    Find<QPushButton>(*series_, "BtnOK")->click();
+    InSeries(false, [&] {
+        ASSERT_EQ(1, list->selectedItems().size());
+        for (int i = 0; list->selectedItems().size() < 13; ++i) list->item(i)->setSelected(true);
+        Find<QPushButton>(*series_, "BtnOK")->click();
+    });
     for (int i = 0; i < list->count(); ++i) {
         EXPECT_EQ(list->item(i)->isSelected(), display_->SeriesList()->item(i)->isSelected()) << i;
     }

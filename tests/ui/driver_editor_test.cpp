@@ -11,12 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "fileio/driver_file.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
 #include "tests/ui/support/dialog_notifier.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/driver_editor.h"
@@ -48,15 +47,19 @@ void ProcessEvents() {
 
 class DriverEditorTest : public ::testing::Test {
 protected:
+    // Made first, it outlives the windows.
+    DesktopSession session;
+
+protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        fex::testing::StartModel();
-        SetDriverFileNotifier(&notifier_);
-        editor_ = std::make_unique<TFmNote>(dialogs_);
+        session.Start();
+        session.sim.driver.Notifier = &notifier_;
+        editor_ = std::make_unique<TFmNote>(session, dialogs_);
     }
     void TearDown() override {
         editor_.reset();
-        SetDriverFileNotifier(nullptr);
+        session.sim.driver.Notifier = nullptr;
         dialogs_.ExpectAllUsed();
     }
 
@@ -65,14 +68,14 @@ protected:
     // A driver file as the file layer writes it (scientific numbers, 25-character fields).
     std::string WriteDrivers(const char* name, const std::vector<Row>& rows) {
         const std::string file = Path(name);
-        TDriverArray drivers = DriverVars;
-        OpenDriverFile(file, ModelDef.NumDrivers, drivers, true);
+        TDriverArray drivers = session.sim.model.DriverVars;
+        OpenDriverFile(session.sim.driver, session.sim.model.ModelDef, file, session.sim.model.ModelDef.NumDrivers, drivers, true);
         for (const Row& row : rows) {
-            for (int i = 1; i <= ModelDef.NumDrivers; ++i)
+            for (int i = 1; i <= session.sim.model.ModelDef.NumDrivers; ++i)
                 drivers[i].Value = i <= static_cast<int>(row.values.size()) ? row.values[i - 1] : 1.0;
-            WriteDriverRow(row.time, ModelDef.NumDrivers, drivers);
+            WriteDriverRow(session.sim.driver, row.time, session.sim.model.ModelDef.NumDrivers, drivers);
         }
-        CloseDriverFile();
+        CloseDriverFile(session.sim.driver);
         return file;
     }
 
@@ -83,17 +86,17 @@ protected:
     }
     std::string NamesLine() {
         std::vector<std::string> names;
-        for (int i = 1; i <= ModelDef.NumDrivers; ++i) names.push_back(DriverVars[i].Name);
+        for (int i = 1; i <= session.sim.model.ModelDef.NumDrivers; ++i) names.push_back(session.sim.model.DriverVars[i].Name);
         return ExpectedLine("Time", names);
     }
     std::string UnitsLine() {
         std::vector<std::string> units;
-        for (int i = 1; i <= ModelDef.NumDrivers; ++i) units.push_back(DriverVars[i].Units);
+        for (int i = 1; i <= session.sim.model.ModelDef.NumDrivers; ++i) units.push_back(session.sim.model.DriverVars[i].Units);
         return ExpectedLine("days", units);
     }
     std::string RowLine(const Row& row) {
         std::vector<std::string> values;
-        for (int i = 1; i <= ModelDef.NumDrivers; ++i)
+        for (int i = 1; i <= session.sim.model.ModelDef.NumDrivers; ++i)
             values.push_back(FormatGeneral(i <= static_cast<int>(row.values.size()) ? row.values[i - 1] : 1.0, 15));
         return ExpectedLine(FormatGeneral(row.time, 15), values);
     }
@@ -119,7 +122,7 @@ protected:
 };
 
 TEST_F(DriverEditorTest, WithoutADriverFileTheTextHoldsTheTwoHeaderLines) {
-    DriverVars[3].Name = "A driver name of more than twenty-six characters";
+    session.sim.model.DriverVars[3].Name = "A driver name of more than twenty-six characters";
     Open();
     EXPECT_EQ(QStringLiteral("Driver Variables - No driver file selected"), editor_->windowTitle());
     const QStringList lines = Lines();
@@ -127,7 +130,7 @@ TEST_F(DriverEditorTest, WithoutADriverFileTheTextHoldsTheTwoHeaderLines) {
     EXPECT_EQ(NamesLine(), lines[0].toStdString());
     EXPECT_EQ(UnitsLine(), lines[1].toStdString());
     EXPECT_EQ(QStringLiteral("A driver name of more than"), lines[0].mid(3 * 26, 26));
-    EXPECT_EQ(26 * (1 + ModelDef.NumDrivers), lines[0].size());
+    EXPECT_EQ(26 * (1 + session.sim.model.ModelDef.NumDrivers), lines[0].size());
     EXPECT_FALSE(editor_->Drivers()->document()->isModified());
 
     EXPECT_EQ(QPlainTextEdit::NoWrap, editor_->Drivers()->lineWrapMode());
@@ -141,9 +144,9 @@ TEST_F(DriverEditorTest, RowsAreShownInTheGeneralFormUpToAnAllZeroRowAndSavedSo)
         {0, std::vector<double>(20, 0.0)},
         {20, {5}},
     };
-    DriverFileName = WriteDrivers("ramp.drr", rows);
+    session.SetDriverFileName(WriteDrivers("ramp.drr", rows));
     Open();
-    EXPECT_EQ(QString::fromStdString("Driver Variables - " + DriverFileName), editor_->windowTitle());
+    EXPECT_EQ(QString::fromStdString("Driver Variables - " + session.DriverFileName()), editor_->windowTitle());
     const QStringList lines = Lines();
     ASSERT_EQ(4, lines.size());
     EXPECT_EQ(RowLine(rows[0]), lines[2].toStdString());
@@ -151,11 +154,11 @@ TEST_F(DriverEditorTest, RowsAreShownInTheGeneralFormUpToAnAllZeroRowAndSavedSo)
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("1                         0.5                       410 ")));
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("-10                       0.75                      1E-5")));
     // The reader leaves the values of the last row shown in the driver table.
-    EXPECT_EQ(0.75, DriverVars[1].Value);
+    EXPECT_EQ(0.75, session.sim.model.DriverVars[1].Value);
 
     const std::string saved = Path("saved.drr");
     dialogs_.AnswerSaveFile(QString::fromStdString(saved));
-    NewDriverFile = true;
+    session.NewDriverFile = true;
     Click("BtnSaveFile");
     ASSERT_EQ(1u, dialogs_.FileDialogs().size());
     const FileDialogRequest& request = dialogs_.FileDialogs()[0].request;
@@ -167,24 +170,24 @@ TEST_F(DriverEditorTest, RowsAreShownInTheGeneralFormUpToAnAllZeroRowAndSavedSo)
 
     EXPECT_FALSE(editor_->isVisible());
     EXPECT_EQ(QDialog::Accepted, editor_->result());
-    EXPECT_EQ(saved, DriverFileName);
-    EXPECT_FALSE(NewDriverFile);
+    EXPECT_EQ(saved, session.DriverFileName());
+    EXPECT_FALSE(session.NewDriverFile);
     const std::string expected = NamesLine() + "\r\n" + UnitsLine() + "\r\n" + RowLine(rows[0]) + "\r\n" +
                                  RowLine(rows[1]) + "\r\n";
     EXPECT_EQ(expected, ReadFile(saved).toStdString());
 
     // The saved text reads back with the same values.
-    TDriverArray row = DriverVars;
+    TDriverArray row = session.sim.model.DriverVars;
     double time = 0;
-    OpenDriverFile(saved, ModelDef.NumDrivers, row, false);
-    ASSERT_TRUE(ReadDriverRow(time, ModelDef.NumDrivers, row));
+    OpenDriverFile(session.sim.driver, session.sim.model.ModelDef, saved, session.sim.model.ModelDef.NumDrivers, row, false);
+    ASSERT_TRUE(ReadDriverRow(session.sim.driver, time, session.sim.model.ModelDef.NumDrivers, row));
     EXPECT_EQ(1.0, time);
     EXPECT_EQ(0.5, row[1].Value);
-    ASSERT_TRUE(ReadDriverRow(time, ModelDef.NumDrivers, row));
+    ASSERT_TRUE(ReadDriverRow(session.sim.driver, time, session.sim.model.ModelDef.NumDrivers, row));
     EXPECT_EQ(-10.0, time);
     EXPECT_EQ(1.5e20, row[3].Value);
-    EXPECT_FALSE(ReadDriverRow(time, ModelDef.NumDrivers, row));
-    CloseDriverFile();
+    EXPECT_FALSE(ReadDriverRow(session.sim.driver, time, session.sim.model.ModelDef.NumDrivers, row));
+    CloseDriverFile(session.sim.driver);
 }
 
 TEST_F(DriverEditorTest, UnsavedChangesAreNeverDroppedWithoutTheQuestion) {
@@ -201,7 +204,7 @@ TEST_F(DriverEditorTest, UnsavedChangesAreNeverDroppedWithoutTheQuestion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DriverFileName = original;
+        session.SetDriverFileName(original);
         Open();
         Edit();
         dialogs_.ExpectMessage(MessageKind::Warning, kLoseChanges, Answer::No);
@@ -210,7 +213,7 @@ TEST_F(DriverEditorTest, UnsavedChangesAreNeverDroppedWithoutTheQuestion) {
         EXPECT_FALSE(editor_->isVisible());
         EXPECT_EQ(QDialog::Rejected, editor_->result());
         EXPECT_EQ(bytes, ReadFile(original));
-        EXPECT_EQ(original, DriverFileName);
+        EXPECT_EQ(original, session.DriverFileName());
 
         // Unchanged text closes without a question.
         Open();
@@ -220,7 +223,7 @@ TEST_F(DriverEditorTest, UnsavedChangesAreNeverDroppedWithoutTheQuestion) {
 }
 
 TEST_F(DriverEditorTest, SavingOnCloseWritesTheTextAndTellsTheMainWindow) {
-    DriverFileName = WriteDrivers("old.drr", {{1, {2}}});
+    session.SetDriverFileName(WriteDrivers("old.drr", {{1, {2}}}));
     Open();
     Edit();
     const std::string target = Path("edited.drr");
@@ -229,20 +232,20 @@ TEST_F(DriverEditorTest, SavingOnCloseWritesTheTextAndTellsTheMainWindow) {
     Click("BtnClose");
     EXPECT_FALSE(editor_->isVisible());
     EXPECT_EQ(QDialog::Accepted, editor_->result());
-    EXPECT_EQ(target, DriverFileName);
+    EXPECT_EQ(target, session.DriverFileName());
     EXPECT_TRUE(ReadFile(target).endsWith("2 3 4\r\n"));
 }
 
 TEST_F(DriverEditorTest, ACancelledSaveDialogKeepsTheWindowAndTheText) {
     const std::string original = WriteDrivers("stay.drr", {{1, {2}}});
-    DriverFileName = original;
+    session.SetDriverFileName(original);
     Open();
     Edit();
     dialogs_.AnswerSaveFile(std::nullopt);
     Click("BtnSaveFile");
     EXPECT_TRUE(editor_->isVisible());
     EXPECT_TRUE(editor_->Drivers()->toPlainText().endsWith(QStringLiteral("2 3 4")));
-    EXPECT_EQ(original, DriverFileName);
+    EXPECT_EQ(original, session.DriverFileName());
 
     dialogs_.ExpectMessage(MessageKind::Warning, kLoseChanges, Answer::Yes);
     dialogs_.AnswerSaveFile(std::nullopt);
@@ -260,11 +263,11 @@ TEST_F(DriverEditorTest, ChoosingAnotherFileAsksFirstAndRebuildsTheText) {
     // A name that did not exist becomes a file with one all-zero row at PresentTime 0.
     const std::string fresh = WriteDrivers("fresh.drr", {{0, std::vector<double>(20, 0.0)}});
     std::vector<std::string> choices = {second, fresh};
-    editor_->SetChooseDriverCommand([&choices] {
-        DriverFileName = choices.front();
+    editor_->SetChooseDriverCommand([this, &choices] {
+        session.SetDriverFileName(choices.front());
         choices.erase(choices.begin());
     });
-    DriverFileName = first;
+    session.SetDriverFileName(first);
     Open();
     Edit();
     dialogs_.ExpectMessage(MessageKind::Warning, kLoseChanges, Answer::No);
@@ -282,13 +285,13 @@ TEST_F(DriverEditorTest, ChoosingAnotherFileAsksFirstAndRebuildsTheText) {
 }
 
 TEST_F(DriverEditorTest, AMissingDriverFileIsReportedAndLeavesTheHeaderLines) {
-    DriverFileName = Path("gone.drr");
+    session.SetDriverFileName(Path("gone.drr"));
     dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("Cannot read driver file. File does not exist."));
     dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("File not open"));
     Open();
     dialogs_.ExpectAllUsed();
     EXPECT_EQ(2, Lines().size());
-    EXPECT_EQ(QString::fromStdString("Driver Variables - " + DriverFileName), editor_->windowTitle());
+    EXPECT_EQ(QString::fromStdString("Driver Variables - " + session.DriverFileName()), editor_->windowTitle());
 }
 
 }  // namespace

@@ -8,12 +8,11 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "engine/run_option_checks.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/options_dialog.h"
-#include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 
 namespace fex::ui::test {
@@ -90,8 +89,8 @@ TEST_F(OptionsTest, PagesAndControlsCarryTheirCaptions) {
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_EQ(Box("METimeStep")->maxLength(), 5);
     EXPECT_EQ(Box("MEDiscreteStep")->maxLength(), 5);
-    EXPECT_EQ(RunOptions, TRunOptions{});
-    EXPECT_EQ(DefaultRunOptions, RunOptions);
+    EXPECT_EQ(session.sim.model.RunOptions, TRunOptions{});
+    EXPECT_EQ(session.sim.model.DefaultRunOptions, session.sim.model.RunOptions);
 }
 
 TEST_F(OptionsTest, OutputStepIsCheckedAgainstTimeStepAndRunLength) {
@@ -117,12 +116,12 @@ TEST_F(OptionsTest, OutputStepIsCheckedAgainstTimeStepAndRunLength) {
     for (const auto& c : cases) {
         TearDown();
         SetUp();
-        StopTime = c.stop;
-        RunOptions.TimeStep = c.timeStep;
+        session.sim.model.StopTime = c.stop;
+        session.sim.model.RunOptions.TimeStep = c.timeStep;
         TFmOptions& o = Shown();
         if (c.warning) dialogs.ExpectMessage(MessageKind::Warning, QString::fromLatin1(c.warning));
         Type(Box("EdOutputTimeStep"), QString::fromLatin1(c.typed));
-        EXPECT_EQ(RunOptions.OutputStep, c.step) << c.typed;
+        EXPECT_EQ(session.sim.model.RunOptions.OutputStep, c.step) << c.typed;
         EXPECT_EQ(Box("EdOutputTimeStep")->text().toDouble(), c.step) << c.typed;
         EXPECT_EQ(Item("MIOutOptions")->isChecked(), c.step != 1) << c.typed;
         EXPECT_TRUE(o.isVisible());
@@ -134,28 +133,28 @@ TEST_F(OptionsTest, EnterInABoxActsAsLeavingItAndDoesNotCloseTheDialog) {
     dialogs.ExpectMessageStartingWith(MessageKind::Warning, QStringLiteral("Invalid output time step. "));
     TypeInto(Box("EdOutputTimeStep"), QStringLiteral("0.25"));
     PressEnter(Box("EdOutputTimeStep"));
-    EXPECT_EQ(RunOptions.OutputStep, 1);
+    EXPECT_EQ(session.sim.model.RunOptions.OutputStep, 1);
     EXPECT_TRUE(o.isVisible());
 }
 
 TEST_F(OptionsTest, ChangingTheTimeStepRechecksTheOutputStepOnly) {
     Shown();
-    StopTime = 100;
+    session.sim.model.StopTime = 100;
     dialogs.ExpectMessage(MessageKind::Warning, QStringLiteral("Output time step is less than integrator time step. "
                                                                "Output time step increased to time step. "));
     Type(Box("METimeStep"), QStringLiteral("2"));
-    EXPECT_EQ(RunOptions.TimeStep, 2);
-    EXPECT_EQ(RunOptions.OutputStep, 2);
-    EXPECT_EQ(RunOptions.DiscreteStep, 1);
+    EXPECT_EQ(session.sim.model.RunOptions.TimeStep, 2);
+    EXPECT_EQ(session.sim.model.RunOptions.OutputStep, 2);
+    EXPECT_EQ(session.sim.model.RunOptions.DiscreteStep, 1);
     EXPECT_EQ(Box("EdOutputTimeStep")->text(), QStringLiteral("2"));
     EXPECT_TRUE(Item("MITimeSteps")->isChecked());
-    EXPECT_FALSE(RunReady);
+    EXPECT_FALSE(session.RunReady);
 
     // Leaving the box again without typing changes nothing.
     Type(Box("MEDiscreteStep"), QStringLiteral("4"));
-    EXPECT_EQ(RunOptions.DiscreteStep, 4);
+    EXPECT_EQ(session.sim.model.RunOptions.DiscreteStep, 4);
     LeaveBox(Box("METimeStep"));
-    EXPECT_EQ(RunOptions.TimeStep, 2);
+    EXPECT_EQ(session.sim.model.RunOptions.TimeStep, 2);
 }
 
 TEST_F(OptionsTest, StepsAndErrorMultiplierThatWouldMakeARunImpossibleAreRefused) {
@@ -177,24 +176,24 @@ TEST_F(OptionsTest, StepsAndErrorMultiplierThatWouldMakeARunImpossibleAreRefused
     for (const auto& c : cases) {
         dialogs.ExpectMessage(c.kind, QString::fromStdString(c.message));
         Type(c.box, QString::fromLatin1(c.typed));
-        EXPECT_EQ(RunOptions, DefaultRunOptions) << c.typed;
+        EXPECT_EQ(session.sim.model.RunOptions, session.sim.model.DefaultRunOptions) << c.typed;
         EXPECT_EQ(c.box->text(), QStringLiteral("1")) << c.typed;
     }
     Type(Box("MeErrorMult"), QStringLiteral("3"));
-    EXPECT_EQ(RunOptions.ErrorMult, 3);
+    EXPECT_EQ(session.sim.model.RunOptions.ErrorMult, 3);
 }
 
 TEST_F(OptionsTest, AnOffsetBeyondTheStopTimeIsResetToTheTimeStep) {
-    StopTime = 100;
+    session.sim.model.StopTime = 100;
     Shown();
     dialogs.ExpectMessage(MessageKind::Warning,
                           QStringLiteral("Invalid output offset. Output offset is greater than simulation length. "
                                          "Output offset reset to simulation time step. "));
     Type(Box("EdOutputOffset"), QStringLiteral("150"));
-    EXPECT_EQ(RunOptions.OutputOffset, 1);
+    EXPECT_EQ(session.sim.model.RunOptions.OutputOffset, 1);
     EXPECT_EQ(Box("EdOutputOffset")->text(), QStringLiteral("1"));
     Type(Box("EdOutputOffset"), QStringLiteral("20"));
-    EXPECT_EQ(RunOptions.OutputOffset, 20);
+    EXPECT_EQ(session.sim.model.RunOptions.OutputOffset, 20);
     EXPECT_TRUE(Item("MIOutOptions")->isChecked());
 }
 
@@ -208,13 +207,13 @@ TEST_F(OptionsTest, PeriodBoxesSwitchTheirOptionOnOrFallBackToANormalRun) {
     };
     const Case cases[] = {
         {"EdRepeatDriveTime", "CbRepeatDrivers", "Invalid driver repeat time. Run set to Normal run.",
-         [] { return RunOptions.RepeatDrivers; }, [] { return double(RunOptions.RepeatDriversEvery); }},
+         [this] { return session.sim.model.RunOptions.RepeatDrivers; }, [this] { return double(session.sim.model.RunOptions.RepeatDriversEvery); }},
         {"EdResetStateTime", "CbResetStates", "Invalid state variable reset time. Run set to Normal run.",
-         [] { return RunOptions.ResetStates; }, [] { return double(RunOptions.ResetStatesEvery); }},
+         [this] { return session.sim.model.RunOptions.ResetStates; }, [this] { return double(session.sim.model.RunOptions.ResetStatesEvery); }},
         {"EdSSCriteria", "CbRuntoSS", "Invalid steady state criteria. Run set to Normal run.",
-         [] { return RunOptions.RunToSteadyState; }, [] { return RunOptions.SSCriteria * 100; }},
+         [this] { return session.sim.model.RunOptions.RunToSteadyState; }, [this] { return session.sim.model.RunOptions.SSCriteria * 100; }},
         {"EdSSTime", "CbRuntoSS", "Invalid steady state time. Run set to Normal run.",
-         [] { return RunOptions.RunToSteadyState; }, [] { return double(RunOptions.SSCheckTime); }},
+         [this] { return session.sim.model.RunOptions.RunToSteadyState; }, [this] { return double(session.sim.model.RunOptions.SSCheckTime); }},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -223,7 +222,7 @@ TEST_F(OptionsTest, PeriodBoxesSwitchTheirOptionOnOrFallBackToANormalRun) {
         auto* box = o.findChild<QLineEdit*>(QString::fromLatin1(c.box));
         auto* check = o.findChild<QCheckBox*>(QString::fromLatin1(c.checkBox));
         Radio("RbSpecialRun")->click();
-        ASSERT_FALSE(RunOptions.NormalRun);
+        ASSERT_FALSE(session.sim.model.RunOptions.NormalRun);
         ASSERT_TRUE(box->isEnabled()) << c.box;
 
         Type(box, QStringLiteral("365"));
@@ -238,7 +237,7 @@ TEST_F(OptionsTest, PeriodBoxesSwitchTheirOptionOnOrFallBackToANormalRun) {
 
         dialogs.ExpectMessage(MessageKind::Warning, QString::fromLatin1(c.warning));
         Type(box, QString());
-        EXPECT_TRUE(RunOptions.NormalRun) << c.box;
+        EXPECT_TRUE(session.sim.model.RunOptions.NormalRun) << c.box;
         EXPECT_FALSE(c.on()) << c.box;
         EXPECT_TRUE(Radio("RbNormalRun")->isChecked()) << c.box;
         EXPECT_FALSE(check->isChecked()) << c.box;
@@ -250,7 +249,7 @@ TEST_F(OptionsTest, SteadyStateCriterionIsTakenInPercent) {
     Shown();
     Radio("RbSpecialRun")->click();
     Type(Box("EdSSCriteria"), QStringLiteral("1"));
-    EXPECT_DOUBLE_EQ(RunOptions.SSCriteria, 0.01);
+    EXPECT_DOUBLE_EQ(session.sim.model.RunOptions.SSCriteria, 0.01);
     EXPECT_EQ(Box("EdSSCriteria")->text(), QStringLiteral("1"));
     Radio("RbNormalRun")->click();
     EXPECT_EQ(Box("EdSSCriteria")->text(), QStringLiteral("1"));
@@ -264,17 +263,17 @@ TEST_F(OptionsTest, NormalRunFromTheMenuClearsTheResetMarks) {
     Check("CbHoldStatesConstant")->click();
     Button("BtnOK")->click();
     ASSERT_FALSE(o.isVisible());
-    ASSERT_TRUE(RunOptions.ResetStates);
+    ASSERT_TRUE(session.sim.model.RunOptions.ResetStates);
     EXPECT_TRUE(Item("MISpecialRun")->isChecked());
-    StateVars[1].Reset = StateVars[5].Reset = true;
-    StateVars[5].HoldConstant = true;
+    session.sim.model.StateVars[1].Reset = session.sim.model.StateVars[5].Reset = true;
+    session.sim.model.StateVars[5].HoldConstant = true;
 
     Item("MINormalRun")->trigger();
-    EXPECT_TRUE(RunOptions.NormalRun);
-    EXPECT_FALSE(RunOptions.ResetStates);
-    EXPECT_FALSE(RunOptions.HoldStatesConstant);
-    for (int i = 1; i <= ModelDef.NumStates; ++i) EXPECT_FALSE(StateVars[i].Reset) << i;
-    EXPECT_TRUE(StateVars[5].HoldConstant);
+    EXPECT_TRUE(session.sim.model.RunOptions.NormalRun);
+    EXPECT_FALSE(session.sim.model.RunOptions.ResetStates);
+    EXPECT_FALSE(session.sim.model.RunOptions.HoldStatesConstant);
+    for (int i = 1; i <= session.sim.model.ModelDef.NumStates; ++i) EXPECT_FALSE(session.sim.model.StateVars[i].Reset) << i;
+    EXPECT_TRUE(session.sim.model.StateVars[5].HoldConstant);
     EXPECT_TRUE(Item("MINormalRun")->isChecked());
     EXPECT_FALSE(Item("MISpecialRun")->isChecked());
     EXPECT_TRUE(Radio("RbNormalRun")->isChecked());
@@ -286,28 +285,28 @@ TEST_F(OptionsTest, CancelGivesBackTheResetMarksThatNormalRunCleared) {
     Radio("RbSpecialRun")->click();
     Type(Box("EdResetStateTime"), QStringLiteral("365"));
     Button("BtnOK")->click();
-    StateVars[2].Reset = StateVars[9].Reset = true;
+    session.sim.model.StateVars[2].Reset = session.sim.model.StateVars[9].Reset = true;
 
     Shown();
     Radio("RbNormalRun")->click();
-    EXPECT_FALSE(StateVars[2].Reset);
+    EXPECT_FALSE(session.sim.model.StateVars[2].Reset);
     Button("BtnCancel")->click();
-    EXPECT_TRUE(RunOptions.ResetStates);
-    EXPECT_TRUE(StateVars[2].Reset);
-    EXPECT_TRUE(StateVars[9].Reset);
-    EXPECT_FALSE(StateVars[3].Reset);
+    EXPECT_TRUE(session.sim.model.RunOptions.ResetStates);
+    EXPECT_TRUE(session.sim.model.StateVars[2].Reset);
+    EXPECT_TRUE(session.sim.model.StateVars[9].Reset);
+    EXPECT_FALSE(session.sim.model.StateVars[3].Reset);
 
     Shown();
     Radio("RbNormalRun")->click();
     Button("BtnOK")->click();
-    EXPECT_FALSE(StateVars[2].Reset);
-    EXPECT_FALSE(StateVars[9].Reset);
+    EXPECT_FALSE(session.sim.model.StateVars[2].Reset);
+    EXPECT_FALSE(session.sim.model.StateVars[9].Reset);
 }
 
 TEST_F(OptionsTest, CancelRestoresEveryOptionAsItWasWhenShown) {
-    StopTime = 100;
+    session.sim.model.StopTime = 100;
     TFmOptions& o = Shown();
-    const TRunOptions before = RunOptions;
+    const TRunOptions before = session.sim.model.RunOptions;
     Radio("RbSpecialRun")->click();
     Type(Box("EdRepeatDriveTime"), QStringLiteral("365"));
     Check("CbHoldStatesConstant")->click();
@@ -318,12 +317,12 @@ TEST_F(OptionsTest, CancelRestoresEveryOptionAsItWasWhenShown) {
     Radio("RbOutEndofRunOnly")->click();
     Check("CbAppendOutput")->click();
     Type(Box("MeErrorMult"), QStringLiteral("5"));
-    ASSERT_NE(RunOptions, before);
+    ASSERT_NE(session.sim.model.RunOptions, before);
     ASSERT_TRUE(Item("MIOutOptions")->isChecked());
 
     Button("BtnCancel")->click();
     EXPECT_FALSE(o.isVisible());
-    EXPECT_EQ(RunOptions, before);
+    EXPECT_EQ(session.sim.model.RunOptions, before);
     EXPECT_TRUE(Radio("RbNormalRun")->isChecked());
     EXPECT_FALSE(Check("CbRepeatDrivers")->isChecked());
     EXPECT_FALSE(Check("CbHoldStatesConstant")->isChecked());
@@ -342,7 +341,7 @@ TEST_F(OptionsTest, CancelRestoresEveryOptionAsItWasWhenShown) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&o, &escape);
     EXPECT_FALSE(o.isVisible());
-    EXPECT_EQ(RunOptions.ErrorMult, 1);
+    EXPECT_EQ(session.sim.model.RunOptions.ErrorMult, 1);
 }
 
 TEST_F(OptionsTest, OptionsMenuMarksFollowTheOptions) {
@@ -367,7 +366,7 @@ TEST_F(OptionsTest, OptionsMenuMarksFollowTheOptions) {
     for (const auto& c : cases) {
         TearDown();
         SetUp();
-        StopTime = 100;
+        session.sim.model.StopTime = 100;
         TFmOptions& o = Shown();
         c.change(*this, o);
         Button("BtnOK")->click();
@@ -377,16 +376,16 @@ TEST_F(OptionsTest, OptionsMenuMarksFollowTheOptions) {
 }
 
 TEST_F(OptionsTest, DefaultsAsksFirst) {
-    StopTime = 100;
+    session.sim.model.StopTime = 100;
     Shown();
     Type(Box("EdOutputTimeStep"), QStringLiteral("4"));
     const QString question = QStringLiteral("Reset ALL options (Run, Output and Time step options) to the default values?");
     dialogs.ExpectMessage(MessageKind::Warning, question, Answer::No);
     Button("BtnDefaults")->click();
-    EXPECT_EQ(RunOptions.OutputStep, 4);
+    EXPECT_EQ(session.sim.model.RunOptions.OutputStep, 4);
     dialogs.ExpectMessage(MessageKind::Warning, question, Answer::Yes);
     Button("BtnDefaults")->click();
-    EXPECT_EQ(RunOptions, DefaultRunOptions);
+    EXPECT_EQ(session.sim.model.RunOptions, session.sim.model.DefaultRunOptions);
     EXPECT_EQ(Box("EdOutputTimeStep")->text(), QStringLiteral("1"));
     EXPECT_FALSE(Item("MIOutOptions")->isChecked());
 }
@@ -409,7 +408,7 @@ TEST_F(OptionsTest, EachOptionsCommandOpensItsPageAfterTakingTheStopTime) {
         Item(c.item)->trigger();
         EXPECT_TRUE(*ran) << c.item;
         EXPECT_EQ(page.toStdString(), c.page);
-        EXPECT_EQ(StopTime, 40);
+        EXPECT_EQ(session.sim.model.StopTime, 40);
         EXPECT_TRUE(Item("MINormalRun")->isChecked()) << c.item;
         EXPECT_FALSE(Item("MITimeSteps")->isChecked()) << c.item;
         EXPECT_FALSE(Item("MIOutOptions")->isChecked()) << c.item;

@@ -8,19 +8,18 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "fileio/driver_file.h"
 #include "fileio/number_format.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
 #include "tests/ui/support/dialog_notifier.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/colour_tabs/hue_page_control.h"
 #include "ui/colour_tabs/hue_page_grid.h"
 #include "ui/parameter_table_model.h"
-#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
 #include "ui/state_process_window.h"
 #include "ui/parameter_editor.h"
 
@@ -37,9 +36,9 @@ const QString kConfirm = QStringLiteral("Previous parameter values will be lost 
 const std::string kExamplePar = FEX_SOURCE_DIR "/examples/temperate-deciduous.par";
 const std::string kExampleDrr = FEX_SOURCE_DIR "/examples/temperate-deciduous.drr";
 
-std::vector<double> ParamValues() {
+std::vector<double> ParamValues(const ModelData& model) {
     std::vector<double> values;
-    for (int j = 1; j <= ModelDef.NumParams; ++j) values.push_back(ParamVars[j].Value);
+    for (int j = 1; j <= model.ModelDef.NumParams; ++j) values.push_back(model.ParamVars[j].Value);
     return values;
 }
 
@@ -49,24 +48,28 @@ void ProcessEvents() {
 
 class ParameterEditorTest : public ::testing::Test {
 protected:
+    // Made first, it outlives the windows.
+    DesktopSession session;
+
+protected:
     void SetUp() override {
-        fex::testing::StartModel();
-        SteadyStateTime = StartTime;
-        SetDriverFileNotifier(&notifier_);
-        editor_ = std::make_unique<TFmParameter>(dialogs_);
+        session.Start();
+        session.sim.model.SteadyStateTime = session.sim.model.StartTime;
+        session.sim.driver.Notifier = &notifier_;
+        data_ = std::make_unique<TDataForm>(session, dialogs_);
+        editor_ = std::make_unique<TFmParameter>(session, dialogs_, *data_);
     }
     void TearDown() override {
         editor_.reset();
-        Windows().DataForm = nullptr;
         data_.reset();
-        SetDriverFileNotifier(nullptr);
+        session.sim.driver.Notifier = nullptr;
         dialogs_.ExpectAllUsed();
     }
 
     void LoadExample() {
-        ParamFileName = kExamplePar;
-        ReadParamFile(ParamFileName, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-        DriverFileName = kExampleDrr;
+        session.SetParamFileName(kExamplePar);
+        ReadParamFile(session.sim.model.ModelDef, session.ParamFileName(), session.sim.model.ModelDef.NumParams, session.sim.model.ParamVars, session.sim.model.TotalResidual, session.sim.model.StateVars, session.sim.model.ModelDef.NumStates);
+        session.SetDriverFileName(kExampleDrr);
     }
 
     void Open() {
@@ -85,7 +88,7 @@ protected:
     // The page of the process with this symbol.
     int PageOf(const char* symbol) {
         for (int k = 0; k < editor_->PageCount(); ++k)
-            if (ProcessVars[editor_->PageProcess(k)].Symbol == symbol) return k;
+            if (session.sim.model.ProcessVars[editor_->PageProcess(k)].Symbol == symbol) return k;
         ADD_FAILURE() << "no page for " << symbol;
         return 0;
     }
@@ -118,25 +121,25 @@ struct GroupColours {
 
 TEST_F(ParameterEditorTest, OnePagePerProcessWithParametersInProcessOrder) {
     int expected = 0;
-    for (int p = ModelDef.NumStates + 1; p <= ModelDef.NumProcesses; ++p) expected += ProcessVars[p].ParCount > 0;
+    for (int p = session.sim.model.ModelDef.NumStates + 1; p <= session.sim.model.ModelDef.NumProcesses; ++p) expected += session.sim.model.ProcessVars[p].ParCount > 0;
     ASSERT_EQ(expected, editor_->PageCount());
     ASSERT_EQ(expected, editor_->PageControl()->PageCount());
 
-    int previous = ModelDef.NumStates;
+    int previous = session.sim.model.ModelDef.NumStates;
     for (int k = 0; k < editor_->PageCount(); ++k) {
         SCOPED_TRACE(k);
         const int p = editor_->PageProcess(k);
         EXPECT_GT(p, previous);
-        for (int skipped = previous + 1; skipped < p; ++skipped) EXPECT_EQ(0, ProcessVars[skipped].ParCount);
+        for (int skipped = previous + 1; skipped < p; ++skipped) EXPECT_EQ(0, session.sim.model.ProcessVars[skipped].ParCount);
         previous = p;
         THueTabSheet* sheet = editor_->Page(k);
-        EXPECT_EQ(QStringLiteral("Ts%1").arg(p - ModelDef.NumStates), sheet->objectName());
-        EXPECT_EQ(QString::fromStdString(ProcessVars[p].Name), sheet->Caption());
-        EXPECT_EQ(QString::fromStdString(ProcessVars[p].Symbol), sheet->LeftLabel()->text());
-        EXPECT_EQ(QString::fromStdString(ProcessVars[p].Units), sheet->RightLabel()->text());
-        ASSERT_EQ(ProcessVars[p].ParCount, sheet->GridModel()->rowCount());
-        for (int row = 0; row < ProcessVars[p].ParCount; ++row) {
-            const Tparamvariable& param = ParamVars[ParamOffset(p) + row + 1];
+        EXPECT_EQ(QStringLiteral("Ts%1").arg(p - session.sim.model.ModelDef.NumStates), sheet->objectName());
+        EXPECT_EQ(QString::fromStdString(session.sim.model.ProcessVars[p].Name), sheet->Caption());
+        EXPECT_EQ(QString::fromStdString(session.sim.model.ProcessVars[p].Symbol), sheet->LeftLabel()->text());
+        EXPECT_EQ(QString::fromStdString(session.sim.model.ProcessVars[p].Units), sheet->RightLabel()->text());
+        ASSERT_EQ(session.sim.model.ProcessVars[p].ParCount, sheet->GridModel()->rowCount());
+        for (int row = 0; row < session.sim.model.ProcessVars[p].ParCount; ++row) {
+            const Tparamvariable& param = session.sim.model.ParamVars[ParamOffset(session.sim.model, p) + row + 1];
             EXPECT_EQ(QString::fromStdString(param.Symbol), sheet->GridModel()->Cell(row, 0));
             EXPECT_EQ(QString::fromStdString(param.Name), sheet->GridModel()->Cell(row, 1));
             EXPECT_EQ(QString::fromStdString(param.Units), sheet->GridModel()->Cell(row, 3));
@@ -197,16 +200,16 @@ TEST_F(ParameterEditorTest, TheKthRowOfAPageEditsParameterOffsetPlusK) {
     Open();
     for (int k = 0; k < editor_->PageCount(); ++k) {
         const int p = editor_->PageProcess(k);
-        for (int row = 0; row < ProcessVars[p].ParCount; ++row) {
-            const int j = ParamOffset(p) + row + 1;
+        for (int row = 0; row < session.sim.model.ProcessVars[p].ParCount; ++row) {
+            const int j = ParamOffset(session.sim.model, p) + row + 1;
             editor_->Page(k)->GridModel()->setData(editor_->Page(k)->GridModel()->index(row, 2),
                                                    QStringLiteral("%1.25").arg(1000 + j), Qt::EditRole);
         }
     }
     Click("BtnOK");
     EXPECT_EQ(QDialog::Accepted, editor_->result());
-    for (int j = 1; j <= ModelDef.NumParams; ++j) EXPECT_EQ(1000 + j + 0.25, ParamVars[j].Value) << j;
-    EXPECT_TRUE(ParamsChanged);
+    for (int j = 1; j <= session.sim.model.ModelDef.NumParams; ++j) EXPECT_EQ(1000 + j + 0.25, session.sim.model.ParamVars[j].Value) << j;
+    EXPECT_TRUE(session.ParamsChanged);
 }
 
 TEST_F(ParameterEditorTest, WhenProcessValuesAreComputedAndWhatIsSaid) {
@@ -224,17 +227,17 @@ TEST_F(ParameterEditorTest, WhenProcessValuesAreComputedAndWhatIsSaid) {
         {"missing driver file", "/nonexistent/folder/none.drr", false, false,
          {{MessageKind::Error, kMissing}, {MessageKind::Warning, kInvalid}}},
     };
-    const int hd = ModelDef.NumStates + 2;
+    const int hd = session.sim.model.ModelDef.NumStates + 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DriverFileName = c.driverFile;
-        NewParamFile = c.newParamFile;
-        NewDriverFile = c.newDriverFile;
-        ProcessVars[hd].Value = 123.456789;
+        session.SetDriverFileName(c.driverFile);
+        session.NewParamFile = c.newParamFile;
+        session.NewDriverFile = c.newDriverFile;
+        session.sim.model.ProcessVars[hd].Value = 123.456789;
         for (const auto& [kind, text] : c.messages) dialogs_.ExpectMessage(kind, text);
         Open();
         dialogs_.ExpectAllUsed();
-        EXPECT_EQ(123.456789, ProcessVars[hd].Value);
+        EXPECT_EQ(123.456789, session.sim.model.ProcessVars[hd].Value);
         EXPECT_EQ(QStringLiteral("123.46"), editor_->Page(PageOf("Hd"))->MiddleLabel()->text());
         EXPECT_EQ(QStringLiteral("Parameters - File: "), editor_->windowTitle());
         editor_->hide();
@@ -246,7 +249,7 @@ TEST_F(ParameterEditorTest, AConfirmedUpdateShowsNewProcessValuesAndTurnsCancelI
     Open();
     const int page = PageOf("Hd");
     const int hd = editor_->PageProcess(page);
-    const double before = ProcessVars[hd].Value;
+    const double before = session.sim.model.ProcessVars[hd].Value;
     EXPECT_GT(before, 0.0);
     EXPECT_EQ(QString::fromStdString(FormatGeneral(before, 5)), editor_->Page(page)->MiddleLabel()->text());
     EXPECT_EQ(QString::fromStdString("Parameters - File: " + kExamplePar), editor_->windowTitle());
@@ -256,24 +259,24 @@ TEST_F(ParameterEditorTest, AConfirmedUpdateShowsNewProcessValuesAndTurnsCancelI
     dialogs_.ExpectMessage(MessageKind::Warning, kConfirm, Answer::Ok);
     Click("BtnUpdateProc");
     dialogs_.ExpectAllUsed();
-    EXPECT_EQ(66.5, ParamVars[ParamOffset(hd) + 1].Value);
-    EXPECT_TRUE(ParamsChanged);
+    EXPECT_EQ(66.5, session.sim.model.ParamVars[ParamOffset(session.sim.model, hd) + 1].Value);
+    EXPECT_TRUE(session.ParamsChanged);
     EXPECT_TRUE(editor_->Confirmed());
     EXPECT_EQ(QStringLiteral("&Close"), Button("BtnClose")->text());
-    const double after = ProcessVars[hd].Value;
+    const double after = session.sim.model.ProcessVars[hd].Value;
     EXPECT_NE(before, after);
     EXPECT_EQ(QString::fromStdString(FormatGeneral(after, 5)), editor_->Page(page)->MiddleLabel()->text());
 
     // Later updates of the same showing ask nothing.
     Type(page, 0, QStringLiteral("20"));
     Click("BtnUpdateProc");
-    EXPECT_EQ(20.0, ParamVars[ParamOffset(hd) + 1].Value);
+    EXPECT_EQ(20.0, session.sim.model.ParamVars[ParamOffset(session.sim.model, hd) + 1].Value);
     EXPECT_EQ(QStringLiteral("&Close"), Button("BtnClose")->text());
 
     // The next showing asks again.
     Click("BtnClose");
     EXPECT_EQ(QDialog::Rejected, editor_->result());
-    EXPECT_EQ(20.0, ParamVars[ParamOffset(hd) + 1].Value);
+    EXPECT_EQ(20.0, session.sim.model.ParamVars[ParamOffset(session.sim.model, hd) + 1].Value);
     Open();
     EXPECT_EQ(QStringLiteral("&Cancel"), Button("BtnClose")->text());
     EXPECT_FALSE(editor_->Confirmed());
@@ -286,33 +289,33 @@ TEST_F(ParameterEditorTest, DecliningTheConfirmationChangesNothing) {
     Open();
     const int page = PageOf("Hd");
     const int hd = editor_->PageProcess(page);
-    const std::vector<double> params = ParamValues();
+    const std::vector<double> params = ParamValues(session.sim.model);
     const QString label = editor_->Page(page)->MiddleLabel()->text();
 
     Type(page, 0, QStringLiteral("10"));
     dialogs_.ExpectMessage(MessageKind::Warning, kConfirm, Answer::Cancel);
     Click("BtnUpdateProc");
-    EXPECT_EQ(params, ParamValues());
-    EXPECT_FALSE(ParamsChanged);
+    EXPECT_EQ(params, ParamValues(session.sim.model));
+    EXPECT_FALSE(session.ParamsChanged);
     EXPECT_FALSE(editor_->Confirmed());
     EXPECT_EQ(QStringLiteral("&Cancel"), Button("BtnClose")->text());
     EXPECT_EQ(label, editor_->Page(page)->MiddleLabel()->text());
-    EXPECT_NE(10.0, ParamVars[ParamOffset(hd) + 1].Value);
+    EXPECT_NE(10.0, session.sim.model.ParamVars[ParamOffset(session.sim.model, hd) + 1].Value);
 }
 
 TEST_F(ParameterEditorTest, CancelAfterTypingLeavesTheParametersAndTheNextShowingShowsThem) {
     dialogs_.ExpectMessage(MessageKind::Warning, kNoDriver);
-    ParamVars[1].Value = 42.5;
+    session.sim.model.ParamVars[1].Value = 42.5;
     Open();
     EXPECT_EQ(QStringLiteral("42.5"), ValueCell(0, 0));
-    const std::vector<double> params = ParamValues();
+    const std::vector<double> params = ParamValues(session.sim.model);
     Type(0, 0, QStringLiteral("99"));
     Type(3, 1, QStringLiteral("7"));
     Click("BtnClose");
     EXPECT_FALSE(editor_->isVisible());
     EXPECT_EQ(QDialog::Rejected, editor_->result());
-    EXPECT_EQ(params, ParamValues());
-    EXPECT_FALSE(ParamsChanged);
+    EXPECT_EQ(params, ParamValues(session.sim.model));
+    EXPECT_FALSE(session.ParamsChanged);
 
     dialogs_.ExpectMessage(MessageKind::Warning, kNoDriver);
     Open();
@@ -321,14 +324,14 @@ TEST_F(ParameterEditorTest, CancelAfterTypingLeavesTheParametersAndTheNextShowin
 
 TEST_F(ParameterEditorTest, OkWithoutChangesStillMarksTheParametersChanged) {
     dialogs_.ExpectMessage(MessageKind::Warning, kNoDriver);
-    ParamVars[5].Value = 1234.5678;
-    ParamVars[9].Value = -2.5e-7;
+    session.sim.model.ParamVars[5].Value = 1234.5678;
+    session.sim.model.ParamVars[9].Value = -2.5e-7;
     Open();
-    const std::vector<double> params = ParamValues();
+    const std::vector<double> params = ParamValues(session.sim.model);
     Click("BtnOK");
     EXPECT_EQ(QDialog::Accepted, editor_->result());
-    EXPECT_TRUE(ParamsChanged);
-    EXPECT_EQ(params, ParamValues());
+    EXPECT_TRUE(session.ParamsChanged);
+    EXPECT_EQ(params, ParamValues(session.sim.model));
 }
 
 TEST_F(ParameterEditorTest, AValueThatIsNoNumberIsReportedAndNothingIsApplied) {
@@ -340,7 +343,7 @@ TEST_F(ParameterEditorTest, AValueThatIsNoNumberIsReportedAndNothingIsApplied) {
         SCOPED_TRACE(c.button);
         dialogs_.ExpectMessage(MessageKind::Warning, kNoDriver);
         Open();
-        const std::vector<double> params = ParamValues();
+        const std::vector<double> params = ParamValues(session.sim.model);
         Type(0, 0, QStringLiteral("12"));
         Type(5, 1, QStringLiteral("1,5"));
         editor_->PageControl()->SetActivePage(editor_->Page(0));
@@ -350,8 +353,8 @@ TEST_F(ParameterEditorTest, AValueThatIsNoNumberIsReportedAndNothingIsApplied) {
         dialogs_.ExpectAllUsed();
         EXPECT_TRUE(editor_->isVisible());
         EXPECT_NE(QDialog::Accepted, editor_->result());
-        EXPECT_EQ(params, ParamValues());
-        EXPECT_FALSE(ParamsChanged);
+        EXPECT_EQ(params, ParamValues(session.sim.model));
+        EXPECT_FALSE(session.ParamsChanged);
         EXPECT_EQ(editor_->Page(5), editor_->PageControl()->ActivePage());
         EXPECT_EQ(editor_->Page(5)->GridModel()->index(1, 2), editor_->Page(5)->Grid()->currentIndex());
         editor_->hide();
@@ -370,8 +373,6 @@ public:
 };
 
 TEST_F(ParameterEditorTest, ShowAllProcessesOpensTheProcessListAndUpdatesRefreshIt) {
-    data_ = std::make_unique<TDataForm>(dialogs_);
-    Windows().DataForm = data_.get();
     BlockWatcher watcher;
     data_->installEventFilter(&watcher);
     LoadExample();
@@ -386,13 +387,13 @@ TEST_F(ParameterEditorTest, ShowAllProcessesOpensTheProcessListAndUpdatesRefresh
     EXPECT_FALSE(watcher.blocked) << "the list cannot be closed while the modal editor is open";
     EXPECT_EQ(TDataForm::View::Processes, data_->CurrentView());
     const QModelIndex hdValue = data_->Grid()->model()->index(hd - 1, 4);
-    EXPECT_EQ(QString::fromStdString(FormatGeneral(ProcessVars[hd].Value, 15)), hdValue.data().toString());
+    EXPECT_EQ(QString::fromStdString(FormatGeneral(session.sim.model.ProcessVars[hd].Value, 15)), hdValue.data().toString());
 
     const QString shown = hdValue.data().toString();
     Type(page, 0, QStringLiteral("70"));
     Click("BtnUpdateProc");
     EXPECT_NE(shown, hdValue.data().toString());
-    EXPECT_EQ(QString::fromStdString(FormatGeneral(ProcessVars[hd].Value, 15)), hdValue.data().toString());
+    EXPECT_EQ(QString::fromStdString(FormatGeneral(session.sim.model.ProcessVars[hd].Value, 15)), hdValue.data().toString());
     EXPECT_TRUE(data_->isVisible());
 
     Click("BtnOK");

@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/reload_dialog.h"
 #include "ui/output_display/calibration_panel.h"
 #include "ui/output_display/output_display.h"
+#include "ui/parameter_picker.h"
 
 namespace fex::ui {
 namespace {
@@ -28,24 +28,28 @@ constexpr double EditedState = 99;
 
 class ReloadTest : public ::testing::Test {
 protected:
+    // Made first, it outlives the windows.
+    DesktopSession session;
+
+protected:
     void SetUp() override {
-        fex::testing::StartModel();
+        session.Start();
         ASSERT_TRUE(dir_.isValid());
         SharedReloadChoice().SetParams(true);
         SharedReloadChoice().SetStates(true);
         file_ = dir_.filePath(QStringLiteral("reload.par")).toStdString();
-        ParamVars[3].Value = FileParam;
-        StateVars[2].Value = FileState;
-        StateVars[2].Reset = true;
-        TotalResidual = 7;
-        WriteParamFile(file_, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-        ParamFileName = file_;
-        ParamVars[3].Value = EditedParam;
-        StateVars[2].Value = EditedState;
-        StateVars[2].Reset = false;
-        TotalResidual = 0;
-        ParamsChanged = true;
-        dialog_ = std::make_unique<TDlgReload>(dialogs_);
+        session.sim.model.ParamVars[3].Value = FileParam;
+        session.sim.model.StateVars[2].Value = FileState;
+        session.sim.model.StateVars[2].Reset = true;
+        session.sim.model.TotalResidual = 7;
+        WriteParamFile(session.sim.model.ModelDef, file_, session.sim.model.ModelDef.NumParams, session.sim.model.ParamVars, session.sim.model.TotalResidual, session.sim.model.StateVars, session.sim.model.ModelDef.NumStates);
+        session.SetParamFileName(file_);
+        session.sim.model.ParamVars[3].Value = EditedParam;
+        session.sim.model.StateVars[2].Value = EditedState;
+        session.sim.model.StateVars[2].Reset = false;
+        session.sim.model.TotalResidual = 0;
+        session.ParamsChanged = true;
+        dialog_ = std::make_unique<TDlgReload>(session, dialogs_);
     }
 
     void TearDown() override { dialogs_.ExpectAllUsed(); }
@@ -82,19 +86,19 @@ TEST_F(ReloadTest, OkTakesOverWhatTheBoxesChoose) {
     };
     for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
         SCOPED_TRACE(::testing::Message() << "params " << c.params << ", states " << c.states);
-        ParamVars[3].Value = EditedParam;
-        StateVars[2].Value = EditedState;
-        StateVars[2].Reset = false;
-        TotalResidual = 0;
-        ParamsChanged = true;
+        session.sim.model.ParamVars[3].Value = EditedParam;
+        session.sim.model.StateVars[2].Value = EditedState;
+        session.sim.model.StateVars[2].Reset = false;
+        session.sim.model.TotalResidual = 0;
+        session.ParamsChanged = true;
         dialog_->ParamsBox()->setChecked(c.params);
         dialog_->StatesBox()->setChecked(c.states);
         PressOk();
-        EXPECT_EQ(c.params ? FileParam : EditedParam, ParamVars[3].Value);
-        EXPECT_EQ(c.states ? FileState : EditedState, StateVars[2].Value);
-        EXPECT_EQ(c.states, StateVars[2].Reset);
-        EXPECT_EQ(7, TotalResidual) << "the residual is read whatever the boxes say";
-        EXPECT_FALSE(ParamsChanged);
+        EXPECT_EQ(c.params ? FileParam : EditedParam, session.sim.model.ParamVars[3].Value);
+        EXPECT_EQ(c.states ? FileState : EditedState, session.sim.model.StateVars[2].Value);
+        EXPECT_EQ(c.states, session.sim.model.StateVars[2].Reset);
+        EXPECT_EQ(7, session.sim.model.TotalResidual) << "the residual is read whatever the boxes say";
+        EXPECT_FALSE(session.ParamsChanged);
     }
 }
 
@@ -105,22 +109,23 @@ TEST_F(ReloadTest, AnIncompatibleFileIsReportedAndChangesNothing) {
     dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("The parameter file selected is not compatible with "
                                                               "this model. No parameters read."));
     PressOk();
-    EXPECT_EQ(EditedParam, ParamVars[3].Value);
-    EXPECT_EQ(EditedState, StateVars[2].Value);
-    EXPECT_EQ(0, TotalResidual);
-    EXPECT_TRUE(ParamsChanged);
+    EXPECT_EQ(EditedParam, session.sim.model.ParamVars[3].Value);
+    EXPECT_EQ(EditedState, session.sim.model.StateVars[2].Value);
+    EXPECT_EQ(0, session.sim.model.TotalResidual);
+    EXPECT_TRUE(session.ParamsChanged);
 }
 
 TEST_F(ReloadTest, CancelTakesNothing) {
     dialog_->show();
     dialog_->findChild<QPushButton*>(QStringLiteral("BtnCancel"))->click();
     EXPECT_EQ(QDialog::Rejected, dialog_->result());
-    EXPECT_EQ(EditedParam, ParamVars[3].Value);
-    EXPECT_EQ(EditedState, StateVars[2].Value);
+    EXPECT_EQ(EditedParam, session.sim.model.ParamVars[3].Value);
+    EXPECT_EQ(EditedState, session.sim.model.StateVars[2].Value);
 }
 
 TEST_F(ReloadTest, ItsBoxesAndTheCalibrationPanelsBoxesMoveTogether) {
-    TFmDisplayData display(dialogs_);
+    TFmParamList picker(session, dialogs_);
+    TFmDisplayData display(session, dialogs_, picker);
     TCalibrationPanel& panel = display.Calibration();
     dialog_->ParamsBox()->click();
     EXPECT_FALSE(panel.ParamsBox()->isChecked());

@@ -5,13 +5,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/progress_window.h"
 #include "ui/error_window.h"
 #include "ui/about_box.h"
-#include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_widgets.h"
 
@@ -41,10 +40,10 @@ TEST_F(SmallWindowsTest, AboutShowsTheModelAndTheSameContactBlockEveryTime) {
         const QStringList lines = contact.split('\n');
         ASSERT_EQ(lines.size(), 5) << contact.toStdString() << " (opening " << opening << ")";
         EXPECT_EQ(lines[0], QStringLiteral("For more information contact:"));
-        EXPECT_EQ(lines[1].toStdString(), ModelDef.ContactName);
-        EXPECT_EQ(lines[4].toStdString(), ModelDef.ContactAddress3);
+        EXPECT_EQ(lines[1].toStdString(), session.sim.model.ModelDef.ContactName);
+        EXPECT_EQ(lines[4].toStdString(), session.sim.model.ModelDef.ContactAddress3);
     }
-    TFmAbout* box = Windows().FmAbout;
+    TFmAbout* box = &Main().About();
     const QStringList panels = {box->findChildren<QGroupBox*>()[0]->title(), box->findChildren<QGroupBox*>()[1]->title()};
     EXPECT_EQ(panels, (QStringList{QStringLiteral("Current Model"), QStringLiteral("Window's Shell")}));
     EXPECT_EQ(Child<QLabel>(*box, "LblShellName")->text(), QStringLiteral("Runbench Application"));
@@ -54,7 +53,7 @@ TEST_F(SmallWindowsTest, AboutShowsTheModelAndTheSameContactBlockEveryTime) {
 }
 
 TEST_F(SmallWindowsTest, ErrorWindowShowsOnlyTheLatestMessageAndOffersASnack) {
-    TFmTrouble* trouble = Windows().FmTrouble;
+    TFmTrouble* trouble = &Main().Trouble();
     EXPECT_EQ(trouble->windowTitle(), QStringLiteral("Error"));
     EXPECT_EQ(Child<QPlainTextEdit>(*trouble, "MoContact")->toPlainText(),
               QStringLiteral("Having trouble \nparameterizing?\nClick the icon on the left."));
@@ -77,14 +76,14 @@ TEST_F(SmallWindowsTest, ErrorWindowShowsOnlyTheLatestMessageAndOffersASnack) {
 }
 
 TEST_F(SmallWindowsTest, ProgressWindowHasNoCloseButtonAndAsksBeforeCancelling) {
-    TFmProgress* progress = Windows().FmProgress;
+    TFmProgress* progress = &Main().Progress();
     EXPECT_FALSE(progress->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(Child<QPushButton>(*progress, "BtnCancel")->text(), QStringLiteral("&Cancel"));
     EXPECT_EQ(Child<QProgressBar>(*progress, "PbRunStatus")->minimum(), 0);
     EXPECT_EQ(Child<QProgressBar>(*progress, "PbRunStatus")->maximum(), 100);
 
-    StartTime = 1;
-    StopTime = 3650;
+    session.sim.model.StartTime = 1;
+    session.sim.model.StopTime = 3650;
     Main().ShowRunProgress();
     EXPECT_TRUE(progress->isVisible());
     EXPECT_EQ(progress->windowTitle(), QStringLiteral("TRQ FEX run progress"));
@@ -106,10 +105,10 @@ TEST_F(SmallWindowsTest, ProgressWindowHasNoCloseButtonAndAsksBeforeCancelling) 
 
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::No);
     Child<QPushButton>(*progress, "BtnCancel")->click();
-    EXPECT_FALSE(StopRun);
+    EXPECT_FALSE(session.sim.model.StopRun);
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::Yes);
     Child<QPushButton>(*progress, "BtnCancel")->click();
-    EXPECT_TRUE(StopRun);
+    EXPECT_TRUE(session.sim.model.StopRun);
     progress->hide();
 }
 

@@ -10,11 +10,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/state_process_window.h"
 #include "ui/state_process_table_model.h"
@@ -29,8 +28,8 @@ void ProcessEvents() {
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
-bool SameStates(const TStateArray& a, const TStateArray& b) {
-    for (int i = 1; i <= ModelDef.NumStates; ++i) {
+bool SameStates(int count, const TStateArray& a, const TStateArray& b) {
+    for (int i = 1; i <= count; ++i) {
         if (a[i].Value != b[i].Value || a[i].HoldConstant != b[i].HoldConstant || a[i].Reset != b[i].Reset) return false;
     }
     return true;
@@ -38,16 +37,20 @@ bool SameStates(const TStateArray& a, const TStateArray& b) {
 
 class DataFormTest : public ::testing::Test {
 protected:
+    // Made first, it outlives the windows.
+    DesktopSession session;
+
+protected:
     void SetUp() override {
-        fex::testing::StartModel();
-        for (int i = 1; i <= ModelDef.NumStates; ++i) {
-            StateVars[i].Value = i * 1.5;
-            StateVars[i].HoldConstant = i % 3 == 0;
-            StateVars[i].Reset = i % 4 == 0;
+        session.Start();
+        for (int i = 1; i <= session.sim.model.ModelDef.NumStates; ++i) {
+            session.sim.model.StateVars[i].Value = i * 1.5;
+            session.sim.model.StateVars[i].HoldConstant = i % 3 == 0;
+            session.sim.model.StateVars[i].Reset = i % 4 == 0;
         }
-        for (int p = 1; p <= ModelDef.NumProcesses; ++p) ProcessVars[p].Value = p / 8.0;
-        OutputAvailable = true;
-        form_ = std::make_unique<TDataForm>(dialogs_);
+        for (int p = 1; p <= session.sim.model.ModelDef.NumProcesses; ++p) session.sim.model.ProcessVars[p].Value = p / 8.0;
+        session.OutputAvailable = true;
+        form_ = std::make_unique<TDataForm>(session, dialogs_);
     }
     void TearDown() override {
         form_.reset();
@@ -105,14 +108,14 @@ TEST_F(DataFormTest, TheStatesViewListsEveryStateWithItsMarksAndOnlyTheValueColu
             EXPECT_EQ(QString::fromUtf8(headings[column]), Grid()->headerData(column, Qt::Horizontal).toString());
             EXPECT_FALSE(form_->Grid()->isColumnHidden(column));
         }
-        ASSERT_EQ(ModelDef.NumStates, Grid()->rowCount());
-        for (int i = 1; i <= ModelDef.NumStates; ++i) {
+        ASSERT_EQ(session.sim.model.ModelDef.NumStates, Grid()->rowCount());
+        for (int i = 1; i <= session.sim.model.ModelDef.NumStates; ++i) {
             SCOPED_TRACE(i);
             const int row = i - 1;
-            EXPECT_EQ(QString::fromStdString(StateVars[i].Symbol), Cell(row, Col::SymbolColumn));
-            EXPECT_EQ(QString::fromStdString(StateVars[i].Name), Cell(row, Col::NameColumn));
+            EXPECT_EQ(QString::fromStdString(session.sim.model.StateVars[i].Symbol), Cell(row, Col::SymbolColumn));
+            EXPECT_EQ(QString::fromStdString(session.sim.model.StateVars[i].Name), Cell(row, Col::NameColumn));
             EXPECT_EQ(QString::fromStdString(FormatGeneral(i * 1.5, 15)), Cell(row, Col::ValueColumn));
-            EXPECT_EQ(QString::fromStdString(StateVars[i].Units), Cell(row, Col::UnitsColumn));
+            EXPECT_EQ(QString::fromStdString(session.sim.model.StateVars[i].Units), Cell(row, Col::UnitsColumn));
             EXPECT_EQ(i % 3 == 0, Ticked(row, Col::HoldColumn));
             EXPECT_EQ(i % 4 == 0, Ticked(row, Col::ResetColumn));
         }
@@ -140,7 +143,7 @@ TEST_F(DataFormTest, TheStatesViewListsEveryStateWithItsMarksAndOnlyTheValueColu
 }
 
 TEST_F(DataFormTest, CheckBoxesActAtOnceAndEveryWayOfCancellingRestoresTheMarks) {
-    const TStateArray before = StateVars;
+    const TStateArray before = session.sim.model.StateVars;
     const std::function<void()> cancels[] = {
         [this] { Click("BtnCancel"); },
         [this] { form_->close(); },
@@ -152,17 +155,17 @@ TEST_F(DataFormTest, CheckBoxesActAtOnceAndEveryWayOfCancellingRestoresTheMarks)
             ClickCell(2, Col::HoldColumn);
             ClickCell(3, Col::ResetColumn);
             ClickCell(60, Col::ResetColumn);
-            EXPECT_TRUE(StateVars[1].HoldConstant);
-            EXPECT_FALSE(StateVars[3].HoldConstant);
-            EXPECT_FALSE(StateVars[4].Reset);
-            EXPECT_EQ(!before[61].Reset, StateVars[61].Reset);
+            EXPECT_TRUE(session.sim.model.StateVars[1].HoldConstant);
+            EXPECT_FALSE(session.sim.model.StateVars[3].HoldConstant);
+            EXPECT_FALSE(session.sim.model.StateVars[4].Reset);
+            EXPECT_EQ(!before[61].Reset, session.sim.model.StateVars[61].Reset);
             SetValue(5, QStringLiteral("77"));
             cancel();
         });
         EXPECT_EQ(QDialog::Rejected, result);
-        EXPECT_TRUE(SameStates(before, StateVars));
-        EXPECT_FALSE(ParamsChanged);
-        EXPECT_TRUE(OutputAvailable);
+        EXPECT_TRUE(SameStates(session.sim.model.ModelDef.NumStates, before, session.sim.model.StateVars));
+        EXPECT_FALSE(session.ParamsChanged);
+        EXPECT_TRUE(session.OutputAvailable);
     }
 }
 
@@ -174,27 +177,27 @@ TEST_F(DataFormTest, OkTakesTheValuesAndMarksAndMarksTheInputsChanged) {
         Click("BtnOK");
     });
     EXPECT_EQ(QDialog::Accepted, result);
-    EXPECT_EQ(2500.0, StateVars[1].Value);
-    EXPECT_EQ(-0.125, StateVars[61].Value);
-    EXPECT_EQ(3.0, StateVars[2].Value);
-    EXPECT_TRUE(StateVars[2].Reset);
-    EXPECT_TRUE(ParamsChanged);
-    EXPECT_FALSE(OutputAvailable);
+    EXPECT_EQ(2500.0, session.sim.model.StateVars[1].Value);
+    EXPECT_EQ(-0.125, session.sim.model.StateVars[61].Value);
+    EXPECT_EQ(3.0, session.sim.model.StateVars[2].Value);
+    EXPECT_TRUE(session.sim.model.StateVars[2].Reset);
+    EXPECT_TRUE(session.ParamsChanged);
+    EXPECT_FALSE(session.OutputAvailable);
     EXPECT_EQ(2, Grid()->rowCount());
     EXPECT_TRUE(Cell(0, Col::SymbolColumn).isEmpty());
 
     // Unchanged, OK still says that the inputs changed.
-    ParamsChanged = false;
-    OutputAvailable = true;
-    const TStateArray before = StateVars;
+    session.ParamsChanged = false;
+    session.OutputAvailable = true;
+    const TStateArray before = session.sim.model.StateVars;
     EXPECT_EQ(QDialog::Accepted, ShowStates([this] { Click("BtnOK"); }));
-    EXPECT_TRUE(ParamsChanged);
-    EXPECT_FALSE(OutputAvailable);
-    EXPECT_TRUE(SameStates(before, StateVars));
+    EXPECT_TRUE(session.ParamsChanged);
+    EXPECT_FALSE(session.OutputAvailable);
+    EXPECT_TRUE(SameStates(session.sim.model.ModelDef.NumStates, before, session.sim.model.StateVars));
 }
 
 TEST_F(DataFormTest, AValueThatIsNoNumberKeepsTheWindowOpenAndChangesNothing) {
-    const TStateArray before = StateVars;
+    const TStateArray before = session.sim.model.StateVars;
     const int result = ShowStates([&] {
         SetValue(2, QStringLiteral("4"));
         SetValue(9, QStringLiteral("1.2.3"));
@@ -203,19 +206,19 @@ TEST_F(DataFormTest, AValueThatIsNoNumberKeepsTheWindowOpenAndChangesNothing) {
         Click("BtnOK");
         dialogs_.ExpectAllUsed();
         EXPECT_TRUE(form_->isVisible());
-        EXPECT_TRUE(SameStates(before, StateVars));
-        EXPECT_FALSE(ParamsChanged);
-        EXPECT_TRUE(OutputAvailable);
-        EXPECT_EQ(ModelDef.NumStates, Grid()->rowCount());
+        EXPECT_TRUE(SameStates(session.sim.model.ModelDef.NumStates, before, session.sim.model.StateVars));
+        EXPECT_FALSE(session.ParamsChanged);
+        EXPECT_TRUE(session.OutputAvailable);
+        EXPECT_EQ(session.sim.model.ModelDef.NumStates, Grid()->rowCount());
         EXPECT_EQ(Grid()->index(9, Col::ValueColumn), form_->Grid()->currentIndex());
 
         SetValue(9, QStringLiteral("9"));
         Click("BtnOK");
     });
     EXPECT_EQ(QDialog::Accepted, result);
-    EXPECT_EQ(4.0, StateVars[3].Value);
-    EXPECT_EQ(9.0, StateVars[10].Value);
-    EXPECT_EQ(8.0, StateVars[21].Value);
+    EXPECT_EQ(4.0, session.sim.model.StateVars[3].Value);
+    EXPECT_EQ(9.0, session.sim.model.StateVars[10].Value);
+    EXPECT_EQ(8.0, session.sim.model.StateVars[21].Value);
 }
 
 TEST_F(DataFormTest, TheProcessesViewListsDerivativesFirstReadOnlyAndRefreshesInPlace) {
@@ -233,11 +236,11 @@ TEST_F(DataFormTest, TheProcessesViewListsDerivativesFirstReadOnlyAndRefreshesIn
     EXPECT_FALSE(Button("BtnOK")->isVisible());
     EXPECT_EQ(QStringLiteral("&Close"), Button("BtnCancel")->text());
 
-    ASSERT_EQ(ModelDef.NumProcesses, Grid()->rowCount());
-    for (int i = 1; i <= ModelDef.NumStates; ++i)
-        EXPECT_EQ(QString::fromStdString("d" + StateVars[i].Symbol + "dt"), Cell(i - 1, Col::SymbolColumn)) << i;
-    EXPECT_EQ(QString::fromStdString(ProcessVars[ModelDef.NumStates + 1].Symbol), Cell(ModelDef.NumStates, Col::SymbolColumn));
-    for (int p = 1; p <= ModelDef.NumProcesses; ++p) {
+    ASSERT_EQ(session.sim.model.ModelDef.NumProcesses, Grid()->rowCount());
+    for (int i = 1; i <= session.sim.model.ModelDef.NumStates; ++i)
+        EXPECT_EQ(QString::fromStdString("d" + session.sim.model.StateVars[i].Symbol + "dt"), Cell(i - 1, Col::SymbolColumn)) << i;
+    EXPECT_EQ(QString::fromStdString(session.sim.model.ProcessVars[session.sim.model.ModelDef.NumStates + 1].Symbol), Cell(session.sim.model.ModelDef.NumStates, Col::SymbolColumn));
+    for (int p = 1; p <= session.sim.model.ModelDef.NumProcesses; ++p) {
         EXPECT_EQ(QString::fromStdString(FormatGeneral(p / 8.0, 15)), Cell(p - 1, Col::ValueColumn)) << p;
         for (int column = 0; column < 6; ++column) {
             const Qt::ItemFlags flags = Grid()->index(p - 1, column).flags();
@@ -252,24 +255,24 @@ TEST_F(DataFormTest, TheProcessesViewListsDerivativesFirstReadOnlyAndRefreshesIn
     scroll->setValue(scroll->maximum() / 2);
     const int position = scroll->value();
     const QPersistentModelIndex watched = Grid()->index(150, Col::ValueColumn);
-    ProcessVars[151].Value = -3.75e-12;
+    session.sim.model.ProcessVars[151].Value = -3.75e-12;
     form_->UpdateProcess();
     EXPECT_TRUE(watched.isValid());
     EXPECT_EQ(QStringLiteral("-3.75E-12"), watched.data().toString());
     EXPECT_EQ(position, scroll->value());
-    EXPECT_EQ(ModelDef.NumProcesses, Grid()->rowCount());
+    EXPECT_EQ(session.sim.model.ModelDef.NumProcesses, Grid()->rowCount());
 
     Click("BtnCancel");
     EXPECT_FALSE(form_->isVisible());
 }
 
 TEST_F(DataFormTest, ClosingTheProcessesViewPutsTheSavedStatesBack) {
-    const TStateArray before = StateVars;
+    const TStateArray before = session.sim.model.StateVars;
     form_->ShowProcess();
-    StateVars[4].Value = -1.0;
-    StateVars[4].Reset = !StateVars[4].Reset;
+    session.sim.model.StateVars[4].Value = -1.0;
+    session.sim.model.StateVars[4].Reset = !session.sim.model.StateVars[4].Reset;
     Click("BtnCancel");
-    EXPECT_TRUE(SameStates(before, StateVars));
+    EXPECT_TRUE(SameStates(session.sim.model.ModelDef.NumStates, before, session.sim.model.StateVars));
     EXPECT_EQ(2, Grid()->rowCount());
 }
 

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/annual_summary.h"
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "fileio/file_identity.h"
 #include "model/exceptions.h"
 #include "model/stypes.h"
@@ -34,8 +34,8 @@ QSpinBox* DaysField(QWidget* parent, const char* name, int minimum) {
 
 }  // namespace
 
-TFmAnnualSummary::TFmAnnualSummary(UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), model_(new AnnualSummaryTableModel(this)) {
+TFmAnnualSummary::TFmAnnualSummary(DesktopSession& session, UserDialogs& dialogs, QWidget* parent)
+    : QDialog(parent), session_(session), dialogs_(dialogs), model_(new AnnualSummaryTableModel(this)) {
     setObjectName(QStringLiteral("FmAnnualSummary"));
     setWindowTitle(QStringLiteral("Annual Summary"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -103,7 +103,7 @@ TFmAnnualSummary::~TFmAnnualSummary() = default;
 bool TFmAnnualSummary::Load(const std::string& fileName) {
     const bool read = ReportingErrors(dialogs_, this, [&] {
         rows_.reset();
-        rows_.emplace(ReadOutputColumnTable(fileName, ModelDef, DriverVars, StateVars, ProcessVars));
+        rows_.emplace(ReadOutputColumnTable(fileName, session_.sim.model.ModelDef, session_.sim.model.DriverVars, session_.sim.model.StateVars, session_.sim.model.ProcessVars));
     });
     if (!read) {
         rows_.reset();
@@ -114,7 +114,7 @@ bool TFmAnnualSummary::Load(const std::string& fileName) {
     setWindowTitle(QStringLiteral("Annual Summary - File: ") + QString::fromStdString(fileName));
     {
         const QSignalBlocker block(EdResetEvery);
-        EdResetEvery->setValue(RunOptions.ResetStates ? RunOptions.ResetStatesEvery : 0);
+        EdResetEvery->setValue(session_.sim.model.RunOptions.ResetStates ? session_.sim.model.RunOptions.ResetStatesEvery : 0);
     }
     Summarise();
     return true;
@@ -171,7 +171,9 @@ void TFmAnnualSummary::ExportCsv() {
     if (!name) return;
     const std::string target = name->toStdString();
     // The summary's own output and the run's inputs are never written over.
-    for (const std::string* kept : {&fileName_, &ParamFileName, &DriverFileName, &OutputFileName}) {
+    const std::string* const keptFiles[] = {&fileName_, &session_.ParamFileName(), &session_.DriverFileName(),
+                                            &session_.OutputFileName()};
+    for (const std::string* kept : keptFiles) {
         if (!kept->empty() && SameExistingFile(target, *kept)) {
             ShowErrorMessage(dialogs_, this,
                              "The file " + target + " is the output, parameter or driver file. Choose another name.");

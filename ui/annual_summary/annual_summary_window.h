@@ -12,6 +12,10 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 
+namespace fex {
+class DesktopSession;
+}  // namespace fex
+
 namespace fex::ui {
 
 class AnnualSummaryTableModel;
@@ -24,7 +28,7 @@ class TFmAnnualSummary : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TFmAnnualSummary(UserDialogs& dialogs, QWidget* parent = nullptr);
+    TFmAnnualSummary(DesktopSession& session, UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TFmAnnualSummary() override;
 
     // Reads the columns the summary needs from `fileName`; false (after telling the user)
@@ -46,6 +50,7 @@ public:
 private:
     void Summarise();
 
+    DesktopSession& session_;
     UserDialogs& dialogs_;
     std::string fileName_;
     std::optional<OutputColumnTable> rows_;

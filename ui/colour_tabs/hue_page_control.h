@@ -5,8 +5,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "desktop/desktop_model.h"
 #include "model/exceptions.h"
+#include "model/stypes.h"
 
 class QLabel;
 class QStackedWidget;

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "engine/run_settings.h"
 #include "fileio/number_format.h"
 #include "model/calculate.h"
+#include "equations/model_definitions.h"
 #include "model/exceptions.h"
-#include "ui/app_windows.h"
-#include "ui/main_window/main_window.h"
 
 namespace fex::ui {
 
@@ -25,10 +24,10 @@ QString Number(double v) { return QString::fromStdString(FormatGeneral(v, 15)); 
 
 }  // namespace
 
-void TakeDesktopBase(study::StudySettings& settings) {
-    settings.parameterFile = Absolute(ParamFileName);
-    settings.driverFile = Absolute(DriverFileName);
-    settings.run = RunSettingsOf(DesktopSimulation);
+void TakeDesktopBase(const DesktopSession& session, study::StudySettings& settings) {
+    settings.parameterFile = Absolute(session.ParamFileName());
+    settings.driverFile = Absolute(session.DriverFileName());
+    settings.run = RunSettingsOf(session.sim);
 }
 
 QString RunSummary(const study::RunSettings& r) {
@@ -52,8 +51,9 @@ QString RunSummary(const study::RunSettings& r) {
     return parts.isEmpty() ? QStringLiteral("as the parameter file sets them") : parts.join(QStringLiteral(", "));
 }
 
-bool ApplyToDesktopParameters(const std::vector<std::pair<std::string, double>>& values, QString& problem) {
-    if (const TMainForm* main = Windows().MainForm; main != nullptr && main->RunInProgress()) {
+bool ApplyToDesktopParameters(DesktopSession& session, bool modelRunning,
+                              const std::vector<std::pair<std::string, double>>& values, QString& problem) {
+    if (modelRunning) {
         problem = QStringLiteral("The values cannot be applied while the model runs.");
         return false;
     }
@@ -61,7 +61,7 @@ bool ApplyToDesktopParameters(const std::vector<std::pair<std::string, double>>&
     for (const auto& [symbol, value] : values) {
         int i = 0;
         try {
-            i = FindSymbolIndex(Model, skParam, symbol);
+            i = FindSymbolIndex(session.sim.model, skParam, symbol);
         } catch (const Exception&) {
             problem = QStringLiteral("%1 is not a parameter of the model; nothing was applied.")
                           .arg(QString::fromStdString(symbol));
@@ -69,8 +69,8 @@ bool ApplyToDesktopParameters(const std::vector<std::pair<std::string, double>>&
         }
         indices.push_back(i);
     }
-    for (std::size_t k = 0; k < values.size(); ++k) ParamVars[indices[k]].Value = values[k].second;
-    if (!values.empty()) ParamsChanged = true;
+    for (std::size_t k = 0; k < values.size(); ++k) session.sim.model.ParamVars[indices[k]].Value = values[k].second;
+    if (!values.empty()) session.ParamsChanged = true;
     return true;
 }
 

@@ -8,16 +8,21 @@
 #include "model/stypes.h"
 #include "study/study_settings.h"
 
+namespace fex {
+class DesktopSession;
+}  // namespace fex
+
 namespace fex::ui {
 
-// Puts the desktop model's parameter and driver files and run options into `settings`.
-void TakeDesktopBase(study::StudySettings& settings);
+// Puts the session's parameter and driver files and run options into `settings`.
+void TakeDesktopBase(const DesktopSession& session, study::StudySettings& settings);
 
-// Puts values found by a study into the desktop model's parameters by symbol and marks
-// the parameters changed, so that the save question follows on exit. Nothing is changed,
-// and `problem` says why, while a run is in progress or when a symbol is not one of the
-// model's parameters.
-bool ApplyToDesktopParameters(const std::vector<std::pair<std::string, double>>& values, QString& problem);
+// Puts values found by a study into the session's parameters by symbol and marks the
+// parameters changed, so that the save question follows on exit. Nothing is changed, and
+// `problem` says why, while the model runs or when a symbol is not one of the model's
+// parameters.
+bool ApplyToDesktopParameters(DesktopSession& session, bool modelRunning,
+                              const std::vector<std::pair<std::string, double>>& values, QString& problem);
 
 // One line for the window: "days 1 to 3650, reset states every 365 days".
 QString RunSummary(const study::RunSettings& run);

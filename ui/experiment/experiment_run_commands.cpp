@@ -3,16 +3,13 @@
 #include <QFileInfo>
 #include <filesystem>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "studyrun/study_runner.h"
 #include "study/study_file.h"
-#include "ui/app_windows.h"
 #include "ui/experiment/experiment_window.h"
 #include "ui/study_results/study_results_window.h"
 #include "ui/experiment/study_job.h"
 #include "ui/experiment/study_progress_window.h"
-#include "ui/main_window/main_window.h"
-#include "ui/main_window/display_link.h"
 
 namespace fex::ui {
 
@@ -35,25 +32,19 @@ QString FailureList(const std::vector<StudyJob::Failure>& failures) {
     return text;
 }
 
-// While a study runs nothing else may change the model or its files: the main window
-// and the display are disabled as during a run, and the progress window, a child of the
-// experiment window, is modal over it (disabling the experiment window would disable its
-// Cancel as well).
+// While a study runs nothing else may change the model or its files: the window's owner
+// disables the main window and the display as during a run. The progress window, a child
+// of the experiment window, is modal over it (disabling the experiment window would
+// disable its Cancel as well).
 class StudyLock {
 public:
-    StudyLock() : main_(Windows().MainForm) {
-        if (main_ != nullptr) main_->setEnabled(false);
-        display::SetEnabled(false);
-    }
-    ~StudyLock() {
-        display::SetEnabled(true);
-        if (main_ != nullptr) main_->setEnabled(true);
-    }
+    explicit StudyLock(TFmExperiment& window) : window_(window) { emit window_.StudyRunning(true); }
+    ~StudyLock() { emit window_.StudyRunning(false); }
     StudyLock(const StudyLock&) = delete;
     StudyLock& operator=(const StudyLock&) = delete;
 
 private:
-    QWidget* main_;
+    TFmExperiment& window_;
 };
 
 }  // namespace
@@ -98,9 +89,9 @@ bool TFmExperiment::RunInto(const QString& folderName) {
     studyRunning_ = true;
     StudyJob::State end;
     {
-        StudyLock lock;
+        StudyLock lock(*this);
         StudyJob job(studyFile.toStdString(), folder.toStdString(), static_cast<unsigned>(Threads()), resume,
-                     CurrentBuildVariant());
+                     session_.sim.variant);
         progress_->Follow(job, QStringLiteral("Study progress - %1").arg(QFileInfo(folder).fileName()));
         end = job.Snapshot();
     }
@@ -154,11 +145,10 @@ bool TFmExperiment::OpenResultsClick() {
 }
 
 bool TFmExperiment::ShowResults(const QString& folder) {
-    TFmStudyResults* results = Windows().FmStudyResults;
-    if (results == nullptr || !results->OpenFolder(folder)) return false;
-    results->show();
-    results->raise();
-    results->activateWindow();
+    if (!results_.OpenFolder(folder)) return false;
+    results_.show();
+    results_.raise();
+    results_.activateWindow();
     return true;
 }
 

@@ -14,7 +14,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "ui/app_windows.h"
+#include "desktop/desktop_session.h"
 #include "ui/experiment/desktop_study_base.h"
 #include "ui/experiment/distribution_delegate.h"
 #include "ui/experiment/method_panel.h"
@@ -41,8 +41,9 @@ QString FileText(const std::filesystem::path& p) {
 
 }  // namespace
 
-TFmExperiment::TFmExperiment(UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), symbols_(study::BuiltInModelSymbols()) {
+TFmExperiment::TFmExperiment(DesktopSession& session, UserDialogs& dialogs, TFmParamList& picker,
+                             TFmStudyResults& results, QWidget* parent)
+    : QDialog(parent), session_(session), dialogs_(dialogs), picker_(picker), results_(results), symbols_(study::BuiltInModelSymbols()) {
     setObjectName(QStringLiteral("FmExperiment"));
     setWindowTitle(QStringLiteral("Experiment"));
     setWindowFlags(Qt::Window);
@@ -77,7 +78,7 @@ void TFmExperiment::BuildControls() {
     baseRow->addWidget(btnTakeBase, 0, Qt::AlignTop);
 
     auto* varied = new QGroupBox(QStringLiteral("Varied parameters"), this);
-    parameterModel_ = new VariedParameterTableModel(settings_.parameters, this);
+    parameterModel_ = new VariedParameterTableModel(session_.sim.model, settings_.parameters, this);
     table_ = Named(new QTableView(varied), "tvParameters");
     table_->setModel(parameterModel_);
     table_->setItemDelegate(new DistributionDelegate(table_));
@@ -199,7 +200,7 @@ void TFmExperiment::Open() {
 }
 
 void TFmExperiment::TakeMainWindowBase() {
-    TakeDesktopBase(settings_);
+    TakeDesktopBase(session_, settings_);
     ShowBase();
     parameterModel_->Reload();
 }
@@ -237,11 +238,9 @@ void TFmExperiment::ShowMethodGroups(study::MethodKind kind) {
 int TFmExperiment::Threads() const { return sbThreads->value(); }
 
 void TFmExperiment::AddParameterClick() {
-    TFmParamList* picker = Windows().FmParamList;
-    if (picker == nullptr) return;
-    picker->SetChooser([this](int paramIndex) { return parameterModel_->AddParameter(paramIndex); });
-    picker->exec();
-    picker->SetChooser({});
+    picker_.SetChooser([this](int paramIndex) { return parameterModel_->AddParameter(paramIndex); });
+    picker_.exec();
+    picker_.SetChooser({});
     table_->selectRow(parameterModel_->rowCount() - 1);
 }
 

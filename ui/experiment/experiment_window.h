@@ -16,10 +16,16 @@ class QPushButton;
 class QSpinBox;
 class QTableView;
 
+namespace fex {
+class DesktopSession;
+}  // namespace fex
+
 namespace fex::ui {
 
 class MethodPanel;
+class TFmParamList;
 class TFmStudyProgress;
+class TFmStudyResults;
 class VariedParameterTableModel;
 
 // Sets up a study: the base files and run options, the varied parameters, the method,
@@ -29,7 +35,9 @@ class VariedParameterTableModel;
 class TFmExperiment : public QDialog {
     Q_OBJECT
 public:
-    explicit TFmExperiment(UserDialogs& dialogs, QWidget* parent = nullptr);
+    // `picker` chooses the parameters to vary; `results` shows a study's results folder.
+    TFmExperiment(DesktopSession& session, UserDialogs& dialogs, TFmParamList& picker, TFmStudyResults& results,
+                  QWidget* parent = nullptr);
     ~TFmExperiment() override;
 
     // The main window's command: a study not opened from a file takes the main window's
@@ -57,7 +65,7 @@ public:
     bool RunInto(const QString& folder);
     // "Open Results...": asks for a results folder and shows it in the results window.
     bool OpenResultsClick();
-    // Shows a results folder in the results window (when the program has one).
+    // Shows a results folder in the results window.
     bool ShowResults(const QString& folder);
     TFmStudyProgress& StudyProgress() const { return *progress_; }
     // The folder of the last study run from here, empty before one.
@@ -82,6 +90,11 @@ public:
     FileDialogRequest DlgResultsFolder;
     FileDialogRequest DlgOpenResults;
 
+signals:
+    // A study starts (true) or has ended (false); while it runs nothing else may change
+    // the model or its files.
+    void StudyRunning(bool running);
+
 private:
     void BuildControls();
     void ShowSettings();
@@ -89,7 +102,10 @@ private:
     void ShowMethodGroups(study::MethodKind kind);
     void Refuse(const QString& message);
 
+    DesktopSession& session_;
     UserDialogs& dialogs_;
+    TFmParamList& picker_;
+    TFmStudyResults& results_;
     study::ModelSymbols symbols_;
     study::StudySettings settings_;
     QString fileName_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/desktop_model.h"
+#include "model/calculate.h"
 #include "ui/experiment/parameter_bounds.h"
 #include "ui/number_cell.h"
 
@@ -11,9 +11,9 @@ namespace fex::ui {
 
 namespace {
 
-const Tparamvariable* ModelParameter(const std::string& symbol) {
-    const int i = FindSymbolIndex(skParam, symbol);
-    return i > 0 ? &ParamVars[i] : nullptr;
+const Tparamvariable* ModelParameter(const ModelData& model, const std::string& symbol) {
+    const int i = FindSymbolIndex(model, skParam, symbol);
+    return i > 0 ? &model.ParamVars[i] : nullptr;
 }
 
 QString NumberText(double value) { return QString::fromStdString(NumberCell(value).Text()); }
@@ -27,8 +27,9 @@ std::optional<study::Distribution> DistributionFromText(const QString& text) {
 
 }  // namespace
 
-VariedParameterTableModel::VariedParameterTableModel(std::vector<study::ParameterSpec>& parameters, QObject* parent)
-    : QAbstractTableModel(parent), parameters_(parameters) {}
+VariedParameterTableModel::VariedParameterTableModel(const ModelData& model, std::vector<study::ParameterSpec>& parameters,
+                                                     QObject* parent)
+    : QAbstractTableModel(parent), model_(model), parameters_(parameters) {}
 
 QString VariedParameterTableModel::DistributionText(study::Distribution d) {
     return QString::fromLatin1(study::DistributionName(d).data(), static_cast<int>(study::DistributionName(d).size()));
@@ -43,7 +44,7 @@ int VariedParameterTableModel::columnCount(const QModelIndex& parent) const { re
 QVariant VariedParameterTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)) return {};
     const study::ParameterSpec& p = parameters_[static_cast<std::size_t>(index.row())];
-    const Tparamvariable* model = ModelParameter(p.symbol);
+    const Tparamvariable* model = ModelParameter(model_, p.symbol);
     const bool normal = p.distribution == study::Distribution::Normal;
     switch (index.column()) {
         case Symbol: return QString::fromStdString(p.symbol);
@@ -124,8 +125,8 @@ bool VariedParameterTableModel::setData(const QModelIndex& index, const QVariant
 }
 
 bool VariedParameterTableModel::AddParameter(int paramIndex) {
-    if (paramIndex < 1 || paramIndex > ModelDef.NumParams) return false;
-    const Tparamvariable& p = ParamVars[paramIndex];
+    if (paramIndex < 1 || paramIndex > model_.ModelDef.NumParams) return false;
+    const Tparamvariable& p = model_.ParamVars[paramIndex];
     const bool varied = std::any_of(parameters_.begin(), parameters_.end(),
                                     [&](const study::ParameterSpec& s) { return s.symbol == p.Symbol; });
     if (varied) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <vector>
 
+#include "model/stypes.h"
 #include "study/parameter_distribution.h"
 
 namespace fex::ui {
@@ -17,8 +18,10 @@ class VariedParameterTableModel : public QAbstractTableModel {
 public:
     enum Column { Symbol, Name, Units, Current, Min, Max, Distribution, Mean, Sd, ColumnCount };
 
-    // `parameters` is the study's own list; it must outlive the model.
-    explicit VariedParameterTableModel(std::vector<study::ParameterSpec>& parameters, QObject* parent = nullptr);
+    // `model` gives the current values; it and `parameters`, the study's own list, must
+    // outlive the table.
+    VariedParameterTableModel(const ModelData& model, std::vector<study::ParameterSpec>& parameters,
+                              QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -40,6 +43,7 @@ signals:
     void Refused(const QString& message);
 
 private:
+    const ModelData& model_;
     std::vector<study::ParameterSpec>& parameters_;
 };
 

@@ -10,11 +10,26 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
+#include "ui/about_box.h"
+#include "ui/annual_summary/annual_summary_window.h"
+#include "ui/driver_editor.h"
+#include "ui/error_window.h"
+#include "ui/experiment/desktop_study_base.h"
+#include "ui/experiment/experiment_window.h"
+#include "ui/experiment/varied_parameter_table_model.h"
 #include "ui/main_window/main_window_widgets.h"
 #include "ui/named_object.h"
+#include "ui/options_dialog.h"
+#include "ui/output_display/output_display.h"
+#include "ui/parameter_editor.h"
+#include "ui/parameter_picker.h"
+#include "ui/progress_window.h"
+#include "ui/reload_dialog.h"
+#include "ui/state_process_window.h"
+#include "ui/study_results/study_results_window.h"
 
 namespace fex::ui {
 
@@ -44,11 +59,11 @@ QMenu* AddSubmenu(QMenu* parent, const char* name, const QString& caption) {
 
 }  // namespace
 
-TMainForm::TMainForm(UserDialogs& dialogs, QWidget* parent)
+TMainForm::TMainForm(DesktopSession& session, UserDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      dialogs_(dialogs) {
+      session_(session), dialogs_(dialogs) {
     setObjectName(QStringLiteral("MainForm"));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSize(QApplication::font().pointSize() > 0 ? QApplication::font().pointSize() : 9);
@@ -58,10 +73,12 @@ TMainForm::TMainForm(UserDialogs& dialogs, QWidget* parent)
     BuildMenus();
     BuildFileDialogs();
     FormCreate();
-    SetDriverFileNotifier(this);
+    session_.sim.driver.Notifier = this;
+    CreateWindows();
 }
 
-TMainForm::~TMainForm() { SetDriverFileNotifier(nullptr); }
+// nullptr gives the driver reader its default notifier back, which prints to standard error.
+TMainForm::~TMainForm() { session_.sim.driver.Notifier = nullptr; }
 
 void TMainForm::BuildControls() {
     DummyChart = Named(new GradientBackground(this), "DummyChart");
@@ -237,18 +254,62 @@ void TMainForm::BuildFileDialogs() {
 }
 
 void TMainForm::FormCreate() {
-    StartTime = MEStartTime->text().toDouble();
-    StopTime = MEStopTime->text().toDouble();
-    SteadyStateTime = StartTime;
-    ModelDefinitions();
-    const QString title = QString::fromStdString(ModelDef.ModelName);
+    session_.sim.model.StartTime = MEStartTime->text().toDouble();
+    session_.sim.model.StopTime = MEStopTime->text().toDouble();
+    session_.sim.model.SteadyStateTime = session_.sim.model.StartTime;
+    ModelDefinitions(session_.sim.model);
+    const QString title = QString::fromStdString(session_.sim.model.ModelDef.ModelName);
     QCoreApplication::setApplicationName(title);
-    DriverPrevRow = DriverVars;
-    DriverNextRow = DriverVars;
+    session_.sim.driver.PrevRow = session_.sim.model.DriverVars;
+    session_.sim.driver.NextRow = session_.sim.model.DriverVars;
     setWindowTitle(title);
     const QString lower = title.toLower();
     interactive_ = lower != QLatin1String("autorunner") && lower != QLatin1String("sensitivity") &&
                    lower != QLatin1String("montecarlo");
+}
+
+// After FormCreate, so that the model tables exist before any other window is made.
+void TMainForm::CreateWindows() {
+    options_ = std::make_unique<TFmOptions>(session_, dialogs_);
+    connect(options_.get(), &TFmOptions::RunOptionsChanged, this, &TMainForm::UpdateMainForm);
+    connect(options_.get(), &TFmOptions::ChangedOptionsMarked, this, &TMainForm::MarkChangedOptions);
+    connect(options_.get(), &TFmOptions::StatesRequested, this, &TMainForm::ShowStates);
+    reload_ = std::make_unique<TDlgReload>(session_, dialogs_);
+    stateWindow_ = std::make_unique<TDataForm>(session_, dialogs_);
+    parameterEditor_ = std::make_unique<TFmParameter>(session_, dialogs_, *stateWindow_);
+    driverEditor_ = std::make_unique<TFmNote>(session_, dialogs_);
+    driverEditor_->SetChooseDriverCommand([this] { ChooseDriver(nullptr); });
+    parameterPicker_ = std::make_unique<TFmParamList>(session_, dialogs_);
+    display_ = std::make_unique<TFmDisplayData>(session_, dialogs_, *parameterPicker_);
+    connect(display_.get(), &TFmDisplayData::RunModelRequested, this, &TMainForm::BtnRunClick);
+    connect(display_.get(), &TFmDisplayData::FromFileRequested, this, &TMainForm::MIViewOutFileClick);
+    about_ = std::make_unique<TFmAbout>(dialogs_);
+    trouble_ = std::make_unique<TFmTrouble>(dialogs_);
+    progress_ = std::make_unique<TFmProgress>(dialogs_);
+    annualSummary_ = std::make_unique<TFmAnnualSummary>(session_, dialogs_);
+    studyResults_ = std::make_unique<TFmStudyResults>(dialogs_, session_.sim.variant);
+    experiment_ = std::make_unique<TFmExperiment>(session_, dialogs_, *parameterPicker_, *studyResults_);
+    // While a study runs nothing else may change the model or its files: this window and
+    // the display are disabled as during a run.
+    connect(experiment_.get(), &TFmExperiment::StudyRunning, this, [this](bool running) {
+        if (running) {
+            setEnabled(false);
+            display_->setEnabled(false);
+        } else {
+            display_->setEnabled(true);
+            setEnabled(true);
+        }
+    });
+    studyResults_->applyParameters = [this](const ParameterValues& values) {
+        QString problem;
+        if (ApplyToDesktopParameters(session_, running_, values, problem)) {
+            // The experiment window shows the parameters' current values.
+            experiment_->ParameterModel().Reload();
+            return true;
+        }
+        dialogs_.Message(studyResults_.get(), MessageKind::Error, problem, Buttons::Ok);
+        return false;
+    };
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -269,19 +330,19 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::MayClose() {
     if (running_) return false;
-    if (!ParamsChanged) return true;
+    if (!session_.ParamsChanged) return true;
     const Answer answer = dialogs_.Message(this, MessageKind::Confirmation,
                                            QStringLiteral("Save parameter file before exiting?"), Buttons::YesNoCancel);
     if (answer == Answer::No) return true;
     if (answer != Answer::Yes) return false;
     FileDialogRequest request = DlgSaveParam;
-    request.initialFile = QString::fromStdString(ParamFileName);
+    request.initialFile = QString::fromStdString(session_.ParamFileName());
     const auto name = dialogs_.SaveFile(this, request);
     if (!name) return false;
-    const std::string old = ParamFileName;
-    ParamFileName = name->toStdString();
+    const std::string old = session_.ParamFileName();
+    session_.SetParamFileName(name->toStdString());
     if (WriteParamFileReporting()) return true;
-    ParamFileName = old;
+    session_.SetParamFileName(old);
     return false;
 }
 

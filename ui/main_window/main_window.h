@@ -2,10 +2,11 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "engine/run_controller.h"
 #include "fileio/driver_file.h"
 #include "ui/user_dialogs.h"
@@ -22,13 +23,27 @@ namespace fex::ui {
 class BoxExitWatcher;
 class ClickLabel;
 class GradientBackground;
+class TDataForm;
+class TDlgReload;
+class TFmAbout;
+class TFmAnnualSummary;
+class TFmDisplayData;
+class TFmExperiment;
+class TFmNote;
+class TFmOptions;
+class TFmParamList;
+class TFmParameter;
+class TFmProgress;
+class TFmStudyResults;
+class TFmTrouble;
 
 // The main window: file names, times, the editors and options, the Run command and the
-// output views. It holds little state of its own; its commands act on the model data.
+// output views. It holds little state of its own; its commands act on the session. It
+// makes the program's other windows, which live as long as it does, and wires them.
 class TMainForm : public QMainWindow, public RunHost, public DriverFileNotifier {
     Q_OBJECT
 public:
-    explicit TMainForm(UserDialogs& dialogs, QWidget* parent = nullptr);
+    TMainForm(DesktopSession& session, UserDialogs& dialogs, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // Commands. `sender` tells a box (which supplies the typed name) from a label, a
@@ -87,6 +102,7 @@ public:
     void ProcessMessages() override;
     void RunFinished() override;
     void ShowRunError(const std::string& message) override;
+    void OutputWritten() override;
     void RefuseRun(const std::string& message) override;
     bool ConfirmRun(const std::string& question) override;
     void ShowRunWarning(const std::string& message) override;
@@ -95,6 +111,21 @@ public:
     void DriverFileMissing(const std::string& message) override;
 
     bool RunInProgress() const { return running_; }
+
+    // The windows this one opens; each exists from start-up to exit, top-level of its own.
+    TFmOptions& Options() { return *options_; }
+    TDlgReload& Reload() { return *reload_; }
+    TFmParameter& ParameterEditor() { return *parameterEditor_; }
+    TDataForm& StateWindow() { return *stateWindow_; }
+    TFmNote& DriverEditor() { return *driverEditor_; }
+    TFmParamList& ParameterPicker() { return *parameterPicker_; }
+    TFmDisplayData& Display() { return *display_; }
+    TFmAbout& About() { return *about_; }
+    TFmTrouble& Trouble() { return *trouble_; }
+    TFmProgress& Progress() { return *progress_; }
+    TFmAnnualSummary& AnnualSummary() { return *annualSummary_; }
+    TFmStudyResults& StudyResults() { return *studyResults_; }
+    TFmExperiment& Experiment() { return *experiment_; }
 
     // Where the window remembers, from one start of the program to the next, the three
     // file names, the folder, the times, the run options, its position and the recent
@@ -120,6 +151,7 @@ private:
     void BuildMenus();
     void BuildFileDialogs();
     void FormCreate();
+    void CreateWindows();
     // Writes the parameter file under ParamFileName; false (after telling the user)
     // when the writer failed.
     bool WriteParamFileReporting();
@@ -133,6 +165,7 @@ private:
     void ShowRecentFiles();
     bool CommitTime(QLineEdit* box, double& time);
 
+    DesktopSession& session_;
     UserDialogs& dialogs_;
     BoxExitWatcher* exits_;
     QAction* optionsMenuItem_ = nullptr;
@@ -196,6 +229,21 @@ private:
         QString path;  // absolute
     };
     std::vector<RecentFile> recent_;
+
+    // Declared in the order they are made; destroyed the other way round.
+    std::unique_ptr<TFmOptions> options_;
+    std::unique_ptr<TDlgReload> reload_;
+    std::unique_ptr<TDataForm> stateWindow_;
+    std::unique_ptr<TFmParameter> parameterEditor_;
+    std::unique_ptr<TFmNote> driverEditor_;
+    std::unique_ptr<TFmParamList> parameterPicker_;
+    std::unique_ptr<TFmDisplayData> display_;
+    std::unique_ptr<TFmAbout> about_;
+    std::unique_ptr<TFmTrouble> trouble_;
+    std::unique_ptr<TFmProgress> progress_;
+    std::unique_ptr<TFmAnnualSummary> annualSummary_;
+    std::unique_ptr<TFmStudyResults> studyResults_;
+    std::unique_ptr<TFmExperiment> experiment_;
 };
 
 }  // namespace fex::ui

@@ -6,14 +6,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "fileio/driver_file.h"
 #include "fileio/number_parse.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
 #include "ui/options_dialog.h"
 #include "ui/about_box.h"
-#include "ui/app_windows.h"
 #include "ui/error_report.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_widgets.h"
@@ -29,8 +28,11 @@ bool FileExists(const std::string& name) { return QFileInfo::exists(QString::fro
 void TMainForm::DriverFileMissing(const std::string& message) { ShowErrorMessage(dialogs_, this, message); }
 
 bool TMainForm::WriteParamFileReporting() {
-    return ReportingErrors(dialogs_, this, [] {
-        WriteParamFile(ParamFileName, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+    return ReportingErrors(dialogs_, this, [this] {
+        const ModelData& m = session_.sim.model;
+        WriteParamFile(m.ModelDef, session_.ParamFileName(), m.ModelDef.NumParams, m.ParamVars, m.TotalResidual,
+                       m.StateVars, m.ModelDef.NumStates);
+        session_.ParamsChanged = false;
     });
 }
 
@@ -44,137 +46,144 @@ void TMainForm::ChooseParamFile(QObject* sender) {
             if (enter && form.ParamBox->hasFocus()) form.DummyChart->setFocus();
         }
     } leave{*this, sender == ParamBox && ParamBox->hasFocus()};
-    const std::string old = ParamFileName;
+    const std::string old = session_.ParamFileName();
     if (sender == ParamBox) {
-        ParamFileName = ParamBox->text().toStdString();
+        session_.SetParamFileName(ParamBox->text().toStdString());
     } else if (interactive_) {
         FileDialogRequest request = DlgOpenParam;
-        request.initialFile = QString::fromStdString(ParamFileName);
-        if (auto name = dialogs_.OpenFile(this, request)) ParamFileName = name->toStdString();
+        request.initialFile = QString::fromStdString(session_.ParamFileName());
+        if (auto name = dialogs_.OpenFile(this, request)) session_.SetParamFileName(name->toStdString());
     }
-    if (ParamFileName == old && interactive_) {
+    if (session_.ParamFileName() == old && interactive_) {
         UpdateMainForm();
         return;
     }
-    if (!ParamFileName.empty()) {
+    if (!session_.ParamFileName().empty()) {
         // A failed read or write puts the previous name back and tells the user; the
         // values read before a faulty line stay, as the reader leaves them.
+        ModelData& m = session_.sim.model;
         const bool done = ReportingErrors(dialogs_, this, [&] {
-            if (!FileExists(ParamFileName)) {
-                WriteParamFile(ParamFileName, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-                NewParamFile = true;
+            if (!FileExists(session_.ParamFileName())) {
+                WriteParamFile(m.ModelDef, session_.ParamFileName(), m.ModelDef.NumParams, m.ParamVars, m.TotalResidual,
+                               m.StateVars, m.ModelDef.NumStates);
+                session_.ParamsChanged = false;
+                session_.NewParamFile = true;
             } else {
                 bool replace = true;
                 if (!old.empty())
                     replace = dialogs_.Message(this, MessageKind::Confirmation,
                                                QStringLiteral("Replace current values with those in file, ") +
-                                                   QString::fromStdString(ParamFileName) + QStringLiteral(" ?"),
+                                                   QString::fromStdString(session_.ParamFileName()) + QStringLiteral(" ?"),
                                                Buttons::YesNo) == Answer::Yes;
                 if (replace) {
-                    ReadParamFile(ParamFileName, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-                    NewParamFile = false;
+                    ReadParamFile(m.ModelDef, session_.ParamFileName(), m.ModelDef.NumParams, m.ParamVars,
+                                  m.TotalResidual, m.StateVars, m.ModelDef.NumStates);
+                    session_.ParamsChanged = false;
+                    session_.NewParamFile = false;
                 } else {
-                    ParamFileName = old;
+                    session_.SetParamFileName(old);
                 }
             }
         }, [&] {
-            ParamFileName = old;
+            session_.SetParamFileName(old);
             ParamBox->setText(QString::fromStdString(old));
         });
         if (!done) return;
-        if (ParamFileName != old) RememberRecent(FileKind::Parameter, ParamFileName);
+        if (session_.ParamFileName() != old) RememberRecent(FileKind::Parameter, session_.ParamFileName());
     }
-    OutputAvailable = false;
-    RunReady = false;
+    session_.OutputAvailable = false;
+    session_.RunReady = false;
     UpdateMainForm();
 }
 
 void TMainForm::ChooseDriver(QObject* sender) {
-    const std::string old = DriverFileName;
+    const std::string old = session_.DriverFileName();
     if (sender == DriverBox) {
-        DriverFileName = DriverBox->text().toStdString();
+        session_.SetDriverFileName(DriverBox->text().toStdString());
     } else {
         FileDialogRequest request = DlgOpenDriver;
-        request.initialFile = QString::fromStdString(DriverFileName);
-        if (auto name = dialogs_.OpenFile(this, request)) DriverFileName = name->toStdString();
+        request.initialFile = QString::fromStdString(session_.DriverFileName());
+        if (auto name = dialogs_.OpenFile(this, request)) session_.SetDriverFileName(name->toStdString());
     }
-    if (DriverFileName == old) {
+    if (session_.DriverFileName() == old) {
         UpdateMainForm();
         return;
     }
-    if (!DriverFileName.empty()) {
-        if (FileExists(DriverFileName)) {
-            NewDriverFile = false;
+    if (!session_.DriverFileName().empty()) {
+        if (FileExists(session_.DriverFileName())) {
+            session_.NewDriverFile = false;
         } else {
-            const bool done = ReportingErrors(dialogs_, this, [] {
-                NewDriverFile = true;
-                for (int i = 1; i <= ModelDef.NumDrivers; ++i) DriverVars[i].Value = 0.0;
-                OpenDriverFile(DriverFileName, ModelDef.NumDrivers, DriverVars, true);
-                WriteDriverRow(PresentTime, ModelDef.NumDrivers, DriverVars);
-                CloseDriverFile();
+            ModelData& m = session_.sim.model;
+            DriverReader& driver = session_.sim.driver;
+            const bool done = ReportingErrors(dialogs_, this, [&] {
+                session_.NewDriverFile = true;
+                for (int i = 1; i <= m.ModelDef.NumDrivers; ++i) m.DriverVars[i].Value = 0.0;
+                OpenDriverFile(driver, m.ModelDef, session_.DriverFileName(), m.ModelDef.NumDrivers, m.DriverVars, true);
+                WriteDriverRow(driver, m.PresentTime, m.ModelDef.NumDrivers, m.DriverVars);
+                CloseDriverFile(driver);
             }, [&] {
-                CloseDriverFile();
-                DriverFileName = old;
+                CloseDriverFile(driver);
+                session_.SetDriverFileName(old);
                 DriverBox->setText(QString::fromStdString(old));
             });
             if (!done) return;
         }
-        RememberRecent(FileKind::Driver, DriverFileName);
+        RememberRecent(FileKind::Driver, session_.DriverFileName());
     }
-    RunReady = false;
-    OutputAvailable = false;
+    session_.RunReady = false;
+    session_.OutputAvailable = false;
     UpdateMainForm();
 }
 
 void TMainForm::ChooseOutputFile(QObject* sender) {
     if (sender == OutputBox) {
-        OutputFileName = OutputBox->text().toStdString();
+        session_.SetOutputFileName(OutputBox->text().toStdString());
     } else {
         FileDialogRequest request = DlgSaveOutput;
-        request.initialFile = QString::fromStdString(OutputFileName);
-        if (auto name = dialogs_.SaveFile(this, request)) OutputFileName = name->toStdString();
+        request.initialFile = QString::fromStdString(session_.OutputFileName());
+        if (auto name = dialogs_.SaveFile(this, request)) session_.SetOutputFileName(name->toStdString());
     }
-    OutputAvailable = false;
-    RunReady = false;
+    session_.OutputAvailable = false;
+    session_.RunReady = false;
     UpdateMainForm();
 }
 
 void TMainForm::MISaveParamClick() {
     if (!WriteParamFileReporting()) return;
-    OutputAvailable = false;
-    NewParamFile = false;
+    session_.OutputAvailable = false;
+    session_.NewParamFile = false;
     UpdateMainForm();
     QApplication::beep();
 }
 
 void TMainForm::MISaveAsParamClick() {
     FileDialogRequest request = DlgSaveParam;
-    request.initialFile = QString::fromStdString(ParamFileName);
+    request.initialFile = QString::fromStdString(session_.ParamFileName());
     const auto name = dialogs_.SaveFile(this, request);
     if (!name) return;
-    const std::string old = ParamFileName;
-    ParamFileName = name->toStdString();
+    const std::string old = session_.ParamFileName();
+    session_.SetParamFileName(name->toStdString());
     if (!WriteParamFileReporting()) {
-        ParamFileName = old;
+        session_.SetParamFileName(old);
         return;
     }
-    NewParamFile = false;
-    RunReady = false;
-    OutputAvailable = false;
+    session_.NewParamFile = false;
+    session_.RunReady = false;
+    session_.OutputAvailable = false;
     UpdateMainForm();
 }
 
 bool TMainForm::CommitTime(QLineEdit* box, double& time) {
     if (box->text().isEmpty() || !box->isModified()) return false;
     if (!ReportingErrors(dialogs_, this, [&] { time = ParseFloatText(box->text().toStdString()); })) return false;
-    RunReady = false;
-    OutputAvailable = false;
+    session_.RunReady = false;
+    session_.OutputAvailable = false;
     UpdateMainForm();
     return true;
 }
 
-void TMainForm::MeStartTimeExit() { CommitTime(MEStartTime, StartTime); }
-void TMainForm::MeStopTimeExit() { CommitTime(MEStopTime, StopTime); }
+void TMainForm::MeStartTimeExit() { CommitTime(MEStartTime, session_.sim.model.StartTime); }
+void TMainForm::MeStopTimeExit() { CommitTime(MEStopTime, session_.sim.model.StopTime); }
 
 void TMainForm::MIOpenOptionsClick(QObject* sender) {
     const QString name = sender ? sender->objectName() : QString();
@@ -182,8 +191,9 @@ void TMainForm::MIOpenOptionsClick(QObject* sender) {
     else if (name == QLatin1String("MISpecialRun")) optionsMenuItem_ = MISpecialRun;
     else optionsMenuItem_ = MIOutOptions;
     MeStopTimeExit();
-    if (TFmOptions* options = Windows().FmOptions) options->exec();
-    (RunOptions.NormalRun ? MINormalRun : MISpecialRun)->setChecked(true);
+    options_->SetOpenedFrom(OptionsMenuItemName());
+    options_->exec();
+    (session_.sim.model.RunOptions.NormalRun ? MINormalRun : MISpecialRun)->setChecked(true);
 }
 
 QString TMainForm::OptionsMenuItemName() const {
@@ -196,55 +206,53 @@ void TMainForm::MarkChangedOptions(bool outputOptions, bool timeSteps) {
 }
 
 void TMainForm::MINormalRunClick() {
-    if (TFmOptions* options = Windows().FmOptions) options->SelectNormalRun();
-    else RunOptions.NormalRun = true;
+    options_->SelectNormalRun();
     MINormalRun->setChecked(true);
-    OutputAvailable = false;
-    RunReady = false;
+    session_.OutputAvailable = false;
+    session_.RunReady = false;
     UpdateMainForm();
 }
 
 void TMainForm::MIAboutClick() {
     PrepareAboutBox();
-    if (TFmAbout* about = Windows().FmAbout) about->exec();
+    about_->exec();
 }
 
 void TMainForm::PrepareAboutBox() {
-    TFmAbout* about = Windows().FmAbout;
-    if (!about) return;
     const auto text = [](const std::string& s) { return QString::fromStdString(s); };
-    about->ShowModel(text(ModelDef.ModelName), text(ModelDef.ModelVersion),
-                     {text(ModelDef.ContactName), text(ModelDef.ContactAddress1), text(ModelDef.ContactAddress2),
-                      text(ModelDef.ContactAddress3)});
+    const TModelDef& def = session_.sim.model.ModelDef;
+    about_->ShowModel(text(def.ModelName), text(def.ModelVersion),
+                     {text(def.ContactName), text(def.ContactAddress1), text(def.ContactAddress2),
+                      text(def.ContactAddress3)});
 }
 
 void TMainForm::UpdateMainForm() {
-    if (!RunReady) {
-        ParamBox->setText(QString::fromStdString(ParamFileName));
-        if (!ParamFileName.empty()) MISaveParam->setEnabled(true);
-        if (!DriverFileName.empty()) DriverBox->setText(QString::fromStdString(DriverFileName));
-        if (!OutputFileName.empty()) OutputBox->setText(QString::fromStdString(OutputFileName));
+    if (!session_.RunReady) {
+        ParamBox->setText(QString::fromStdString(session_.ParamFileName()));
+        if (!session_.ParamFileName().empty()) MISaveParam->setEnabled(true);
+        if (!session_.DriverFileName().empty()) DriverBox->setText(QString::fromStdString(session_.DriverFileName()));
+        if (!session_.OutputFileName().empty()) OutputBox->setText(QString::fromStdString(session_.OutputFileName()));
         if (!DriverBox->text().isEmpty() && !ParamBox->text().isEmpty() && !OutputBox->text().isEmpty() &&
-            StopTime > StartTime) {
-            RunReady = true;
-            RunOptions.StepCounter = DefaultRunOptions.StepCounter;
+            session_.sim.model.StopTime > session_.sim.model.StartTime) {
+            session_.RunReady = true;
+            session_.sim.model.RunOptions.StepCounter = session_.sim.model.DefaultRunOptions.StepCounter;
         }
         // Disabled again as soon as the rules no longer hold (a stop time at or before the
         // start time, a name cleared), not only until they first hold.
-        BtnRun->setEnabled(RunReady);
+        BtnRun->setEnabled(session_.RunReady);
     }
-    if (OutputAvailable) {
+    if (session_.OutputAvailable) {
         MIChart->setEnabled(true);
         MITable->setEnabled(true);
         MIAnnualSummary->setEnabled(true);
-        RewindDriverReader();
+        RewindDriverReader(session_.sim.driver);
     } else {
         MIChart->setEnabled(false);
         MITable->setEnabled(false);
         MIAnnualSummary->setEnabled(false);
         PresentBox->setText(QStringLiteral("0"));
     }
-    (RunOptions.NormalRun ? MINormalRun : MISpecialRun)->setChecked(true);
+    (session_.sim.model.RunOptions.NormalRun ? MINormalRun : MISpecialRun)->setChecked(true);
 }
 
 }  // namespace fex::ui

@@ -7,11 +7,12 @@
 #include <cmath>
 #include <optional>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
+#include "engine/run_preflight.h"
+#include "engine/run_validation.h"
 #include "fileio/file_identity.h"
 #include "model/stypes.h"
-#include "ui/app_windows.h"
-#include "ui/main_window/display_link.h"
+#include "ui/output_display/output_display.h"
 #include "ui/main_window/main_window.h"
 #include "ui/options_dialog.h"
 
@@ -59,11 +60,11 @@ void TMainForm::RestoreSettings() {
     const auto start = TimeSetting(s, "times/start", MaxStartTime);
     const auto stop = TimeSetting(s, "times/stop", MaxStopTime);
     if (start && stop) {
-        StartTime = *start;
-        StopTime = *stop;
-        SteadyStateTime = StartTime;
-        MEStartTime->setText(QString::number(StartTime, 'f', 0));
-        MEStopTime->setText(QString::number(StopTime, 'f', 0));
+        session_.sim.model.StartTime = *start;
+        session_.sim.model.StopTime = *stop;
+        session_.sim.model.SteadyStateTime = session_.sim.model.StartTime;
+        MEStartTime->setText(QString::number(session_.sim.model.StartTime, 'f', 0));
+        MEStopTime->setText(QString::number(session_.sim.model.StopTime, 'f', 0));
     }
     RestoreRunOptions();
 
@@ -83,7 +84,7 @@ void TMainForm::RestoreSettings() {
     recent_ = std::move(recent);
     StoreRecentFiles();
     ShowRecentFiles();
-    RunReady = false;
+    session_.RunReady = false;
     UpdateMainForm();
 }
 
@@ -91,7 +92,7 @@ void TMainForm::RestoreSettings() {
 void TMainForm::RestoreRunOptions() {
     QSettings& s = *settings_;
     if (!s.contains(QStringLiteral("run/timeStep"))) return;
-    TRunOptions o = DefaultRunOptions;
+    TRunOptions o = session_.sim.model.DefaultRunOptions;
     const auto number = [&s](const char* key, double fallback) {
         bool ok = false;
         const double value = s.value(QStringLiteral("run/") + QString::fromLatin1(key)).toDouble(&ok);
@@ -124,8 +125,8 @@ void TMainForm::RestoreRunOptions() {
         o.SSCheckTime = whole("steadyStateCheckTime", o.SSCheckTime);
     }
     if (RunOptionsProblem(o) || !std::isfinite(o.OutputOffset) || !std::isfinite(o.SSCriteria)) return;
-    RunOptions = o;
-    if (TFmOptions* options = Windows().FmOptions) options->UpdateFmRunOptions();
+    session_.sim.model.RunOptions = o;
+    options_->UpdateFmRunOptions();
 }
 
 // Through the commands, so that a file is read as when it is chosen; a name whose file is
@@ -146,11 +147,11 @@ void TMainForm::RestoreFiles() {
     if (output.empty()) return;
     // The output is written over at the next run: never one of the inputs, never
     // anything but a regular file.
-    const std::string before = OutputFileName;
-    OutputFileName = output;
-    const bool safe = output != ParamFileName && output != DriverFileName && !OutputOverwritesInputProblem() &&
+    const std::string before = session_.OutputFileName();
+    session_.SetOutputFileName(output);
+    const bool safe = output != session_.ParamFileName() && output != session_.DriverFileName() && !OutputOverwritesInputProblem(session_.sim.model) &&
                       !OutputKindProblem(output) && !QFileInfo(QString::fromStdString(output)).isDir();
-    OutputFileName = before;
+    session_.SetOutputFileName(before);
     if (!safe) return;
     OutputBox->setText(QString::fromStdString(output));
     ChooseOutputFile(OutputBox);
@@ -160,12 +161,12 @@ void TMainForm::SaveSettings() {
     if (!settings_) return;
     QSettings& s = *settings_;
     s.setValue(QStringLiteral("folder"), QDir::currentPath());
-    s.setValue(QStringLiteral("files/parameter"), QString::fromStdString(ParamFileName));
-    s.setValue(QStringLiteral("files/driver"), QString::fromStdString(DriverFileName));
-    s.setValue(QStringLiteral("files/output"), QString::fromStdString(OutputFileName));
-    s.setValue(QStringLiteral("times/start"), StartTime);
-    s.setValue(QStringLiteral("times/stop"), StopTime);
-    const TRunOptions& o = RunOptions;
+    s.setValue(QStringLiteral("files/parameter"), QString::fromStdString(session_.ParamFileName()));
+    s.setValue(QStringLiteral("files/driver"), QString::fromStdString(session_.DriverFileName()));
+    s.setValue(QStringLiteral("files/output"), QString::fromStdString(session_.OutputFileName()));
+    s.setValue(QStringLiteral("times/start"), session_.sim.model.StartTime);
+    s.setValue(QStringLiteral("times/stop"), session_.sim.model.StopTime);
+    const TRunOptions& o = session_.sim.model.RunOptions;
     s.beginGroup(QStringLiteral("run"));
     s.setValue(QStringLiteral("normal"), o.NormalRun);
     s.setValue(QStringLiteral("timeStep"), o.TimeStep);
@@ -254,9 +255,9 @@ void TMainForm::OpenRecentFile(int index) {
             ChooseDriver(DriverBox);
             break;
         case FileKind::Output:
-            display::SetDataFileName(file.path);
-            display::MarkStale();
-            OutputAvailable = true;
+            display_->SetDataFileName(file.path.toStdString());
+            display_->SetDataStale(true);
+            session_.OutputAvailable = true;
             RememberRecent(FileKind::Output, file.path.toStdString());
             UpdateMainForm();
             DisplayOutput(MIChart);

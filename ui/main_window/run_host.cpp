@@ -3,16 +3,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "engine/run_controller.h"
 #include "fileio/file_identity.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
 #include "ui/progress_window.h"
 #include "ui/error_window.h"
-#include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/display_link.h"
+#include "ui/output_display/output_display.h"
 #include "ui/main_window/main_window_widgets.h"
 #include "ui/error_report.h"
 
@@ -29,7 +28,7 @@ void TMainForm::BtnRunClick() {
     running_ = true;
     exits_->SetSuspended(true);
     // An interactive run reports its own errors; this only catches what escaped.
-    CatchingErrors([this] { PerformRun(*this); }, [this](const std::string& message) {
+    CatchingErrors([this] { PerformRun(session_.sim, *this); }, [this](const std::string& message) {
         setEnabled(true);
         ShowRunError(message);
     });
@@ -38,50 +37,49 @@ void TMainForm::BtnRunClick() {
 }
 
 void TMainForm::ShowRunProgress() {
-    TFmProgress* progress = Windows().FmProgress;
-    if (!progress) return;
-    progress->SetCancelCallback([] {
-        CancelRun();
-        display::SetAutoChart(false);
+    progress_->SetCancelCallback([this] {
+        CancelRun(session_.sim.model);
+        display_->SetAutoChart(false);
     });
-    progress->ShowRun(QString::fromStdString(ModelDef.ModelName) + QStringLiteral(" run progress"),
-                      QString::fromStdString(FormatGeneral(StartTime, 15)),
-                      QString::fromStdString(FormatGeneral(StopTime, 15)), this);
+    progress_->ShowRun(QString::fromStdString(session_.sim.model.ModelDef.ModelName) + QStringLiteral(" run progress"),
+                      QString::fromStdString(FormatGeneral(session_.sim.model.StartTime, 15)),
+                      QString::fromStdString(FormatGeneral(session_.sim.model.StopTime, 15)), this);
 }
 
 void TMainForm::RunStarting() {
     // Until the run has opened its output there is nothing to show; a run that fails
     // before that leaves no output and no present time.
-    OutputAvailable = false;
+    session_.OutputAvailable = false;
     ShowRunProgress();
     setEnabled(false);
-    display::SetEnabled(false);
-    display::MarkStale();
-    if (MIAutoChart->isChecked()) display::SetAutoChart(true);
+    display_->setEnabled(false);
+    display_->SetDataStale(true);
+    if (MIAutoChart->isChecked()) display_->SetAutoChart(true);
 }
 
 void TMainForm::SetProgress(int position) {
-    if (TFmProgress* progress = Windows().FmProgress) progress->SetPosition(position);
+    progress_->SetPosition(position);
 }
 
 void TMainForm::ProcessMessages() { QCoreApplication::processEvents(); }
 
+void TMainForm::OutputWritten() { session_.OutputAvailable = true; }
+
 void TMainForm::RunFinished() {
-    display::SetDataFileName(QString::fromStdString(OutputFileName));
+    display_->SetDataFileName(session_.OutputFileName());
     UpdateMainForm();
     setEnabled(true);
-    display::SetEnabled(true);
-    if (OutputAvailable) {
-        PresentBox->setText(QString::fromStdString(FormatGeneral(PresentTime, 5)));
-        if (!IsNullDevice(OutputFileName)) RememberRecent(FileKind::Output, OutputFileName);
+    display_->setEnabled(true);
+    if (session_.OutputAvailable) {
+        PresentBox->setText(QString::fromStdString(FormatGeneral(session_.sim.model.PresentTime, 5)));
+        if (!IsNullDevice(session_.OutputFileName())) RememberRecent(FileKind::Output, session_.OutputFileName());
     }
-    if (TFmProgress* progress = Windows().FmProgress) progress->hide();
-    if (display::AutoChart() && !display::IsVisible()) DisplayOutput(MIChart);
+    progress_->hide();
+    if (display_->AutoChart() && !display_->isVisible()) DisplayOutput(MIChart);
 }
 
 void TMainForm::ShowRunError(const std::string& message) {
-    if (TFmTrouble* trouble = Windows().FmTrouble) trouble->ShowError(QString::fromStdString(message));
-    else ShowErrorMessage(dialogs_, this, message);
+    trouble_->ShowError(QString::fromStdString(message));
 }
 
 void TMainForm::RefuseRun(const std::string& message) { ShowErrorMessage(dialogs_, this, message); }

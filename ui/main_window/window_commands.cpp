@@ -1,14 +1,13 @@
 #include <QAction>
 #include <QDialog>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "model/stypes.h"
 #include "ui/annual_summary/annual_summary_window.h"
 #include "ui/experiment/experiment_window.h"
 #include "ui/study_results/study_results_window.h"
-#include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/display_link.h"
+#include "ui/output_display/output_display.h"
 #include "ui/reload_dialog.h"
 #include "ui/state_process_window.h"
 #include "ui/driver_editor.h"
@@ -17,16 +16,14 @@
 namespace fex::ui {
 
 void TMainForm::MIEditParamClick() {
-    TFmParameter* editor = Windows().FmParameter;
-    if (!editor) return;
-    if (editor->exec() == QDialog::Accepted) {
-        OutputAvailable = false;
+    if (parameterEditor_->exec() == QDialog::Accepted) {
+        session_.OutputAvailable = false;
         UpdateMainForm();
     }
 }
 
 void TMainForm::ShowStates() {
-    if (TDataForm* states = Windows().DataForm) states->ShowStates();
+    stateWindow_->ShowStates();
 }
 
 void TMainForm::MIEditStatesClick() {
@@ -35,30 +32,28 @@ void TMainForm::MIEditStatesClick() {
 }
 
 void TMainForm::MIEditDrvClick() {
-    TFmNote* editor = Windows().FmNote;
-    if (!editor) return;
-    if (editor->exec() == QDialog::Accepted) {
-        OutputAvailable = false;
-        RunReady = false;
+    if (driverEditor_->exec() == QDialog::Accepted) {
+        session_.OutputAvailable = false;
+        session_.RunReady = false;
         UpdateMainForm();
     }
 }
 
 void TMainForm::BtnReloadClick() {
-    if (ParamFileName.empty()) {
+    if (session_.ParamFileName().empty()) {
         dialogs_.Message(this, MessageKind::Warning, QStringLiteral("Invalid parameter file. No values reloaded."),
                          Buttons::Ok);
         return;
     }
-    TDlgReload* reload = Windows().DlgReload;
-    if (reload && reload->exec() == QDialog::Accepted) {
-        OutputAvailable = false;
+    if (reload_->exec() == QDialog::Accepted) {
+        session_.OutputAvailable = false;
         UpdateMainForm();
     }
 }
 
 void TMainForm::DisplayOutput(QObject* sender) {
-    display::ShowModal(sender == MITable);
+    display_->SetShowTable(sender == MITable);
+    display_->ShowModal();
 }
 
 void TMainForm::MIViewOutFileClick() {
@@ -66,35 +61,31 @@ void TMainForm::MIViewOutFileClick() {
     const auto name = dialogs_.OpenFile(this, request);
     if (!name) return;
     if (!name->isEmpty()) {
-        display::SetDataFileName(*name);
+        display_->SetDataFileName(name->toStdString());
         RememberRecent(FileKind::Output, name->toStdString());
     }
-    display::MarkStale();
-    OutputAvailable = true;
+    display_->SetDataStale(true);
+    session_.OutputAvailable = true;
     UpdateMainForm();
 }
 
 void TMainForm::MIAnnualSummaryClick() {
-    TFmAnnualSummary* summary = Windows().FmAnnualSummary;
-    if (!summary) return;
-    QString name = display::DataFileName();
-    if (name.isEmpty()) name = QString::fromStdString(OutputFileName);
-    if (summary->Load(name.toStdString())) summary->exec();
+    std::string name = display_->DataFileName();
+    if (name.empty()) name = session_.OutputFileName();
+    if (annualSummary_->Load(name)) annualSummary_->exec();
 }
 
 void TMainForm::MIExperimentClick() {
-    if (TFmExperiment* experiment = Windows().FmExperiment) experiment->Open();
+    experiment_->Open();
 }
 
 void TMainForm::MIStudyResultsClick() {
-    TFmStudyResults* results = Windows().FmStudyResults;
-    if (results == nullptr) return;
-    if (results->Results().folder.empty() && !results->OpenResultsClick()) return;
-    results->show();
-    results->raise();
-    results->activateWindow();
+    if (studyResults_->Results().folder.empty() && !studyResults_->OpenResultsClick()) return;
+    studyResults_->show();
+    studyResults_->raise();
+    studyResults_->activateWindow();
 }
 
-void TMainForm::MIAutoChartClick() { display::SetAutoChart(MIAutoChart->isChecked()); }
+void TMainForm::MIAutoChartClick() { display_->SetAutoChart(MIAutoChart->isChecked()); }
 
 }  // namespace fex::ui

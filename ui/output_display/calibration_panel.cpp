@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "fileio/number_parse.h"
 #include "fileio/number_format.h"
 #include "model/calculate.h"
@@ -18,7 +18,6 @@
 #include "model/stypes.h"
 #include "ui/parameter_picker.h"
 #include "ui/reload_dialog.h"
-#include "ui/app_windows.h"
 #include "ui/output_display/output_display.h"
 #include "ui/error_report.h"
 
@@ -26,9 +25,9 @@ namespace fex::ui {
 namespace {
 
 // The parameter a slot's caption names, 0 when it names none.
-int ParamIndexOf(const QString& caption) {
+int ParamIndexOf(const ModelData& model, const QString& caption) {
     try {
-        return FindSymbolIndex(skParam, caption.toStdString());
+        return FindSymbolIndex(model, skParam, caption.toStdString());
     } catch (const Exception&) {
         return 0;
     }
@@ -38,8 +37,9 @@ bool CaptionIsUnassigned(const QString& caption) { return caption.contains(QLati
 
 }  // namespace
 
-TCalibrationPanel::TCalibrationPanel(UserDialogs& dialogs, TFmDisplayData& display, QWidget* parent)
-    : QFrame(parent), dialogs_(dialogs), display_(display) {
+TCalibrationPanel::TCalibrationPanel(DesktopSession& session, UserDialogs& dialogs, TFmDisplayData& display,
+                                     TFmParamList& picker, QWidget* parent)
+    : QFrame(parent), session_(session), dialogs_(dialogs), display_(display), picker_(picker) {
     setObjectName(QStringLiteral("PnCalibrate"));
     setFrameShape(QFrame::StyledPanel);
     auto* layout = new QVBoxLayout(this);
@@ -112,21 +112,33 @@ bool TCalibrationPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TCalibrationPanel::ChooseParameter(int k) {
-    TFmParamList* picker = Windows().FmParamList;
-    if (picker == nullptr) return;
-    picker->SetTargetSlot(k);
+    picker_.SetChooser([this, k](int paramIndex) { return ChooseSlotParameter(k, paramIndex); });
     if (SlotAssigned(k)) {
-        if (const int i = ParamIndexOf(SlotLabel(k)->text()); i > 0) picker->SelectParameter(i);
+        if (const int i = ParamIndexOf(session_.sim.model, SlotLabel(k)->text()); i > 0) picker_.SelectParameter(i);
     }
-    picker->exec();
+    picker_.exec();
+    picker_.SetChooser({});
+}
+
+bool TCalibrationPanel::ChooseSlotParameter(int k, int paramIndex) {
+    const QString symbol = QString::fromStdString(session_.sim.model.ParamVars[paramIndex].Symbol);
+    for (int other = 1; other <= SlotCount; ++other) {
+        if (other != k && SlotLabel(other)->text() == symbol) {
+            dialogs_.Message(&picker_, MessageKind::Warning, QStringLiteral("That parameter is already displayed"),
+                             Buttons::Ok);
+            return false;
+        }
+    }
+    AssignSlot(k, paramIndex);
+    return true;
 }
 
 void TCalibrationPanel::ShowFieldValue(int k, int paramIndex) {
-    SlotField(k)->setText(QString::fromStdString(FormatGeneral(ParamVars[paramIndex].Value, 15)));
+    SlotField(k)->setText(QString::fromStdString(FormatGeneral(session_.sim.model.ParamVars[paramIndex].Value, 15)));
 }
 
 void TCalibrationPanel::AssignSlot(int k, int paramIndex) {
-    const Tparamvariable& p = ParamVars[paramIndex];
+    const Tparamvariable& p = session_.sim.model.ParamVars[paramIndex];
     SlotLabel(k)->setText(QString::fromStdString(p.Symbol));
     const QString caption = QString::fromStdString(p.Units.empty() ? p.Name : p.Name + " (" + p.Units + ")");
     SlotCaption(k)->setText(caption);
@@ -143,9 +155,9 @@ void TCalibrationPanel::TakeTypedValue(int k) {
     if (takingValue_) return;
     takingValue_ = true;
     QLineEdit* field = SlotField(k);
-    const int i = ParamIndexOf(SlotLabel(k)->text());
+    const int i = ParamIndexOf(session_.sim.model, SlotLabel(k)->text());
     if (i > 0 && field->isModified()) {
-        CatchingErrors([&] { ParamVars[i].Value = ParseFloatText(field->text().toStdString()); },
+        CatchingErrors([&] { session_.sim.model.ParamVars[i].Value = ParseFloatText(field->text().toStdString()); },
                        [&](const std::string&) {
                            dialogs_.Message(this, MessageKind::Warning, QStringLiteral("Please choose a number"),
                                             Buttons::Ok);
@@ -160,7 +172,7 @@ void TCalibrationPanel::refreshMeParCalibrate() {
     for (int k = 1; k <= SlotCount; ++k) {
         const QString caption = SlotLabel(k)->text();
         if (CaptionIsUnassigned(caption)) continue;
-        if (const int i = ParamIndexOf(caption); i > 0) ShowFieldValue(k, i);
+        if (const int i = ParamIndexOf(session_.sim.model, caption); i > 0) ShowFieldValue(k, i);
     }
 }
 
@@ -169,7 +181,7 @@ void TCalibrationPanel::Rerun() {
                          Buttons::YesNo) != Answer::Yes) {
         return;
     }
-    if (!ReportingErrors(dialogs_, this, [] { ReloadFromParamFile(); })) return;
+    if (!ReportingErrors(dialogs_, this, [this] { ReloadFromParamFile(session_); })) return;
     emit display_.RunModelRequested();
     display_.LoadOutputFile();
 }

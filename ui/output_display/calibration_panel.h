@@ -10,9 +10,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace fex {
+class DesktopSession;
+}  // namespace fex
+
 namespace fex::ui {
 
 class TFmDisplayData;
+class TFmParamList;
 
 // Four slots, each showing one chosen parameter's value for editing, and a rerun of the
 // model with the edited values. Values typed here go straight into ParamVars.
@@ -22,7 +27,8 @@ class TCalibrationPanel : public QFrame {
 public:
     static constexpr int SlotCount = 4;
 
-    TCalibrationPanel(UserDialogs& dialogs, TFmDisplayData& display, QWidget* parent = nullptr);
+    TCalibrationPanel(DesktopSession& session, UserDialogs& dialogs, TFmDisplayData& display, TFmParamList& picker,
+                      QWidget* parent = nullptr);
 
     // Slot k, 1 to 4.
     QLabel* SlotLabel(int k) const { return labels_[k - 1]; }
@@ -35,7 +41,9 @@ public:
 
     // A click on slot k's label: the parameter picker chooses the slot's parameter.
     void ChooseParameter(int k);
-    // The picker's choice: slot k shows parameter `paramIndex` of ParamVars.
+    // The picker's choice: slot k shows parameter `paramIndex` of ParamVars, unless another
+    // slot shows it already (which is refused with a warning); false when refused.
+    bool ChooseSlotParameter(int k, int paramIndex);
     void AssignSlot(int k, int paramIndex);
     // Slot k's field lost the focus: a changed text becomes the parameter's value.
     void TakeTypedValue(int k);
@@ -49,8 +57,10 @@ protected:
 private:
     void ShowFieldValue(int k, int paramIndex);
 
+    DesktopSession& session_;
     UserDialogs& dialogs_;
     TFmDisplayData& display_;
+    TFmParamList& picker_;
     std::array<QLabel*, SlotCount> labels_{};
     std::array<QLabel*, SlotCount> captions_{};
     std::array<QLineEdit*, SlotCount> fields_{};

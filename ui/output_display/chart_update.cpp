@@ -5,6 +5,7 @@
 
 #include "analysis/kept_runs.h"
 #include "analysis/observed_fit.h"
+#include "desktop/desktop_session.h"
 #include "ui/output_display/kept_runs_panel.h"
 #include "ui/output_display/output_display.h"
 #include "ui/output_display/output_table_model.h"
@@ -86,7 +87,7 @@ bool TFmDisplayData::DrawSeries(int j, int column, int xc) {
     const ValueType type = PlotAs();
     if (type == ValueType::DifferenceFromKept) {
         const auto index = static_cast<std::size_t>(DifferenceRun());
-        const KeptRun& run = kept_[index];
+        const KeptRun& run = session_.kept[index];
         ChOutput->Series(j)->setName(SeriesLabel(*table_, column) + QStringLiteral(" − kept %1").arg(index + 1));
         try {
             const std::shared_ptr<const ShownOutputTable> current = table_->Rows();
@@ -120,8 +121,8 @@ bool TFmDisplayData::DrawSeries(int j, int column, int xc) {
 void TFmDisplayData::DrawKeptRuns(int xc) {
     if (xc < 0) return;
     const ValueType type = PlotAs();
-    for (std::size_t k = 0; k < kept_.Count(); ++k) {
-        const ShownOutputTable& rows = *kept_[k].rows;
+    for (std::size_t k = 0; k < session_.kept.Count(); ++k) {
+        const ShownOutputTable& rows = *session_.kept[k].rows;
         for (int j = 1; j <= ySeriesCount_; ++j) {
             const int column = ySeriesColumns_[static_cast<std::size_t>(j - 1)];
             if (column < 0 || column >= rows.ColumnCount() || rows.rows == 0) continue;
@@ -138,10 +139,10 @@ void TFmDisplayData::DrawKeptRuns(int xc) {
 }
 
 void TFmDisplayData::DrawObservations(int) {
-    if (observations_.empty()) return;
+    if (session_.observations.empty()) return;
     for (int j = 1; j <= ySeriesCount_; ++j) {
         const int column = ySeriesColumns_[static_cast<std::size_t>(j - 1)];
-        const ObservedSeries observed = MergedObservations(observations_, table_->ColumnSymbol(column).toStdString());
+        const ObservedSeries observed = MergedObservations(session_.observations, table_->ColumnSymbol(column).toStdString());
         if (observed.times.empty()) continue;
         const auto vector = [](const std::vector<double>& v) { return QVector<double>(v.begin(), v.end()); };
         ChOutput->SetObservations(j, SeriesLabel(*table_, column) + QStringLiteral(", observed"),

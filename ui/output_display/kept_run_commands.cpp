@@ -1,4 +1,5 @@
 #include "analysis/kept_runs.h"
+#include "desktop/desktop_session.h"
 #include "ui/output_display/kept_runs_panel.h"
 #include "ui/output_display/output_display.h"
 #include "ui/output_display/output_table_model.h"
@@ -11,23 +12,23 @@ bool TFmDisplayData::KeepCurrentRun() {
                          Buttons::Ok);
         return false;
     }
-    if (!kept_.Keep({dataFileName_, FileWriteTime(dataFileName_), table_->Rows()})) {
+    if (!session_.kept.Keep({dataFileName_, FileWriteTime(dataFileName_), table_->Rows()})) {
         dialogs_.Message(this, MessageKind::Information,
                          QStringLiteral("Ten runs are kept already. Remove one to keep this run."), Buttons::Ok);
         return false;
     }
-    keptPanel_->Show(kept_);
-    keptPanel_->Choose(static_cast<int>(kept_.Count()) - 1);
+    keptPanel_->Show(session_.kept);
+    keptPanel_->Choose(static_cast<int>(session_.kept.Count()) - 1);
     UpdateChart();
     return true;
 }
 
 void TFmDisplayData::RemoveKeptRun(int index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= kept_.Count()) return;
-    kept_.Remove(static_cast<std::size_t>(index));
-    keptPanel_->Show(kept_);
+    if (index < 0 || static_cast<std::size_t>(index) >= session_.kept.Count()) return;
+    session_.kept.Remove(static_cast<std::size_t>(index));
+    keptPanel_->Show(session_.kept);
     // With the last kept run gone there is nothing left to subtract: back to the values.
-    if (kept_.Count() == 0 && PlotAs() == ValueType::DifferenceFromKept) SetPlotAs(ValueType::Actual);
+    if (session_.kept.Count() == 0 && PlotAs() == ValueType::DifferenceFromKept) SetPlotAs(ValueType::Actual);
     UpdateChart();
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "fileio/output_columns.h"
 #include "ui/error_report.h"
 #include "ui/output_display/fit_table_model.h"
@@ -25,7 +25,7 @@ void TFmDisplayData::LoadObservations() {
 }
 
 bool TFmDisplayData::AddObservationFiles(const QStringList& files) {
-    const std::vector<OutputColumn> columns = OutputColumnsOf(ModelDef, DriverVars, StateVars, ProcessVars);
+    const std::vector<OutputColumn> columns = OutputColumnsOf(session_.sim.model.ModelDef, session_.sim.model.DriverVars, session_.sim.model.StateVars, session_.sim.model.ProcessVars);
     std::vector<ObservationSet> read;
     const bool ok = ReportingErrors(dialogs_, this, [&] {
         for (const QString& file : files) read.push_back(ReadObservationFile(file.toStdString(), columns));
@@ -33,32 +33,32 @@ bool TFmDisplayData::AddObservationFiles(const QStringList& files) {
     if (!ok) return false;
     // A file read again replaces what it gave before.
     for (ObservationSet& set : read) {
-        const auto same = std::find_if(observations_.begin(), observations_.end(),
+        const auto same = std::find_if(session_.observations.begin(), session_.observations.end(),
                                        [&set](const ObservationSet& s) { return s.fileName == set.fileName; });
-        if (same != observations_.end()) {
+        if (same != session_.observations.end()) {
             *same = std::move(set);
         } else {
-            observations_.push_back(std::move(set));
+            session_.observations.push_back(std::move(set));
         }
     }
     return true;
 }
 
 void TFmDisplayData::ClearObservations() {
-    observations_.clear();
+    session_.observations.clear();
     UpdateChart();
 }
 
 void TFmDisplayData::RefreshFitTable() {
     std::vector<FitTableModel::Row> rows;
-    if (!observations_.empty()) {
+    if (!session_.observations.empty()) {
         const std::shared_ptr<const ShownOutputTable> current = table_->Rows();
         const std::vector<double> times = ColumnValues(*current, 0);
         for (int j = 1; j <= ySeriesCount_; ++j) {
             const int column = ySeriesColumns_[static_cast<std::size_t>(j - 1)];
             if (column <= 0 || column >= table_->ColumnCount()) continue;
             const ObservedSeries observed =
-                MergedObservations(observations_, table_->ColumnSymbol(column).toStdString());
+                MergedObservations(session_.observations, table_->ColumnSymbol(column).toStdString());
             if (observed.times.empty()) continue;
             rows.push_back({ChOutput->Series(j)->name(), OutputChart::SeriesColour(j),
                             FitColumn(times, ColumnValues(*current, column), observed)});

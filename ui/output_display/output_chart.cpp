@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/desktop_model.h"
 #include "model/stypes.h"
 #include "ui/output_display/chart_style.h"
 
@@ -130,10 +129,10 @@ QColor OutputChart::SeriesColour(int j) { return chart::StyleOf(j).outline; }
 QString FormatBottomAxisLabel(double value) { return FormatPattern(value, 1, 1, true); }
 QString FormatLeftAxisLabel(double value) { return FormatPattern(value, 0, 5, false); }
 
-OutputChart::OutputChart(QWidget* parent) : QCustomPlot(parent) {
+OutputChart::OutputChart(const std::string& modelName, QWidget* parent) : QCustomPlot(parent) {
     setObjectName(QStringLiteral("ChOutput"));
     plotLayout()->insertRow(0);
-    plotLayout()->addElement(0, 0, new QCPTextElement(this, QString::fromStdString(ModelDef.ModelName),
+    plotLayout()->addElement(0, 0, new QCPTextElement(this, QString::fromStdString(modelName),
                                                       QFont(font().family(), font().pointSize() + 2, QFont::Bold)));
     axisRect()->setBackground(Qt::white);
     legend->setVisible(true);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 #include <qcustomplot.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,8 @@ class OutputChart : public QCustomPlot {
 public:
     static constexpr int SeriesCount = 10;
 
-    explicit OutputChart(QWidget* parent = nullptr);
+    // `modelName` is the chart's title.
+    explicit OutputChart(const std::string& modelName, QWidget* parent = nullptr);
 
     // Series 1 to 10.
     QCPGraph* Series(int j) const { return series_[j - 1]; }

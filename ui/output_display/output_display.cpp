@@ -21,9 +21,9 @@
 #include <cmath>
 #include <exception>
 
+#include "desktop/desktop_session.h"
 #include "ui/axis_scale_dialog.h"
 #include "ui/series_dialog.h"
-#include "ui/app_windows.h"
 #include "ui/output_display/calibration_panel.h"
 #include "ui/output_display/fit_table_model.h"
 #include "ui/output_display/kept_runs_panel.h"
@@ -40,8 +40,14 @@ constexpr int ColumnWidth = 65;
 
 }  // namespace
 
-TFmDisplayData::TFmDisplayData(UserDialogs& dialogs, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), table_(new OutputTableModel(this)), fitTable_(new FitTableModel(this)) {
+TFmDisplayData::TFmDisplayData(DesktopSession& session, UserDialogs& dialogs, TFmParamList& picker, QWidget* parent)
+    : QDialog(parent),
+      session_(session),
+      dialogs_(dialogs),
+      table_(new OutputTableModel(session.sim.model, this)),
+      fitTable_(new FitTableModel(this)),
+      seriesDialog_(std::make_unique<TFmSeries>(dialogs)),
+      scaleDialog_(std::make_unique<TDlgScale>(dialogs)) {
     setObjectName(QStringLiteral("FmDisplayData"));
     setWindowTitle(QStringLiteral("Model Output Display"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -64,7 +70,7 @@ TFmDisplayData::TFmDisplayData(UserDialogs& dialogs, QWidget* parent)
     SgModelOutput->setWordWrap(false);
     layout->addWidget(SgModelOutput, 1);
 
-    BuildChartArea();
+    BuildChartArea(picker);
     layout->addWidget(PnTop, 1);
 
     BuildBottomStrip();
@@ -74,17 +80,24 @@ TFmDisplayData::TFmDisplayData(UserDialogs& dialogs, QWidget* parent)
 
     FillListBox(LbxSeries);
     ApplyMode();
+    // The type takes effect as soon as it is chosen, so Cancel afterwards keeps it.
+    connect(scaleDialog_.get(), &TDlgScale::LogarithmicChosen, this,
+            [this](bool on) { SetAxisLogarithmic(xAxisSelected_ ? ChartAxis::X : ChartAxis::Y, on); });
 }
 
 TFmDisplayData::~TFmDisplayData() = default;
 
-void TFmDisplayData::BuildChartArea() {
+const std::vector<ObservationSet>& TFmDisplayData::Observations() const { return session_.observations; }
+
+const KeptRuns& TFmDisplayData::Kept() const { return session_.kept; }
+
+void TFmDisplayData::BuildChartArea(TFmParamList& picker) {
     PnTop = Named(new QWidget(this), "PnTop");
     auto* top = new QHBoxLayout(PnTop);
     top->setContentsMargins(0, 0, 4, 4);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
-    ChOutput = new OutputChart(PnTop);
+    ChOutput = new OutputChart(session_.sim.model.ModelDef.ModelName, PnTop);
     LbCursor = Named(new QLabel(PnTop), "LbCursor");
     LbCursor->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LbCursor->setContentsMargins(6, 0, 0, 0);
@@ -97,7 +110,7 @@ void TFmDisplayData::BuildChartArea() {
     TvFit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     TvFit->setVisible(false);
     keptPanel_ = new KeptRunsPanel(PnTop);
-    calibration_ = new TCalibrationPanel(dialogs_, *this, PnTop);
+    calibration_ = new TCalibrationPanel(session_, dialogs_, *this, picker, PnTop);
     keptPanel_->setFixedWidth(std::max(calibration_->sizeHint().width(), 200));
     left->addWidget(ChOutput, 1);
     left->addWidget(LbCursor);
@@ -358,11 +371,7 @@ int TFmDisplayData::ListColumnsFor(int width) {
 }
 
 void TFmDisplayData::FitListColumns(QListWidget* list) {
-    const int width = list == LbxSeries ? this->width() - PnBottomRight->width() : list->window()->width();
-    const int columns = ListColumnsFor(width);
-    list->setProperty("columns", columns);
-    const int itemHeight = list->fontMetrics().height() + 2;
-    list->setGridSize(QSize(std::max(20, (list->viewport()->width() - 2) / columns), itemHeight));
+    FitSeriesColumns(list, list == LbxSeries ? this->width() - PnBottomRight->width() : list->window()->width());
 }
 
 ValueType TFmDisplayData::PlotAs() const { return static_cast<ValueType>(std::max(0, valueTypes_->checkedId())); }
@@ -385,12 +394,25 @@ void TFmDisplayData::NewFile() {
 void TFmDisplayData::DefineAxis(bool xAxis) {
     UpdateChart();
     xAxisSelected_ = xAxis;
-    if (TFmSeries* dialog = Windows().FmSeries) dialog->exec();
+    if (xAxis) {
+        if (const auto column = seriesDialog_->ChooseX(*table_, xColumn_)) xColumn_ = *column;
+        return;
+    }
+    std::vector<bool> selected;
+    for (int i = 0; i < LbxSeries->count(); ++i) selected.push_back(LbxSeries->item(i)->isSelected());
+    if (const auto chosen = seriesDialog_->ChooseY(*table_, selected)) {
+        for (int i = 0; i < LbxSeries->count() && i < static_cast<int>(chosen->size()); ++i) {
+            LbxSeries->item(i)->setSelected((*chosen)[static_cast<std::size_t>(i)]);
+        }
+    }
 }
 
 void TFmDisplayData::ScaleAxis(bool xAxis) {
     xAxisSelected_ = xAxis;
-    if (TDlgScale* dialog = Windows().DlgScale) dialog->exec();
+    const ChartAxis axis = xAxis ? ChartAxis::X : ChartAxis::Y;
+    if (const auto scale = scaleDialog_->Choose(axis, CurrentAxis(axis))) {
+        SetAxisScale(axis, scale->automatic, scale->minimum, scale->maximum, scale->increment);
+    }
 }
 
 void TFmDisplayData::SetAxisScale(ChartAxis axis, bool automatic, double minimum, double maximum, double increment) {

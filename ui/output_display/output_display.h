@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <array>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,25 +23,34 @@ class QPushButton;
 class QTableView;
 class QWidget;
 
+namespace fex {
+class DesktopSession;
+}  // namespace fex
+
 namespace fex::ui {
 
 class FitTableModel;
 class KeptRunsPanel;
 class OutputTableModel;
 class TCalibrationPanel;
+class TDlgScale;
+class TFmParamList;
+class TFmSeries;
 
 // How "Plot as" turns a column into plotted values.
 enum class ValueType { Actual = 0, RelativeChange = 1, CumulativeChange = 2, DifferenceFromKept = 3 };
 
 // The rows of an output file as a table or as a chart of up to ten series. The rows are
-// always those of the file named by DataFileName(), never the model's arrays.
+// always those of the file named by DataFileName(), never the model's arrays. The runs
+// kept for comparison and the observations drawn are the session's.
 class TFmDisplayData : public QDialog {
     Q_OBJECT
 
 public:
     static constexpr int MaxYSeries = OutputChart::SeriesCount;
 
-    explicit TFmDisplayData(UserDialogs& dialogs, QWidget* parent = nullptr);
+    // `picker` chooses the calibration slots' parameters.
+    TFmDisplayData(DesktopSession& session, UserDialogs& dialogs, TFmParamList& picker, QWidget* parent = nullptr);
     ~TFmDisplayData() override;
 
     const std::string& DataFileName() const { return dataFileName_; }
@@ -90,13 +100,13 @@ public:
     void LoadObservations();
     bool AddObservationFiles(const QStringList& files);
     void ClearObservations();
-    const std::vector<ObservationSet>& Observations() const { return observations_; }
+    const std::vector<ObservationSet>& Observations() const;
     const FitTableModel& FitTable() const { return *fitTable_; }
 
     // "Keep this run": the loaded rows join the kept runs; false when ten are kept.
     bool KeepCurrentRun();
     void RemoveKeptRun(int index);
-    const KeptRuns& Kept() const { return kept_; }
+    const KeptRuns& Kept() const;
     // The kept run that "Difference from kept run" subtracts; -1 for none.
     int DifferenceRun() const;
     void SetDifferenceRun(int index);
@@ -107,7 +117,7 @@ public:
     // The read-out below the chart.
     QString CursorReadout() const;
     static void ClearSelection(QListWidget* list);
-    // One column per 200 pixels of the space the list has, at least one.
+    // One column per 200 pixels of the space the series list has, at least one.
     void FitListColumns(QListWidget* list);
     static int ListColumnsFor(int width);
 
@@ -124,6 +134,9 @@ public:
     const OutputTableModel& Table() const { return *table_; }
     TCalibrationPanel& Calibration() { return *calibration_; }
     QListWidget* SeriesList() const { return LbxSeries; }
+    // The dialogs of the Chart menu's axis commands.
+    TFmSeries& SeriesDialog() { return *seriesDialog_; }
+    TDlgScale& ScaleDialog() { return *scaleDialog_; }
 
     // "&Print": asks first, then prints the chart in landscape on the default printer.
     void PrintChart();
@@ -143,7 +156,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void BuildChartArea();
+    void BuildChartArea(TFmParamList& picker);
     void BuildMenus();
     void BuildBottomStrip();
     void PrepareShowing();
@@ -163,6 +176,7 @@ private:
     void ShowCursor(double x, double y, bool inside);
     void ShowSeriesMenu(const QPoint& at);
 
+    DesktopSession& session_;
     UserDialogs& dialogs_;
     OutputTableModel* table_;
     std::string dataFileName_;
@@ -175,9 +189,9 @@ private:
     bool autoChart_ = false;
     int xColumn_ = 0;
     std::set<int> lineColumns_;
-    std::vector<ObservationSet> observations_;
     FitTableModel* fitTable_;
-    KeptRuns kept_;
+    std::unique_ptr<TFmSeries> seriesDialog_;
+    std::unique_ptr<TDlgScale> scaleDialog_;
 
     QMenu* MIWindow;
     QMenu* MIChartMenu;

@@ -3,7 +3,7 @@
 #include <QSaveFile>
 #include <charconv>
 
-#include "desktop/desktop_output_table.h"
+#include "fileio/output_table.h"
 #include "fileio/number_format.h"
 #include "model/exceptions.h"
 
@@ -21,12 +21,12 @@ QString CsvField(const QString& text) {
 
 }  // namespace
 
-OutputTableModel::OutputTableModel(QObject* parent)
-    : QAbstractTableModel(parent), table_(std::make_shared<fex::ShownOutputTable>()) {}
+OutputTableModel::OutputTableModel(const ModelData& model, QObject* parent)
+    : QAbstractTableModel(parent), model_(model), table_(std::make_shared<fex::ShownOutputTable>()) {}
 
 void OutputTableModel::DefineColumns() {
     beginResetModel();
-    table_ = std::make_shared<fex::ShownOutputTable>(OutputTableColumns());
+    table_ = std::make_shared<fex::ShownOutputTable>(OutputTableColumns(model_));
     names_.clear();
     for (const std::string& name : table_->names) names_.push_back(QString::fromStdString(name));
     endResetModel();
@@ -55,7 +55,7 @@ std::string OutputTableModel::LoadFile(const std::string& fileName) {
     // The old rows go first, unless a kept run holds them, so a large file is not held twice.
     ClearRows();
     beginResetModel();
-    table_ = std::make_shared<fex::ShownOutputTable>(ReadOutputTable(fileName, ColumnsOnly(*table_)));
+    table_ = std::make_shared<fex::ShownOutputTable>(ReadOutputTable(model_, fileName, ColumnsOnly(*table_)));
     endResetModel();
     return table_->failure;
 }
@@ -115,7 +115,7 @@ void ExportOutputCsv(const std::string& outputFile, const std::string& csvFile, 
     std::string line;
     int rows = 0;
     if (rowLimit > 0) {
-        ForEachOutputRow(outputFile, [&](const double* numbers) {
+        ForEachOutputRow(table.Model(), outputFile, [&](const double* numbers) {
             line.clear();
             for (int k = 0; k < columns; ++k) {
                 if (k > 0) line += ',';

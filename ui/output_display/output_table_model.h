@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fileio/output_table.h"
+#include "model/stypes.h"
 
 namespace fex::ui {
 
@@ -18,7 +19,8 @@ class OutputTableModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    explicit OutputTableModel(QObject* parent = nullptr);
+    // `model` gives the columns; it must outlive the table.
+    explicit OutputTableModel(const ModelData& model, QObject* parent = nullptr);
 
     // Takes the columns from the model definitions; no data rows.
     void DefineColumns();
@@ -36,6 +38,8 @@ public:
     // The rows as read; a load replaces them with new ones and leaves these to whoever
     // still holds them (a kept run).
     std::shared_ptr<const fex::ShownOutputTable> Rows() const { return table_; }
+    // The model whose columns the table has.
+    const ModelData& Model() const { return model_; }
     // The cell's text: "%g" for the time, "%.6g" for the rest.
     QString CellText(int dataRow, int column) const;
 
@@ -45,6 +49,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    const ModelData& model_;
     std::shared_ptr<const fex::ShownOutputTable> table_;
     // The names as the series lists and the chart compare them, converted once.
     std::vector<QString> names_;

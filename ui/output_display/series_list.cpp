@@ -4,12 +4,20 @@
 #include <QListWidget>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
 #include "ui/output_display/output_table_model.h"
 
 namespace fex::ui {
+
+void FitSeriesColumns(QListWidget* list, int width) {
+    const int columns = std::max(1, static_cast<int>(std::nearbyint(width / 200.0)));
+    list->setProperty("columns", columns);
+    const int itemHeight = list->fontMetrics().height() + 2;
+    list->setGridSize(QSize(std::max(20, (list->viewport()->width() - 2) / columns), itemHeight));
+}
 
 void FillSeriesList(QListWidget* list, const OutputTableModel& table) {
     std::vector<int> columns(static_cast<std::size_t>(table.ColumnCount()));

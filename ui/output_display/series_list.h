@@ -16,6 +16,8 @@ enum SeriesItemRole { SeriesColumnRole = Qt::UserRole + 1, SeriesSymbolRole, Ser
 // Fills `list` with one item per column of `table`, sorted by name; two columns of the same
 // name stay two items, each standing for its own column and showing its symbol.
 void FillSeriesList(QListWidget* list, const OutputTableModel& table);
+// One column of items per 200 pixels of `width`, at least one.
+void FitSeriesColumns(QListWidget* list, int width);
 // The column an item stands for.
 int SeriesColumn(const QListWidgetItem* item);
 // Hides the items whose name, symbol and units all lack `text` (any case); selected items

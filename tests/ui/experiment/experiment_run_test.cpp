@@ -8,10 +8,9 @@
 #include <QTimer>
 #include <sstream>
 
-#include "desktop/desktop_model.h"
 #include "cli/experiment_command.h"
+#include "desktop/desktop_session.h"
 #include "tests/ui/support/app_fixture.h"
-#include "ui/app_windows.h"
 #include "ui/experiment/experiment_window.h"
 #include "ui/experiment/study_progress_window.h"
 #include "ui/main_window/main_window.h"
@@ -70,12 +69,12 @@ protected:
         std::ostringstream out, err;
         const int status = experiment::RunExperimentFromCommandLine(
             "fexexp", {folder.File(results + QStringLiteral("/study.toml")), "--results", folder.File(cliResults)},
-            CurrentBuildVariant(), out, err, false);
+            session.sim.variant, out, err, false);
         EXPECT_EQ(status, experiment::ExitCompleted) << err.str();
         return ReadBytes(folder.Path(cliResults + QStringLiteral("/members.csv")));
     }
 
-    TFmExperiment& Window() { return *Windows().FmExperiment; }
+    TFmExperiment& Window() { return Main().Experiment(); }
 };
 
 TEST_F(ExperimentRunTest, EnsembleFromTheWindowWritesWhatFexexpWritesForItsStudyFile) {
@@ -95,9 +94,9 @@ TEST_F(ExperimentRunTest, EnsembleFromTheWindowWritesWhatFexexpWritesForItsStudy
     EXPECT_TRUE(QFile::exists(folder.Path(QStringLiteral("window run/quantiles.csv"))));
     EXPECT_EQ(ReadBytes(members), CommandLineMembers(QStringLiteral("window run"), QStringLiteral("cli")));
     EXPECT_EQ(Window().StudyFileName(), folder.Path(QStringLiteral("window run/study.toml")));
-    ASSERT_NE(Windows().FmStudyResults, nullptr);
-    EXPECT_TRUE(Windows().FmStudyResults->isVisible());
-    EXPECT_EQ(Windows().FmStudyResults->Results().folder.string(), folder.File(QStringLiteral("window run")));
+    ASSERT_NE(&Main().StudyResults(), nullptr);
+    EXPECT_TRUE(Main().StudyResults().isVisible());
+    EXPECT_EQ(Main().StudyResults().Results().folder.string(), folder.File(QStringLiteral("window run")));
 
     EXPECT_TRUE(mainDisabledDuring);
     EXPECT_TRUE(Main().isEnabled());

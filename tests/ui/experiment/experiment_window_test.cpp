@@ -10,10 +10,10 @@
 #include <QTableView>
 #include <QTimer>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
+#include "model/calculate.h"
 #include "study/study_file.h"
 #include "tests/ui/support/app_fixture.h"
-#include "ui/app_windows.h"
 #include "ui/experiment/experiment_window.h"
 #include "ui/experiment/method_panel.h"
 #include "ui/experiment/varied_parameter_table_model.h"
@@ -43,14 +43,14 @@ protected:
         QLineEdit* stop = Child<QLineEdit>(Main(), "MEStopTime");
         TypeInto(stop, QStringLiteral("3650"));
         LeaveBox(stop);
-        RunOptions.NormalRun = false;
-        RunOptions.ResetStates = true;
-        RunOptions.ResetStatesEvery = 365;
+        session.sim.model.RunOptions.NormalRun = false;
+        session.sim.model.RunOptions.ResetStates = true;
+        session.sim.model.RunOptions.ResetStatesEvery = 365;
         Child<QAction>(Main(), "MIExperiment")->trigger();
         ASSERT_TRUE(Window().isVisible());
     }
 
-    TFmExperiment& Window() { return *Windows().FmExperiment; }
+    TFmExperiment& Window() { return Main().Experiment(); }
     Table& Rows() { return Window().ParameterModel(); }
     QString Cell(int row, int column) { return Rows().data(Rows().index(row, column), Qt::DisplayRole).toString(); }
     bool Edit(int row, int column, const QString& text) { return Rows().setData(Rows().index(row, column), text); }
@@ -58,10 +58,10 @@ protected:
     // "Add..." with `symbol` chosen in the picker; the picker must close by itself.
     void AddThroughPicker(const char* symbol) {
         bool ran = false;
-        QTimer::singleShot(0, Windows().FmParamList, [&] {
+        QTimer::singleShot(0, &Main().ParameterPicker(), [&] {
             ran = true;
-            TFmParamList& picker = *Windows().FmParamList;
-            picker.SelectParameter(FindSymbolIndex(skParam, symbol));
+            TFmParamList& picker = Main().ParameterPicker();
+            picker.SelectParameter(FindSymbolIndex(session.sim.model, skParam, symbol));
             Child<QPushButton>(picker, "btnSelect")->click();
             EXPECT_FALSE(picker.isVisible()) << symbol;
             if (picker.isVisible()) picker.reject();
@@ -95,12 +95,12 @@ TEST_F(ExperimentWindowTest, TakesTheMainWindowsFilesAndRunOptions) {
 }
 
 TEST_F(ExperimentWindowTest, PickerAddsParameterWithNameUnitsAndCurrentValue) {
-    const int i = FindSymbolIndex(skParam, "Womega");
-    ParamVars[i].Value = 60.0;
+    const int i = FindSymbolIndex(session.sim.model, skParam, "Womega");
+    session.sim.model.ParamVars[i].Value = 60.0;
     AddThroughPicker("Womega");
     ASSERT_EQ(Rows().rowCount(), 1);
     EXPECT_EQ(Cell(0, Table::Symbol), QStringLiteral("Womega"));
-    EXPECT_EQ(Cell(0, Table::Name), QString::fromStdString(ParamVars[i].Name));
+    EXPECT_EQ(Cell(0, Table::Name), QString::fromStdString(session.sim.model.ParamVars[i].Name));
     EXPECT_EQ(Cell(0, Table::Units), QStringLiteral("mm H2O"));
     EXPECT_EQ(Cell(0, Table::Current), QStringLiteral("60"));
     EXPECT_EQ(Cell(0, Table::Min), QStringLiteral("30"));
@@ -110,9 +110,9 @@ TEST_F(ExperimentWindowTest, PickerAddsParameterWithNameUnitsAndCurrentValue) {
 
     // The same parameter twice is refused and the picker stays open for another choice.
     bool ran = false;
-    QTimer::singleShot(0, Windows().FmParamList, [&] {
+    QTimer::singleShot(0, &Main().ParameterPicker(), [&] {
         ran = true;
-        TFmParamList& picker = *Windows().FmParamList;
+        TFmParamList& picker = Main().ParameterPicker();
         picker.SelectParameter(i);
         dialogs.ExpectMessage(MessageKind::Error, QStringLiteral("Womega is varied already"));
         Child<QPushButton>(picker, "btnSelect")->click();
@@ -132,7 +132,7 @@ TEST_F(ExperimentWindowTest, PickerAddsParameterWithNameUnitsAndCurrentValue) {
 }
 
 TEST_F(ExperimentWindowTest, BadBoundsAreRefusedWithAMessageAndChangeNothing) {
-    ParamVars[FindSymbolIndex(skParam, "Womega")].Value = 60.0;
+    session.sim.model.ParamVars[FindSymbolIndex(session.sim.model, skParam, "Womega")].Value = 60.0;
     AddThroughPicker("Womega");
     struct Case {
         const char* setUp[2];  // a valid edit first: column name and text, or null
@@ -203,8 +203,7 @@ TEST_F(ExperimentWindowTest, SavedStudyOpensAgainWithEqualSettings) {
     EXPECT_EQ(study::ReadStudyFile(folder.File(QStringLiteral("morris.toml")), study::BuiltInModelSymbols()), saved);
 
     // A fresh window over the same model reads back the same settings and saves the same text.
-    DestroyAppWindows();
-    CreateAppWindows(dialogs);
+    RecreateWindows();
     OpenFile(QStringLiteral("morris.toml"));
     EXPECT_EQ(Window().Settings(), saved);
     EXPECT_EQ(Window().Method().Kind(), study::MethodKind::Morris);

@@ -6,13 +6,12 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/colour_tabs/hue_page_control.h"
 #include "ui/options_dialog.h"
-#include "ui/app_windows.h"
 #include "ui/state_process_window.h"
 #include "ui/main_window/main_window.h"
 #include "ui/driver_editor.h"
@@ -39,8 +38,8 @@ protected:
 };
 
 TEST_F(EditorCommandsTest, TheParameterEditorComputesAtTheStartTimeAndOkMarksTheParametersChanged) {
-    ASSERT_FALSE(ParamsChanged);
-    TFmParameter* editor = Windows().FmParameter;
+    ASSERT_FALSE(session.ParamsChanged);
+    TFmParameter* editor = &Main().ParameterEditor();
     QString label;
     auto ran = WhenModalShown([&](QWidget* modal) {
         ASSERT_EQ(editor, modal);
@@ -50,16 +49,16 @@ TEST_F(EditorCommandsTest, TheParameterEditorComputesAtTheStartTimeAndOkMarksThe
     });
     Child<QAction>(Main(), "MIEditParam")->trigger();
     EXPECT_TRUE(*ran);
-    EXPECT_EQ(QString::fromStdString(FormatGeneral(ProcessVars[editor->PageProcess(0)].Value, 5)), label);
+    EXPECT_EQ(QString::fromStdString(FormatGeneral(session.sim.model.ProcessVars[editor->PageProcess(0)].Value, 5)), label);
     EXPECT_NE(QStringLiteral("0"), label);
-    EXPECT_TRUE(ParamsChanged);
+    EXPECT_TRUE(session.ParamsChanged);
 }
 
 TEST_F(EditorCommandsTest, TheOptionsDialogOpensTheStatesView) {
     auto options = WhenModalShown([&](QWidget* modal) {
         ASSERT_EQ(static_cast<QWidget*>(&Options()), modal);
         auto states = WhenModalShown([&](QWidget* inner) {
-            ASSERT_EQ(Windows().DataForm, inner);
+            ASSERT_EQ(&Main().StateWindow(), inner);
             EXPECT_EQ(QStringLiteral("State Variables"), inner->windowTitle());
             ClickIn(inner, "BtnOK");
         });
@@ -69,7 +68,7 @@ TEST_F(EditorCommandsTest, TheOptionsDialogOpensTheStatesView) {
     });
     Main().findChild<QAction*>(QStringLiteral("MISpecialRun"))->trigger();
     EXPECT_TRUE(*options);
-    EXPECT_TRUE(ParamsChanged);
+    EXPECT_TRUE(session.ParamsChanged);
 }
 
 TEST_F(EditorCommandsTest, ADriverFileSavedUnderANewNameBecomesTheMainWindowsDriverFile) {
@@ -84,7 +83,7 @@ TEST_F(EditorCommandsTest, ADriverFileSavedUnderANewNameBecomesTheMainWindowsDri
     });
     Child<QAction>(Main(), "MIEditDrv2")->trigger();
     EXPECT_TRUE(*ran);
-    EXPECT_EQ(saved.toStdString(), DriverFileName);
+    EXPECT_EQ(saved.toStdString(), session.DriverFileName());
     EXPECT_EQ(saved, Child<QLineEdit>(Main(), "DriverBox")->text());
 }
 
@@ -102,8 +101,8 @@ TEST_F(EditorCommandsTest, ChoosingANewDriverFileInTheEditorShowsItsHeaderLinesO
     });
     Child<QAction>(Main(), "MIEditDrv")->trigger();
     EXPECT_TRUE(*ran);
-    EXPECT_EQ(fresh.toStdString(), DriverFileName);
-    EXPECT_TRUE(NewDriverFile);
+    EXPECT_EQ(fresh.toStdString(), session.DriverFileName());
+    EXPECT_TRUE(session.NewDriverFile);
     ASSERT_EQ(2, shown.size());
     EXPECT_TRUE(shown[0].startsWith(QStringLiteral("Time                      ")));
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("days                      ")));

@@ -17,7 +17,7 @@
 
 #include <sys/resource.h>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "cli/runner.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
@@ -25,9 +25,8 @@
 #include "ui/progress_window.h"
 #include "ui/error_window.h"
 #include "ui/output_display/output_display.h"
-#include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
-#include "ui/main_window/display_link.h"
+#include "ui/output_display/output_display.h"
 
 namespace fex::ui::test {
 namespace {
@@ -66,18 +65,18 @@ TEST_F(MainWindowRunTest, ARunWithTheDefaultsWritesRowsZeroOneTwoAndShowsThree) 
 
     EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))), (std::vector<double>{0, 1, 2}));
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("3"));
-    EXPECT_EQ(PresentTime, 3.0);
-    EXPECT_TRUE(OutputAvailable);
+    EXPECT_EQ(session.sim.model.PresentTime, 3.0);
+    EXPECT_TRUE(session.OutputAvailable);
     EXPECT_TRUE(Item("MIChart")->isEnabled());
     EXPECT_TRUE(Item("MITable")->isEnabled());
     EXPECT_TRUE(Main().isEnabled());
-    TFmProgress* progress = Windows().FmProgress;
+    TFmProgress* progress = &Main().Progress();
     EXPECT_FALSE(progress->isVisible());
     EXPECT_EQ(Child<QProgressBar>(*progress, "PbRunStatus")->value(), 100);
     EXPECT_EQ(progress->windowTitle(), QStringLiteral("TRQ FEX run progress"));
     EXPECT_EQ(Child<QLabel>(*progress, "LblBegin")->text(), QStringLiteral("1"));
     EXPECT_EQ(Child<QLabel>(*progress, "LblEnd")->text(), QStringLiteral("2"));
-    EXPECT_EQ(RunOptions.StepCounter, 1);
+    EXPECT_EQ(session.sim.model.RunOptions.StepCounter, 1);
 }
 
 // What a new user does first: the example files through the dialogs, ten years, the
@@ -91,9 +90,9 @@ TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
     Item("MIOutputFile")->trigger();
     SetStopTime("3650");
     int marked = 0;
-    for (int i = 1; i <= ModelDef.NumStates; ++i) marked += StateVars[i].Reset;
+    for (int i = 1; i <= session.sim.model.ModelDef.NumStates; ++i) marked += session.sim.model.StateVars[i].Reset;
     ASSERT_GT(marked, 0) << "the example marks the annual states Reset";
-    const TStateArray start = StateVars;
+    const TStateArray start = session.sim.model.StateVars;
 
     auto optionsShown = WhenModalShown([](QWidget* modal) {
         auto* options = qobject_cast<TFmOptions*>(modal);
@@ -106,15 +105,15 @@ TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
     });
     Item("MISpecialRun")->trigger();
     ASSERT_TRUE(*optionsShown);
-    ASSERT_TRUE(RunOptions.ResetStates);
-    ASSERT_EQ(RunOptions.ResetStatesEvery, 365);
+    ASSERT_TRUE(session.sim.model.RunOptions.ResetStates);
+    ASSERT_EQ(session.sim.model.RunOptions.ResetStatesEvery, 365);
     EXPECT_TRUE(Item("MISpecialRun")->isChecked());
     ASSERT_TRUE(RunButton()->isEnabled());
 
     std::vector<int> positions;
     auto* watcher = new QTimer(&Main());
     QObject::connect(watcher, &QTimer::timeout,
-                     [&] { positions.push_back(Child<QProgressBar>(*Windows().FmProgress, "PbRunStatus")->value()); });
+                     [&] { positions.push_back(Child<QProgressBar>(Main().Progress(), "PbRunStatus")->value()); });
     watcher->start(0);
     RunButton()->click();
     watcher->stop();
@@ -127,9 +126,9 @@ TEST_F(MainWindowRunTest, TenYearsOfTheExampleWithTheAnnualReset) {
     ASSERT_GT(positions.size(), 10u);
     EXPECT_LT(positions.front(), 10);
     EXPECT_GE(positions.back(), 99);
-    for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        if (StateVars[i].Reset) {
-            EXPECT_EQ(StateVars[i].Value, start[i].Value) << StateVars[i].Name;
+    for (int i = 1; i <= session.sim.model.ModelDef.NumStates; ++i) {
+        if (session.sim.model.StateVars[i].Reset) {
+            EXPECT_EQ(session.sim.model.StateVars[i].Value, start[i].Value) << session.sim.model.StateVars[i].Name;
         }
     }
 }
@@ -150,7 +149,7 @@ TEST_F(MainWindowRunTest, TheWindowAndTheRunnerWriteTheSameOutputFile) {
         SetUp();
         TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("window.out"));
         SetStopTime(c.stop);
-        TFmOptions& options = *Windows().FmOptions;
+        TFmOptions& options = Main().Options();
         options.show();
         if (c.timeStep) {
             TypeInto(Child<QLineEdit>(options, "METimeStep"), QString::fromLatin1(c.timeStep));
@@ -161,7 +160,7 @@ TEST_F(MainWindowRunTest, TheWindowAndTheRunnerWriteTheSameOutputFile) {
             LeaveBox(Child<QLineEdit>(options, "EdOutputTimeStep"));
         }
         Child<QPushButton>(options, "BtnOK")->click();
-        ASSERT_EQ(RunOptions.OutputStep, c.outputStep ? std::stod(c.outputStep) : 1.0);
+        ASSERT_EQ(session.sim.model.RunOptions.OutputStep, c.outputStep ? std::stod(c.outputStep) : 1.0);
         RunButton()->click();
 
         std::vector<std::string> args = {"--par", "forest.par", "--drivers", "forest.drr", "--output", "runner.out",
@@ -186,8 +185,8 @@ TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesO
         // The title bar's close does not end the program in the middle of a run.
         if (positions.empty()) Main().windowHandle()->close();
         disabledThroughout = disabledThroughout && !Main().isEnabled();
-        progressShown = progressShown && Windows().FmProgress->isVisible();
-        positions.push_back(Child<QProgressBar>(*Windows().FmProgress, "PbRunStatus")->value());
+        progressShown = progressShown && Main().Progress().isVisible();
+        positions.push_back(Child<QProgressBar>(Main().Progress(), "PbRunStatus")->value());
     });
     watcher->start(0);
     RunButton()->click();
@@ -236,7 +235,7 @@ TEST_F(MainWindowRunTest, ARunThatCannotStartIsRefusedAndLeavesTheProgramUsable)
         EXPECT_FALSE(shown.has_value());
         EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("run.out"))));
         EXPECT_TRUE(Main().isEnabled());
-        EXPECT_FALSE(Windows().FmProgress->isVisible());
+        EXPECT_FALSE(Main().Progress().isVisible());
         EXPECT_TRUE(RunButton()->isEnabled());
     }
 
@@ -279,8 +278,8 @@ TEST_F(MainWindowRunTest, AnOutputFileThatIsAnInputIsRefusedAndNothingWritten) {
 TEST_F(MainWindowRunTest, AnOutputTooLargeForTheDiskIsAskedAbout) {
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     SetStopTime("9999999");
-    RunOptions.TimeStep = 0.01;
-    RunOptions.OutputStep = 0.01;
+    session.sim.model.RunOptions.TimeStep = 0.01;
+    session.sim.model.RunOptions.OutputStep = 0.01;
     dialogs.ExpectMessageStartingWith(MessageKind::Confirmation,
                                       QStringLiteral("The output file may grow to about 6.0 TB, but its disk has only"),
                                       Answer::No);
@@ -297,7 +296,7 @@ TEST_F(MainWindowRunTest, AnOutputTooLargeForTheDiskIsAskedAbout) {
         EXPECT_FALSE(shown.has_value());
     }
     EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("run.out"))));
-    EXPECT_FALSE(Windows().FmProgress->isVisible());
+    EXPECT_FALSE(Main().Progress().isVisible());
     EXPECT_TRUE(Main().isEnabled());
 }
 
@@ -305,9 +304,9 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     SetStopTime("50");
     Item("MIAutoChart")->trigger();
-    ASSERT_TRUE(display::AutoChart());
+    ASSERT_TRUE(Main().Display().AutoChart());
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::Yes);
-    QTimer::singleShot(0, Child<QPushButton>(*Windows().FmProgress, "BtnCancel"), &QPushButton::click);
+    QTimer::singleShot(0, Child<QPushButton>(Main().Progress(), "BtnCancel"), &QPushButton::click);
     auto chartOpened = WhenModalShown([](QWidget* modal) { modal->close(); });
     RunButton()->click();
     QApplication::processEvents();
@@ -315,10 +314,10 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
     StopWatchingModals();
 
     EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))), (std::vector<double>{0, 1}));
-    EXPECT_FALSE(StopRun);
+    EXPECT_FALSE(session.sim.model.StopRun);
     EXPECT_TRUE(Item("MIChart")->isEnabled());
     EXPECT_TRUE(Item("MITable")->isEnabled());
-    EXPECT_FALSE(display::AutoChart());
+    EXPECT_FALSE(Main().Display().AutoChart());
     EXPECT_TRUE(Item("MIAutoChart")->isChecked());
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("2"));
     EXPECT_TRUE(Main().isEnabled());
@@ -327,7 +326,7 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
 TEST_F(MainWindowRunTest, AutoChartOpensTheChartOfTheRunJustMade) {
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     Item("MIAutoChart")->trigger();
-    TFmDisplayData* display = Windows().FmDisplayData;
+    TFmDisplayData* display = &Main().Display();
     ASSERT_NE(display, nullptr);
     EXPECT_TRUE(display->AutoChart());
     QString shownFile;
@@ -365,7 +364,7 @@ TEST_F(MainWindowRunTest, CancelAnsweredNoLetsTheRunGoOn) {
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     SetStopTime("20");
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::No);
-    QTimer::singleShot(0, Child<QPushButton>(*Windows().FmProgress, "BtnCancel"), &QPushButton::click);
+    QTimer::singleShot(0, Child<QPushButton>(Main().Progress(), "BtnCancel"), &QPushButton::click);
     RunButton()->click();
     EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))).size(), 21u);
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("21"));
@@ -376,7 +375,7 @@ TEST_F(MainWindowRunTest, TheCalculateMenuStaysDisabledAfterARun) {
     ASSERT_FALSE(calculate->isEnabled());
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     RunButton()->click();
-    ASSERT_TRUE(OutputAvailable);
+    ASSERT_TRUE(session.OutputAvailable);
     EXPECT_FALSE(calculate->isEnabled());
     EXPECT_FALSE(Child<QMenu>(Main(), "MICalculate")->isEnabled());
 }
@@ -392,13 +391,13 @@ TEST_F(MainWindowRunTest, ARunThatFailsBeforeItStartsLeavesNoPresentTime) {
         SetStopTime("5");
         RunButton()->click();
         ASSERT_EQ(Box("PresentBox")->text(), QStringLiteral("6"));
-        RunOptions.AppendOutput = append;
+        session.sim.model.RunOptions.AppendOutput = append;
         TypeInto(Box("OutputBox"), QStringLiteral("results"));
         LeaveBox(Box("OutputBox"));
         const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
         EXPECT_TRUE(shown.has_value()) << "append " << append;
         EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("0")) << "append " << append;
-        EXPECT_FALSE(OutputAvailable) << "append " << append;
+        EXPECT_FALSE(session.OutputAvailable) << "append " << append;
         EXPECT_FALSE(Item("MIChart")->isEnabled()) << "append " << append;
         EXPECT_TRUE(Main().isEnabled());
     }

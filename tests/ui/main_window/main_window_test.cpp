@@ -12,11 +12,10 @@
 #include <QWindow>
 #include <sstream>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
-#include "ui/app_windows.h"
 #include "ui/output_display/output_display.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/main_window_widgets.h"
@@ -51,10 +50,10 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesCaptionsAndInitialTexts) {
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("TRQ FEX"));
     EXPECT_TRUE(Main().Interactive());
     EXPECT_EQ(Main().minimumSize(), Main().maximumSize());
-    EXPECT_EQ(StartTime, 1.0);
-    EXPECT_EQ(StopTime, 2.0);
-    EXPECT_EQ(SteadyStateTime, 1.0);
-    EXPECT_EQ(ModelDef.NumStates, 61);
+    EXPECT_EQ(session.sim.model.StartTime, 1.0);
+    EXPECT_EQ(session.sim.model.StopTime, 2.0);
+    EXPECT_EQ(session.sim.model.SteadyStateTime, 1.0);
+    EXPECT_EQ(session.sim.model.ModelDef.NumStates, 61);
 }
 
 TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
@@ -192,9 +191,9 @@ TEST_F(MainWindowTest, FileDialogsHaveTheirTitlesFiltersAndExtensions) {
     EXPECT_EQ(Main().DlgSaveDriver.title, QStringLiteral("Save Driver File as"));
     EXPECT_EQ(Main().DlgSaveDriver.filter, QStringLiteral("Driver Files (*.drr)|*.drr|All Files (*.*)|*.*"));
     EXPECT_EQ(Main().DlgSaveDriver.defaultExtension, QStringLiteral("drr"));
-    EXPECT_TRUE(ParamFileName.empty());
-    EXPECT_TRUE(OutputFileName.empty());
-    EXPECT_FALSE(OutputAvailable);
+    EXPECT_TRUE(session.ParamFileName().empty());
+    EXPECT_TRUE(session.OutputFileName().empty());
+    EXPECT_FALSE(session.OutputAvailable);
 }
 
 TEST_F(MainWindowTest, RunIsEnabledOnlyWithThreeNamesAndStopAfterStart) {
@@ -219,29 +218,29 @@ TEST_F(MainWindowTest, RunIsEnabledOnlyWithThreeNamesAndStopAfterStart) {
         TypeFileNames(QStringLiteral("p.par"), QStringLiteral("d.drr"), QStringLiteral("o.out"));
         const std::string label = std::string(c.start ? c.start : "1") + "-" + (c.stop ? c.stop : "2");
         EXPECT_EQ(Main().findChild<QPushButton*>(QStringLiteral("BtnRun"))->isEnabled(), c.enabled) << label;
-        EXPECT_EQ(RunReady, c.enabled) << label;
+        EXPECT_EQ(session.RunReady, c.enabled) << label;
     }
 }
 
 TEST_F(MainWindowTest, NamingAMissingParameterFileWritesTheValuesInMemory) {
-    for (int i = 1; i <= ModelDef.NumParams; ++i) ParamVars[i].Value = i * 0.5;
-    StateVars[3].Value = 1234.5;
-    StateVars[3].Reset = true;
+    for (int i = 1; i <= session.sim.model.ModelDef.NumParams; ++i) session.sim.model.ParamVars[i].Value = i * 0.5;
+    session.sim.model.StateVars[3].Value = 1234.5;
+    session.sim.model.StateVars[3].Reset = true;
     TypeInto(Box("ParamBox"), QStringLiteral("fresh.par"));
     PressEnter(Box("ParamBox"));
 
-    EXPECT_EQ(ParamFileName, "fresh.par");
-    EXPECT_TRUE(NewParamFile);
+    EXPECT_EQ(session.ParamFileName(), "fresh.par");
+    EXPECT_TRUE(session.NewParamFile);
     EXPECT_TRUE(Item("MISaveParam")->isEnabled());
     ASSERT_TRUE(QFile::exists(folder.Path(QStringLiteral("fresh.par"))));
-    TParamArray params = ParamVars;
-    TStateArray states = StateVars;
-    for (int i = 1; i <= ModelDef.NumParams; ++i) params[i].Value = -1;
+    TParamArray params = session.sim.model.ParamVars;
+    TStateArray states = session.sim.model.StateVars;
+    for (int i = 1; i <= session.sim.model.ModelDef.NumParams; ++i) params[i].Value = -1;
     states[3] = {};
     double residual = 0;
-    ReadParamFile("fresh.par", ModelDef.NumParams, params, residual, states, ModelDef.NumStates);
+    ReadParamFile(session.sim.model.ModelDef, "fresh.par", session.sim.model.ModelDef.NumParams, params, residual, states, session.sim.model.ModelDef.NumStates);
     EXPECT_EQ(params[7].Value, 3.5);
-    EXPECT_EQ(params[ModelDef.NumParams].Value, ModelDef.NumParams * 0.5);
+    EXPECT_EQ(params[session.sim.model.ModelDef.NumParams].Value, session.sim.model.ModelDef.NumParams * 0.5);
     EXPECT_EQ(states[3].Value, 1234.5);
     EXPECT_TRUE(states[3].Reset);
 }
@@ -250,30 +249,30 @@ TEST_F(MainWindowTest, ASecondParameterFileAsksBeforeReplacingTheValues) {
     CopyExamples();
     TypeInto(Box("ParamBox"), QStringLiteral("forest.par"));
     LeaveBox(Box("ParamBox"));  // the first file is read without asking
-    ASSERT_EQ(ParamFileName, "forest.par");
-    EXPECT_FALSE(NewParamFile);
-    const double exampleFoliage = StateVars[1].Value;
+    ASSERT_EQ(session.ParamFileName(), "forest.par");
+    EXPECT_FALSE(session.NewParamFile);
+    const double exampleFoliage = session.sim.model.StateVars[1].Value;
     ASSERT_GT(exampleFoliage, 0);
 
-    StateVars[1].Value = 77;
-    WriteParamFile("other.par", ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-    StateVars[1].Value = exampleFoliage;
+    session.sim.model.StateVars[1].Value = 77;
+    WriteParamFile(session.sim.model.ModelDef, "other.par", session.sim.model.ModelDef.NumParams, session.sim.model.ParamVars, session.sim.model.TotalResidual, session.sim.model.StateVars, session.sim.model.ModelDef.NumStates);
+    session.sim.model.StateVars[1].Value = exampleFoliage;
 
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Replace current values with those in file, other.par ?"),
                           Answer::No);
     TypeInto(Box("ParamBox"), QStringLiteral("other.par"));
     LeaveBox(Box("ParamBox"));
-    EXPECT_EQ(ParamFileName, "forest.par");
+    EXPECT_EQ(session.ParamFileName(), "forest.par");
     EXPECT_EQ(Box("ParamBox")->text(), QStringLiteral("forest.par"));
-    EXPECT_EQ(StateVars[1].Value, exampleFoliage);
+    EXPECT_EQ(session.sim.model.StateVars[1].Value, exampleFoliage);
 
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Replace current values with those in file, other.par ?"),
                           Answer::Yes);
     TypeInto(Box("ParamBox"), QStringLiteral("other.par"));
     LeaveBox(Box("ParamBox"));
-    EXPECT_EQ(ParamFileName, "other.par");
-    EXPECT_EQ(StateVars[1].Value, 77);
-    EXPECT_FALSE(NewParamFile);
+    EXPECT_EQ(session.ParamFileName(), "other.par");
+    EXPECT_EQ(session.sim.model.StateVars[1].Value, 77);
+    EXPECT_FALSE(session.NewParamFile);
 
     // Choosing the current file again only refreshes the window.
     TypeInto(Box("ParamBox"), QStringLiteral("other.par"));
@@ -296,26 +295,26 @@ TEST_F(MainWindowTest, ParameterFileErrorsAreShownAndTheOldNameComesBack) {
                           QStringLiteral("The parameter file selected is not compatible with this model. No parameters read."));
     TypeInto(Box("ParamBox"), QStringLiteral("other-model.par"));
     LeaveBox(Box("ParamBox"));
-    EXPECT_EQ(ParamFileName, "forest.par");
+    EXPECT_EQ(session.ParamFileName(), "forest.par");
     EXPECT_EQ(Box("ParamBox")->text(), QStringLiteral("forest.par"));
 
     // The writer's failure (a folder that does not exist) is reported the same way.
     dialogs.ExpectMessageStartingWith(MessageKind::Error, QString());
     TypeInto(Box("ParamBox"), QStringLiteral("no-such-folder/x.par"));
     LeaveBox(Box("ParamBox"));
-    EXPECT_EQ(ParamFileName, "forest.par");
+    EXPECT_EQ(session.ParamFileName(), "forest.par");
     EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("no-such-folder/x.par"))));
 }
 
 TEST_F(MainWindowTest, NamingAMissingDriverFileCreatesOneZeroRowAtThePresentTime) {
-    PresentTime = 5;
-    for (int i = 1; i <= ModelDef.NumDrivers; ++i) DriverVars[i].Value = 3;
+    session.sim.model.PresentTime = 5;
+    for (int i = 1; i <= session.sim.model.ModelDef.NumDrivers; ++i) session.sim.model.DriverVars[i].Value = 3;
     TypeInto(Box("DriverBox"), QStringLiteral("new.drr"));
     LeaveBox(Box("DriverBox"));
 
-    EXPECT_EQ(DriverFileName, "new.drr");
-    EXPECT_TRUE(NewDriverFile);
-    for (int i = 1; i <= ModelDef.NumDrivers; ++i) EXPECT_EQ(DriverVars[i].Value, 0.0) << i;
+    EXPECT_EQ(session.DriverFileName(), "new.drr");
+    EXPECT_TRUE(session.NewDriverFile);
+    for (int i = 1; i <= session.sim.model.ModelDef.NumDrivers; ++i) EXPECT_EQ(session.sim.model.DriverVars[i].Value, 0.0) << i;
     const std::string text = ReadText(folder.File(QStringLiteral("new.drr")));
     ASSERT_EQ(LineCount(folder.File(QStringLiteral("new.drr"))), 3);
     std::istringstream rows(text);
@@ -329,7 +328,7 @@ TEST_F(MainWindowTest, NamingAMissingDriverFileCreatesOneZeroRowAtThePresentTime
     double value;
     std::vector<double> row;
     while (numbers >> value) row.push_back(value);
-    ASSERT_EQ(row.size(), static_cast<size_t>(ModelDef.NumDrivers + 1));
+    ASSERT_EQ(row.size(), static_cast<size_t>(session.sim.model.ModelDef.NumDrivers + 1));
     EXPECT_EQ(row[0], 5.0);
     for (size_t i = 1; i < row.size(); ++i) EXPECT_EQ(row[i], 0.0);
 
@@ -337,34 +336,34 @@ TEST_F(MainWindowTest, NamingAMissingDriverFileCreatesOneZeroRowAtThePresentTime
     CopyExamples();
     TypeInto(Box("DriverBox"), QStringLiteral("forest.drr"));
     LeaveBox(Box("DriverBox"));
-    EXPECT_FALSE(NewDriverFile);
+    EXPECT_FALSE(session.NewDriverFile);
     EXPECT_EQ(ReadText(folder.File(QStringLiteral("forest.drr"))), ReadText(ExampleDriverFile()));
 }
 
 TEST_F(MainWindowTest, SaveAndSaveAsWriteTheFileAndDisableTheOutputViews) {
     TypeInto(Box("ParamBox"), QStringLiteral("p.par"));
     LeaveBox(Box("ParamBox"));
-    ASSERT_TRUE(NewParamFile);
+    ASSERT_TRUE(session.NewParamFile);
     dialogs.AnswerOpenFile(folder.Path(QStringLiteral("old.out")));
     Item("MIViewOutFile")->trigger();
     ASSERT_TRUE(Item("MIChart")->isEnabled());
 
-    StateVars[2].Value = 4321;
-    ParamsChanged = true;
+    session.sim.model.StateVars[2].Value = 4321;
+    session.ParamsChanged = true;
     Item("MISaveParam")->trigger();
     EXPECT_FALSE(Item("MIChart")->isEnabled());
     EXPECT_FALSE(Item("MITable")->isEnabled());
-    EXPECT_FALSE(NewParamFile);
-    EXPECT_FALSE(ParamsChanged);
+    EXPECT_FALSE(session.NewParamFile);
+    EXPECT_FALSE(session.ParamsChanged);
     EXPECT_NE(ReadText(folder.File(QStringLiteral("p.par"))).find("4.32100000000000E+003"), std::string::npos);
 
     dialogs.AnswerSaveFile(std::nullopt);
     Item("MISaveAsParam")->trigger();
-    EXPECT_EQ(ParamFileName, "p.par");
+    EXPECT_EQ(session.ParamFileName(), "p.par");
 
     dialogs.AnswerSaveFile(folder.Path(QStringLiteral("copy.par")));
     Item("MISaveAsParam")->trigger();
-    EXPECT_EQ(QString::fromStdString(ParamFileName), folder.Path(QStringLiteral("copy.par")));
+    EXPECT_EQ(QString::fromStdString(session.ParamFileName()), folder.Path(QStringLiteral("copy.par")));
     EXPECT_EQ(Box("ParamBox")->text(), folder.Path(QStringLiteral("copy.par")));
     EXPECT_EQ(ReadText(folder.File(QStringLiteral("copy.par"))), ReadText(folder.File(QStringLiteral("p.par"))));
 }
@@ -372,10 +371,10 @@ TEST_F(MainWindowTest, SaveAndSaveAsWriteTheFileAndDisableTheOutputViews) {
 TEST_F(MainWindowTest, LeavingTheOutputBoxEvenUnchangedDisablesChartAndTable) {
     dialogs.AnswerOpenFile(folder.Path(QStringLiteral("old.out")));
     Item("MIViewOutFile")->trigger();
-    EXPECT_TRUE(OutputAvailable);
+    EXPECT_TRUE(session.OutputAvailable);
     EXPECT_TRUE(Item("MIChart")->isEnabled());
     LeaveBox(Box("OutputBox"));
-    EXPECT_FALSE(OutputAvailable);
+    EXPECT_FALSE(session.OutputAvailable);
     EXPECT_FALSE(Item("MIChart")->isEnabled());
     EXPECT_FALSE(Item("MITable")->isEnabled());
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("0"));
@@ -402,7 +401,7 @@ TEST_F(MainWindowTest, EditorsThatCloseWithOkMakeTheOutputStale) {
     for (const auto& c : cases) {
         dialogs.AnswerOpenFile(folder.Path(QStringLiteral("old.out")));
         Item("MIViewOutFile")->trigger();
-        ASSERT_TRUE(OutputAvailable);
+        ASSERT_TRUE(session.OutputAvailable);
         QString shown;
         auto ran = WhenModalShown([&](QWidget* modal) {
             shown = QString::fromLatin1(modal->metaObject()->className());
@@ -413,9 +412,9 @@ TEST_F(MainWindowTest, EditorsThatCloseWithOkMakeTheOutputStale) {
         Item(c.item)->trigger();
         EXPECT_TRUE(*ran) << c.item;
         EXPECT_EQ(shown.toStdString(), std::string("fex::ui::") + c.window) << c.item;
-        EXPECT_EQ(OutputAvailable, c.outputAfter) << c.item << (c.ok ? " OK" : " closed");
+        EXPECT_EQ(session.OutputAvailable, c.outputAfter) << c.item << (c.ok ? " OK" : " closed");
         EXPECT_EQ(Item("MIChart")->isEnabled(), c.outputAfter) << c.item;
-        EXPECT_TRUE(RunReady) << c.item;
+        EXPECT_TRUE(session.RunReady) << c.item;
     }
 }
 
@@ -435,16 +434,16 @@ TEST_F(MainWindowTest, ReloadOpensTheReloadDialogOnceAParameterFileIsNamed) {
         Main().findChild<QPushButton*>(QStringLiteral("BtnReload"))->click();
         EXPECT_TRUE(*ran);
         EXPECT_EQ(shown, QStringLiteral("fex::ui::TDlgReload"));
-        EXPECT_EQ(OutputAvailable, !ok);
+        EXPECT_EQ(session.OutputAvailable, !ok);
     }
 }
 
 TEST_F(MainWindowTest, TheDisplaysNewFileIsTheFromFileCommand) {
     dialogs.AnswerOpenFile(folder.Path(QStringLiteral("elsewhere.out")));
-    emit Windows().FmDisplayData->FromFileRequested();
-    EXPECT_EQ(QString::fromStdString(Windows().FmDisplayData->DataFileName()), folder.Path(QStringLiteral("elsewhere.out")));
-    EXPECT_TRUE(Windows().FmDisplayData->DataStale());
-    EXPECT_TRUE(OutputAvailable);
+    emit Main().Display().FromFileRequested();
+    EXPECT_EQ(QString::fromStdString(Main().Display().DataFileName()), folder.Path(QStringLiteral("elsewhere.out")));
+    EXPECT_TRUE(Main().Display().DataStale());
+    EXPECT_TRUE(session.OutputAvailable);
     EXPECT_TRUE(Item("MIChart")->isEnabled());
 }
 
@@ -465,14 +464,14 @@ TEST_F(MainWindowTest, RunIsDisabledAgainOnceStopTimeNoLongerFollowsStartTime) {
         LeaveBox(Box(s.box));
         const std::string label = std::string(s.box) + " " + s.typed;
         EXPECT_EQ(run->isEnabled(), s.enabled) << label;
-        EXPECT_EQ(RunReady, s.enabled) << label;
+        EXPECT_EQ(session.RunReady, s.enabled) << label;
     }
 
     // The calibration panel's Run is refused as the button would be.
     TypeInto(Box("MEStopTime"), QStringLiteral("1"));
     LeaveBox(Box("MEStopTime"));
     dialogs.ExpectMessageStartingWith(MessageKind::Error, QStringLiteral("A run needs a parameter, a driver and an output file"));
-    emit Windows().FmDisplayData->RunModelRequested();
+    emit Main().Display().RunModelRequested();
     EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("o.out"))));
 }
 
@@ -496,11 +495,11 @@ TEST_F(MainWindowTest, TypingReachesTheParameterBoxWhenTheFocusComesFromAnotherB
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p.par"));
         EXPECT_EQ(Box("ParamBox")->text(), QStringLiteral("p.par")) << label;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        EXPECT_EQ(ParamFileName, "p.par") << label;
+        EXPECT_EQ(session.ParamFileName(), "p.par") << label;
         Box("ParamBox")->clear();
-        ParamFileName.clear();
+        session.SetParamFileName({});
     }
-    EXPECT_EQ(DriverFileName, "d2.drr");
+    EXPECT_EQ(session.DriverFileName(), "d2.drr");
 }
 
 // Exit by the menu and by the title bar, with and without unsaved edits.
@@ -523,7 +522,7 @@ TEST_F(MainWindowTest, ClosingAsksToSaveUnsavedEditsWhicheverWayTheWindowIsClose
             TearDown();
             SetUp();
             Main().show();
-            ParamsChanged = c.edits;
+            session.ParamsChanged = c.edits;
             if (c.answer)
                 dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Save parameter file before exiting?"),
                                       *c.answer);
@@ -537,8 +536,8 @@ TEST_F(MainWindowTest, ClosingAsksToSaveUnsavedEditsWhicheverWayTheWindowIsClose
             const bool written = c.saveAs && c.saveAs->has_value();
             EXPECT_EQ(QFile::exists(folder.Path(QStringLiteral("kept.par"))), written) << label;
             if (written) {
-                EXPECT_EQ(ParamFileName, "kept.par");
-                EXPECT_FALSE(ParamsChanged);
+                EXPECT_EQ(session.ParamFileName(), "kept.par");
+                EXPECT_FALSE(session.ParamsChanged);
                 QFile::remove(folder.Path(QStringLiteral("kept.par")));
             }
         }

@@ -8,11 +8,9 @@
 #include <functional>
 #include <memory>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
 #include "tests/ui/support/app_fixture.h"
-#include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
 
 namespace fex::ui::test {
@@ -38,11 +36,8 @@ protected:
             edit(*settings_);
             settings_->sync();
         }
-        DestroyAppWindows();
         QDir::setCurrent(QString::fromStdString(elsewhere_.Path().string()));
-        ResetModelData();
-        fex::testing::StartModel();
-        CreateAppWindows(dialogs);
+        RestartProgram();
         settings_ = std::make_unique<QSettings>(QString::fromStdString(store_.File("settings.ini")), QSettings::IniFormat);
         Main().UseSettings(settings_.get());
     }
@@ -61,7 +56,7 @@ TEST_F(RememberedSettingsTest, AFirstStartWithNothingRememberedIsTheUsualStart) 
     for (const char* box : {"ParamBox", "DriverBox", "OutputBox"}) EXPECT_TRUE(Box(box)->text().isEmpty()) << box;
     EXPECT_EQ(Box("MEStartTime")->text(), QStringLiteral("1"));
     EXPECT_EQ(Box("MEStopTime")->text(), QStringLiteral("2"));
-    EXPECT_EQ(RunOptions, DefaultRunOptions);
+    EXPECT_EQ(session.sim.model.RunOptions, session.sim.model.DefaultRunOptions);
     EXPECT_TRUE(Item("MINormalRun")->isChecked());
     EXPECT_FALSE(Child<QMenu>(Main(), "MIRecentFiles")->isEnabled());
     EXPECT_FALSE(Child<QPushButton>(Main(), "BtnRun")->isEnabled());
@@ -73,31 +68,31 @@ TEST_F(RememberedSettingsTest, FilesFolderTimesRunOptionsAndPlaceComeBackAtTheNe
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     TypeInto(Box("MEStopTime"), QStringLiteral("3650"));
     LeaveBox(Box("MEStopTime"));
-    RunOptions.NormalRun = false;
-    RunOptions.ResetStates = true;
-    RunOptions.ResetStatesEvery = 365;
-    RunOptions.OutputStep = 5;
-    const TRunOptions options = RunOptions;
-    const double foliage = StateVars[1].Value;
+    session.sim.model.RunOptions.NormalRun = false;
+    session.sim.model.RunOptions.ResetStates = true;
+    session.sim.model.RunOptions.ResetStatesEvery = 365;
+    session.sim.model.RunOptions.OutputStep = 5;
+    const TRunOptions options = session.sim.model.RunOptions;
+    const double foliage = session.sim.model.StateVars[1].Value;
     Main().show();
     Main().move(123, 77);
     const QPoint place = Main().pos();
 
     Restart();
     EXPECT_EQ(Here(), workFolder);
-    EXPECT_EQ(ParamFileName, "forest.par");
-    EXPECT_EQ(DriverFileName, "forest.drr");
-    EXPECT_EQ(OutputFileName, "run.out");
+    EXPECT_EQ(session.ParamFileName(), "forest.par");
+    EXPECT_EQ(session.DriverFileName(), "forest.drr");
+    EXPECT_EQ(session.OutputFileName(), "run.out");
     EXPECT_EQ(Box("ParamBox")->text(), QStringLiteral("forest.par"));
     EXPECT_EQ(Box("OutputBox")->text(), QStringLiteral("run.out"));
-    EXPECT_EQ(StateVars[1].Value, foliage) << "the parameter file is read again";
-    EXPECT_EQ(StopTime, 3650);
+    EXPECT_EQ(session.sim.model.StateVars[1].Value, foliage) << "the parameter file is read again";
+    EXPECT_EQ(session.sim.model.StopTime, 3650);
     EXPECT_EQ(Box("MEStopTime")->text(), QStringLiteral("3650"));
-    EXPECT_EQ(RunOptions, options);
+    EXPECT_EQ(session.sim.model.RunOptions, options);
     EXPECT_TRUE(Item("MISpecialRun")->isChecked());
     EXPECT_TRUE(Item("MIOutOptions")->isChecked());
     EXPECT_TRUE(Child<QPushButton>(Main(), "BtnRun")->isEnabled());
-    EXPECT_FALSE(OutputAvailable);
+    EXPECT_FALSE(session.OutputAvailable);
     Main().show();
     EXPECT_EQ(Main().pos(), place);
     EXPECT_EQ(Main().RecentFiles(),
@@ -135,12 +130,12 @@ TEST_F(RememberedSettingsTest, RememberedNamesThatWouldHarmAFileAreDropped) {
             s.setValue(QStringLiteral("run/normal"), false);
         });
         const std::string label = std::string(c.param) + " / " + c.output;
-        EXPECT_EQ(ParamFileName, c.paramAfter) << label;
-        EXPECT_EQ(OutputFileName, c.outputAfter) << label;
+        EXPECT_EQ(session.ParamFileName(), c.paramAfter) << label;
+        EXPECT_EQ(session.OutputFileName(), c.outputAfter) << label;
         EXPECT_EQ(Box("OutputBox")->text().toStdString(), c.outputAfter) << label;
         EXPECT_EQ(Child<QPushButton>(Main(), "BtnRun")->isEnabled(), *c.paramAfter && *c.outputAfter) << label;
-        EXPECT_EQ(RunOptions.TimeStep, 1.0) << label;
-        EXPECT_EQ(RunOptions.NormalRun, std::string(c.timeStep) == "-1") << label << ": refused options are not taken";
+        EXPECT_EQ(session.sim.model.RunOptions.TimeStep, 1.0) << label;
+        EXPECT_EQ(session.sim.model.RunOptions.NormalRun, std::string(c.timeStep) == "-1") << label << ": refused options are not taken";
         EXPECT_FALSE(QFile::exists(folder.Path(QStringLiteral("gone.par")))) << label;
         EXPECT_EQ(ReadText(folder.File(QStringLiteral("forest.drr"))), driverText) << label;
     }
@@ -169,7 +164,7 @@ TEST_F(RememberedSettingsTest, RecentFilesOpenTheirFileAgainAndForgetTheMissingO
                               QStringLiteral("/forest.par ?"),
                           Answer::Yes);
     Item("MIRecentFile3")->trigger();
-    EXPECT_EQ(QString::fromStdString(ParamFileName), here + QStringLiteral("/forest.par"));
+    EXPECT_EQ(QString::fromStdString(session.ParamFileName()), here + QStringLiteral("/forest.par"));
     EXPECT_EQ(Main().RecentFiles().front(), here + QStringLiteral("/forest.par"));
 
     ASSERT_TRUE(QFile::remove(folder.Path(QStringLiteral("other.par"))));

@@ -10,18 +10,17 @@
 #include <functional>
 #include <memory>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "fileio/number_format.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/gui_helpers.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/parameter_picker.h"
 #include "ui/reload_dialog.h"
-#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
 #include "ui/output_display/calibration_panel.h"
 #include "ui/output_display/output_display.h"
 #include "ui/output_display/output_table_model.h"
@@ -37,23 +36,23 @@ QString General(double value) { return QString::fromStdString(FormatGeneral(valu
 
 class CalibrationTest : public ::testing::Test {
 protected:
+    // Made first, it outlives the windows.
+    DesktopSession session;
+
+protected:
     void SetUp() override {
-        fex::testing::StartModel();
+        session.Start();
         ASSERT_TRUE(dir_.isValid());
         SharedReloadChoice().SetParams(true);
         SharedReloadChoice().SetStates(true);
-        for (int i = 1; i <= ModelDef.NumParams; ++i) ParamVars[i].Value = 0.125 * i;
-        display_ = std::make_unique<TFmDisplayData>(dialogs_);
-        picker_ = std::make_unique<TFmParamList>(dialogs_);
-        Windows().FmDisplayData = display_.get();
-        Windows().FmParamList = picker_.get();
+        for (int i = 1; i <= session.sim.model.ModelDef.NumParams; ++i) session.sim.model.ParamVars[i].Value = 0.125 * i;
+        picker_ = std::make_unique<TFmParamList>(session, dialogs_);
+        display_ = std::make_unique<TFmDisplayData>(session, dialogs_, *picker_);
     }
 
     void TearDown() override {
-        Windows().FmDisplayData = nullptr;
-        Windows().FmParamList = nullptr;
-        picker_.reset();
         display_.reset();
+        picker_.reset();
         dialogs_.ExpectAllUsed();
     }
 
@@ -89,8 +88,8 @@ protected:
 
     QTemporaryDir dir_;
     ScriptedDialogs dialogs_;
-    std::unique_ptr<TFmDisplayData> display_;
     std::unique_ptr<TFmParamList> picker_;
+    std::unique_ptr<TFmDisplayData> display_;
 };
 
 TEST_F(CalibrationTest, SlotsStartUnassignedWithDisabledFields) {
@@ -107,18 +106,17 @@ TEST_F(CalibrationTest, PickingAParameterShowsItsSymbolAndValueInTheSlot) {
     ASSERT_EQ(112, picker_->SymbolList()->count());
     EXPECT_EQ(0, picker_->SymbolList()->currentRow());
     Pick(2, 5);
-    EXPECT_EQ(QString::fromStdString(ParamVars[5].Symbol), Panel().SlotLabel(2)->text());
-    EXPECT_EQ(General(ParamVars[5].Value), Panel().SlotField(2)->text());
+    EXPECT_EQ(QString::fromStdString(session.sim.model.ParamVars[5].Symbol), Panel().SlotLabel(2)->text());
+    EXPECT_EQ(General(session.sim.model.ParamVars[5].Value), Panel().SlotField(2)->text());
     EXPECT_TRUE(Panel().SlotField(2)->isEnabled());
     EXPECT_TRUE(Panel().SlotAssigned(2));
     EXPECT_FALSE(Panel().SlotAssigned(1));
-    EXPECT_EQ(2, picker_->TargetSlot());
 }
 
 TEST_F(CalibrationTest, ASlotShowsTheNameAndUnitsOfItsParameterBesideTheSymbol) {
     EXPECT_FALSE(Panel().SlotCaption(2)->isVisibleTo(&Panel()));
     Pick(2, 7);
-    EXPECT_EQ(QString::fromStdString(ParamVars[7].Symbol), Panel().SlotLabel(2)->text());
+    EXPECT_EQ(QString::fromStdString(session.sim.model.ParamVars[7].Symbol), Panel().SlotLabel(2)->text());
     EXPECT_EQ(QStringLiteral("tension @ wilting (MPa)"), Panel().SlotCaption(2)->text());
     EXPECT_TRUE(Panel().SlotCaption(2)->isVisibleTo(&Panel()));
     Pick(2, 9);
@@ -148,7 +146,7 @@ TEST_F(CalibrationTest, ThePickersSearchKeepsTheParametersWhoseNameSymbolOrUnits
             if (!c.shown.empty()) select->click();
         });
         if (!c.shown.empty()) {
-            EXPECT_EQ(QString::fromStdString(ParamVars[c.shown.front()].Symbol), Panel().SlotLabel(1)->text()) << c.typed;
+            EXPECT_EQ(QString::fromStdString(session.sim.model.ParamVars[c.shown.front()].Symbol), Panel().SlotLabel(1)->text()) << c.typed;
         }
     }
 }
@@ -162,7 +160,7 @@ TEST_F(CalibrationTest, APickByNameAssignsThatParametersSymbol) {
         EXPECT_EQ(6, picker.SymbolList()->currentRow());
         picker.findChild<QPushButton*>(QStringLiteral("btnSelect"))->click();
     });
-    EXPECT_EQ(QString::fromStdString(ParamVars[7].Symbol), Panel().SlotLabel(3)->text());
+    EXPECT_EQ(QString::fromStdString(session.sim.model.ParamVars[7].Symbol), Panel().SlotLabel(3)->text());
 }
 
 TEST_F(CalibrationTest, AParameterShownInAnotherSlotIsRefusedAndThePickerStaysOpen) {
@@ -178,7 +176,7 @@ TEST_F(CalibrationTest, AParameterShownInAnotherSlotIsRefusedAndThePickerStaysOp
     EXPECT_FALSE(Panel().SlotAssigned(3));
 
     // The slot that shows it may take it again, which refreshes its value.
-    ParamVars[5].Value = 42;
+    session.sim.model.ParamVars[5].Value = 42;
     WithPicker(1, [](TFmParamList& picker) {
         EXPECT_EQ(5, picker.SelectedParameter()) << "reopened on the slot's own parameter";
         EXPECT_EQ(4, picker.NameList()->currentRow());
@@ -189,23 +187,23 @@ TEST_F(CalibrationTest, AParameterShownInAnotherSlotIsRefusedAndThePickerStaysOp
 
 TEST_F(CalibrationTest, ATypedValueReachesParamVarsWithoutMarkingParametersChanged) {
     Pick(1, 5);
-    ParamsChanged = false;
+    session.ParamsChanged = false;
     Type(1, QStringLiteral(" 0.5 "));
-    EXPECT_EQ(0.5, ParamVars[5].Value);
-    EXPECT_FALSE(ParamsChanged);
+    EXPECT_EQ(0.5, session.sim.model.ParamVars[5].Value);
+    EXPECT_FALSE(session.ParamsChanged);
     EXPECT_EQ(QStringLiteral("0.5"), Panel().SlotField(1)->text());
 
     dialogs_.ExpectMessage(MessageKind::Warning, QStringLiteral("Please choose a number"));
     Type(1, QStringLiteral("half"));
     dialogs_.ExpectAllUsed();
-    EXPECT_EQ(0.5, ParamVars[5].Value);
+    EXPECT_EQ(0.5, session.sim.model.ParamVars[5].Value);
     EXPECT_EQ(QStringLiteral("0.5"), Panel().SlotField(1)->text());
 
     // An unchanged field takes nothing, and Update Chart rewrites the fields from ParamVars.
-    ParamVars[5].Value = 3;
+    session.sim.model.ParamVars[5].Value = 3;
     Panel().TakeTypedValue(1);
     EXPECT_EQ(QStringLiteral("3"), Panel().SlotField(1)->text());
-    ParamVars[5].Value = 4;
+    session.sim.model.ParamVars[5].Value = 4;
     display_->findChild<QPushButton*>(QStringLiteral("BtnUpdateChart"))->click();
     EXPECT_EQ(QStringLiteral("4"), Panel().SlotField(1)->text());
 }
@@ -213,10 +211,10 @@ TEST_F(CalibrationTest, ATypedValueReachesParamVarsWithoutMarkingParametersChang
 TEST_F(CalibrationTest, RunReloadsAsTheBoxesSayRunsTheModelAndReadsItsOutput) {
     const std::string parFile = PathOf("calibrate.par");
     const std::string outFile = PathOf("calibrate.out");
-    ParamVars[5].Value = 0.25;
-    StateVars[1].Value = 11;
-    WriteParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-    ParamFileName = parFile;
+    session.sim.model.ParamVars[5].Value = 0.25;
+    session.sim.model.StateVars[1].Value = 11;
+    WriteParamFile(session.sim.model.ModelDef, parFile, session.sim.model.ModelDef.NumParams, session.sim.model.ParamVars, session.sim.model.TotalResidual, session.sim.model.StateVars, session.sim.model.ModelDef.NumStates);
+    session.SetParamFileName(parFile);
     display_->SetDataFileName(outFile);
     Pick(1, 5);
 
@@ -225,9 +223,9 @@ TEST_F(CalibrationTest, RunReloadsAsTheBoxesSayRunsTheModelAndReadsItsOutput) {
     int runs = 0;
     QObject::connect(display_.get(), &TFmDisplayData::RunModelRequested, [&] {
         ++runs;
-        paramAtRun = ParamVars[5].Value;
-        stateAtRun = StateVars[1].Value;
-        test::WriteOutput(outFile, 2 + runs, [](int r) { return static_cast<double>(r); });
+        paramAtRun = session.sim.model.ParamVars[5].Value;
+        stateAtRun = session.sim.model.StateVars[1].Value;
+        test::WriteOutput(session.sim, outFile, 2 + runs, [](int r) { return static_cast<double>(r); });
     });
 
     struct Case {
@@ -241,7 +239,7 @@ TEST_F(CalibrationTest, RunReloadsAsTheBoxesSayRunsTheModelAndReadsItsOutput) {
         SCOPED_TRACE(::testing::Message() << "params " << c.params << ", states " << c.states);
         Panel().ParamsBox()->setChecked(c.params);
         Panel().StatesBox()->setChecked(c.states);
-        StateVars[1].Value = 99;
+        session.sim.model.StateVars[1].Value = 99;
         Type(1, QStringLiteral("0.5"));
         const int runsBefore = runs;
         dialogs_.ExpectMessage(MessageKind::Confirmation, RerunQuestion, Answer::Yes);
@@ -260,12 +258,12 @@ TEST_F(CalibrationTest, RunReloadsAsTheBoxesSayRunsTheModelAndReadsItsOutput) {
 
 TEST_F(CalibrationTest, AFailedReloadShowsItsErrorAndRunsNothing) {
     const std::string parFile = PathOf("other.par");
-    WriteParamFile(parFile, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
+    WriteParamFile(session.sim.model.ModelDef, parFile, session.sim.model.ModelDef.NumParams, session.sim.model.ParamVars, session.sim.model.TotalResidual, session.sim.model.StateVars, session.sim.model.ModelDef.NumStates);
     QString text = test::ReadAll(QString::fromStdString(parFile));
     text.replace(QStringLiteral("6.4.4.5"), QStringLiteral("5.0.0.1"));
     test::WriteAll(QString::fromStdString(parFile), text);
-    ParamFileName = parFile;
-    ParamVars[5].Value = 0.75;
+    session.SetParamFileName(parFile);
+    session.sim.model.ParamVars[5].Value = 0.75;
 
     bool ran = false;
     QObject::connect(display_.get(), &TFmDisplayData::RunModelRequested, [&] { ran = true; });
@@ -274,7 +272,7 @@ TEST_F(CalibrationTest, AFailedReloadShowsItsErrorAndRunsNothing) {
                                                               "model. No parameters read."));
     Panel().Rerun();
     EXPECT_FALSE(ran);
-    EXPECT_EQ(0.75, ParamVars[5].Value);
+    EXPECT_EQ(0.75, session.sim.model.ParamVars[5].Value);
 }
 
 }  // namespace

@@ -12,15 +12,15 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
-#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
 #include "ui/output_display/fit_table_model.h"
 #include "ui/output_display/kept_runs_panel.h"
 #include "ui/output_display/output_display.h"
+#include "ui/parameter_picker.h"
 #include "ui/output_display/output_table_model.h"
 #include "ui/output_display/series_list.h"
 
@@ -32,29 +32,31 @@ namespace {
 using test::ScriptedDialogs;
 using test::WriteOutput;
 
-int StateIndex(const std::string& symbol) {
-    for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        if (StateVars[i].Symbol == symbol) return i;
+int StateIndex(const ModelData& model, const std::string& symbol) {
+    for (int i = 1; i <= model.ModelDef.NumStates; ++i) {
+        if (model.StateVars[i].Symbol == symbol) return i;
     }
     return 0;
 }
 
 class ComparisonTest : public ::testing::Test {
 protected:
+    // Made first, it outlives the windows.
+    DesktopSession session;
+
+protected:
     void SetUp() override {
-        fex::testing::StartModel();
+        session.Start();
         ASSERT_TRUE(dir_.isValid());
-        cf_ = StateIndex("Cf");
-        wr_ = StateIndex("Wr");
+        cf_ = StateIndex(session.sim.model, "Cf");
+        wr_ = StateIndex(session.sim.model, "Wr");
         ASSERT_GT(cf_, 0);
         ASSERT_GT(wr_, 0);
-        display_ = std::make_unique<TFmDisplayData>(dialogs_);
+        display_ = std::make_unique<TFmDisplayData>(session, dialogs_, picker_);
         display_->resize(1200, 800);
-        Windows().FmDisplayData = display_.get();
     }
 
     void TearDown() override {
-        Windows().FmDisplayData = nullptr;
         display_.reset();
         dialogs_.ExpectAllUsed();
     }
@@ -64,9 +66,9 @@ protected:
     // Days 0..4: foliar C runs through `cf`, root-zone water is 100 + 10 r.
     std::string RunFile(const char* name, const std::vector<double>& cf) {
         const std::string file = PathOf(name).toStdString();
-        WriteOutput(file, static_cast<int>(cf.size()), [&](int r) {
-            StateVars[cf_].Value = cf[static_cast<std::size_t>(r)];
-            StateVars[wr_].Value = 100.0 + 10 * r;
+        WriteOutput(session.sim, file, static_cast<int>(cf.size()), [&](int r) {
+            session.sim.model.StateVars[cf_].Value = cf[static_cast<std::size_t>(r)];
+            session.sim.model.StateVars[wr_].Value = 100.0 + 10 * r;
             return static_cast<double>(r);
         });
         return file;
@@ -82,7 +84,7 @@ protected:
         list->clearSelection();
         for (int i = 0; i < list->count(); ++i) {
             for (const int s : states) {
-                if (SeriesColumn(list->item(i)) == test::StateColumn(s)) list->item(i)->setSelected(true);
+                if (SeriesColumn(list->item(i)) == test::StateColumn(session.sim.model, s)) list->item(i)->setSelected(true);
             }
         }
     }
@@ -101,6 +103,7 @@ protected:
 
     QTemporaryDir dir_;
     ScriptedDialogs dialogs_;
+    TFmParamList picker_{session, dialogs_};
     std::unique_ptr<TFmDisplayData> display_;
     int cf_ = 0;
     int wr_ = 0;
@@ -124,7 +127,7 @@ TEST_F(ComparisonTest, ObservationsAreDrawnWithTheirSeriesAndFittedInTheTable) {
     ASSERT_EQ(2u, display_->Observations().size());
 
     OutputChart& chart = display_->Chart();
-    const int jCf = display_->YSeriesColumns()[0] == test::StateColumn(cf_) ? 1 : 2;
+    const int jCf = display_->YSeriesColumns()[0] == test::StateColumn(session.sim.model, cf_) ? 1 : 2;
     const int jWr = 3 - jCf;
     QCPGraph* cf = chart.ObservationSeries(jCf);
     ASSERT_TRUE(cf->visible());
@@ -274,7 +277,7 @@ TEST_F(ComparisonTest, TheSearchFiltersByNameSymbolOrUnitsAndKeepsTheSelection) 
     EXPECT_EQ(list->count(), shown().size());
     // The full name, the symbol and the units as the tooltip.
     for (int i = 0; i < list->count(); ++i) {
-        if (SeriesColumn(list->item(i)) != test::StateColumn(cf_)) continue;
+        if (SeriesColumn(list->item(i)) != test::StateColumn(session.sim.model, cf_)) continue;
         EXPECT_EQ(QStringLiteral("C: foliar\nSymbol: Cf\nUnits: g C m-2 ground"), list->item(i)->toolTip());
     }
 }

@@ -3,12 +3,11 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "model/calculate.h"
 #include "model/stypes.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/reload_dialog.h"
-#include "ui/app_windows.h"
 #include "ui/output_display/calibration_panel.h"
 #include "ui/output_display/output_display.h"
 #include "ui/output_display/output_table_model.h"
@@ -36,7 +35,7 @@ protected:
         LeaveBox(box);
     }
 
-    TFmDisplayData& Display() { return *Windows().FmDisplayData; }
+    TFmDisplayData& Display() { return Main().Display(); }
 };
 
 TEST_F(DisplayInProgramTest, TheCalibrationRunIsTheMainWindowsRunWithTheTypedValue) {
@@ -47,14 +46,14 @@ TEST_F(DisplayInProgramTest, TheCalibrationRunIsTheMainWindowsRunWithTheTypedVal
     Display().show();
     ASSERT_EQ(11, Display().Table().DataRowCount());
 
-    const int i = FindSymbolIndex(skParam, ParamVars[7].Symbol);
-    const double fileValue = ParamVars[i].Value;
+    const int i = FindSymbolIndex(session.sim.model, skParam, session.sim.model.ParamVars[7].Symbol);
+    const double fileValue = session.sim.model.ParamVars[i].Value;
     TCalibrationPanel& panel = Display().Calibration();
     panel.AssignSlot(1, i);
     TypeInto(panel.SlotField(1), QStringLiteral("0.5"));
     LeaveBox(panel.SlotField(1));
-    ASSERT_EQ(0.5, ParamVars[i].Value);
-    EXPECT_FALSE(ParamsChanged);
+    ASSERT_EQ(0.5, session.sim.model.ParamVars[i].Value);
+    EXPECT_FALSE(session.ParamsChanged);
 
     // A longer run this time, so the rows read afterwards are visibly the new run's.
     SetStopTime(QStringLiteral("15"));
@@ -63,21 +62,21 @@ TEST_F(DisplayInProgramTest, TheCalibrationRunIsTheMainWindowsRunWithTheTypedVal
                           Answer::Yes);
     Display().findChild<QPushButton*>(QStringLiteral("BtnRunCalibrate"))->click();
     EXPECT_EQ(16, Display().Table().DataRowCount());
-    EXPECT_EQ(0.5, ParamVars[i].Value);
+    EXPECT_EQ(0.5, session.sim.model.ParamVars[i].Value);
     EXPECT_TRUE(Display().isEnabled());
 
     panel.ParamsBox()->click();
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Rerun model using current run options?"),
                           Answer::Yes);
     panel.Rerun();
-    EXPECT_EQ(fileValue, ParamVars[i].Value) << "with Parameters checked the file's value is run";
+    EXPECT_EQ(fileValue, session.sim.model.ParamVars[i].Value) << "with Parameters checked the file's value is run";
     EXPECT_EQ(16, Display().Table().DataRowCount());
     Display().hide();
 }
 
 TEST_F(DisplayInProgramTest, TheMainWindowsReloadOpensTheReloadDialog) {
-    const double fileValue = ParamVars[3].Value;
-    ParamVars[3].Value = fileValue + 1;
+    const double fileValue = session.sim.model.ParamVars[3].Value;
+    session.sim.model.ParamVars[3].Value = fileValue + 1;
     auto ran = WhenModalShown([](QWidget* modal) {
         auto* reload = qobject_cast<TDlgReload*>(modal);
         ASSERT_NE(nullptr, reload);
@@ -85,8 +84,8 @@ TEST_F(DisplayInProgramTest, TheMainWindowsReloadOpensTheReloadDialog) {
     });
     Main().findChild<QPushButton*>(QStringLiteral("BtnReload"))->click();
     EXPECT_TRUE(*ran);
-    EXPECT_EQ(fileValue, ParamVars[3].Value);
-    EXPECT_FALSE(OutputAvailable);
+    EXPECT_EQ(fileValue, session.sim.model.ParamVars[3].Value);
+    EXPECT_FALSE(session.OutputAvailable);
 }
 
 }  // namespace

@@ -15,15 +15,15 @@
 #include <tuple>
 #include <vector>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "fileio/io_errors.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
 #include "tests/ui/output_display/output_test_files.h"
 #include "tests/ui/support/scripted_dialogs.h"
-#include "ui/app_windows.h"
+#include "ui/main_window/main_window.h"
 #include "ui/output_display/output_display.h"
+#include "ui/parameter_picker.h"
 #include "ui/output_display/output_table_model.h"
 #include "ui/output_display/series_list.h"
 
@@ -40,22 +40,24 @@ const QString InvalidSeriesMessage = QStringLiteral("Cannot update chart. Invali
 
 class DisplayTest : public ::testing::Test {
 protected:
+    // Made first, it outlives the windows.
+    DesktopSession session;
+
+protected:
     void SetUp() override {
-        fex::testing::StartModel();
+        session.Start();
         ASSERT_TRUE(dir_.isValid());
     }
 
     void TearDown() override {
-        Windows().FmDisplayData = nullptr;
         display_.reset();
         dialogs_.ExpectAllUsed();
     }
 
     TFmDisplayData& Display() {
         if (!display_) {
-            display_ = std::make_unique<TFmDisplayData>(dialogs_);
+            display_ = std::make_unique<TFmDisplayData>(session, dialogs_, picker_);
             display_->resize(1000, 720);
-            Windows().FmDisplayData = display_.get();
         }
         return *display_;
     }
@@ -65,9 +67,9 @@ protected:
     // A file of `rows` rows in which state 1 runs through `values` and state 2 falls.
     std::string SeriesFile(const std::vector<double>& values) {
         const std::string file = PathOf("series.out");
-        WriteOutput(file, static_cast<int>(values.size()), [&](int r) {
-            StateVars[1].Value = values[static_cast<std::size_t>(r)];
-            StateVars[2].Value = 100.0 - r;
+        WriteOutput(session.sim, file, static_cast<int>(values.size()), [&](int r) {
+            session.sim.model.StateVars[1].Value = values[static_cast<std::size_t>(r)];
+            session.sim.model.StateVars[2].Value = 100.0 - r;
             return static_cast<double>(r);
         });
         return file;
@@ -99,20 +101,21 @@ protected:
 
     QTemporaryDir dir_;
     ScriptedDialogs dialogs_;
+    TFmParamList picker_{session, dialogs_};
     std::unique_ptr<TFmDisplayData> display_;
 };
 
 TEST_F(DisplayTest, LoadsEveryRowIntoTheModelsColumnsWithSixDigitValues) {
     const std::string file = PathOf("run.out");
-    WriteOutput(file, 3, [](int r) {
-        DriverVars[1].Value = 10.0 * r;
-        StateVars[1].Value = 1.23456789 * (r + 1);
-        ProcessVars[ModelDef.NumStates + 1].Value = -0.000123456789;
+    WriteOutput(session.sim, file, 3, [this](int r) {
+        session.sim.model.DriverVars[1].Value = 10.0 * r;
+        session.sim.model.StateVars[1].Value = 1.23456789 * (r + 1);
+        session.sim.model.ProcessVars[session.sim.model.ModelDef.NumStates + 1].Value = -0.000123456789;
         return static_cast<double>(r) + 0.5;
     });
     // The headings come from the model, not from the file's header lines.
-    StateVars[1].Name = "Renamed after writing";
-    StateVars[1].Value = 77.0;
+    session.sim.model.StateVars[1].Name = "Renamed after writing";
+    session.sim.model.StateVars[1].Value = 77.0;
     Load(file);
 
     const OutputTableModel& table = Display().Table();
@@ -120,34 +123,34 @@ TEST_F(DisplayTest, LoadsEveryRowIntoTheModelsColumnsWithSixDigitValues) {
     EXPECT_EQ(3, table.DataRowCount());
     EXPECT_EQ(4, table.rowCount());
     EXPECT_EQ("Model Output - File: " + file, Display().windowTitle().toStdString());
-    EXPECT_EQ(77.0, StateVars[1].Value) << "loading must leave the model's values alone";
+    EXPECT_EQ(77.0, session.sim.model.StateVars[1].Value) << "loading must leave the model's values alone";
 
     EXPECT_EQ("0\nTime", table.headerData(0, Qt::Horizontal).toString().toStdString());
-    EXPECT_EQ(QString::number(StateColumn(1)) + "\nRenamed after writing",
-              table.headerData(StateColumn(1), Qt::Horizontal).toString());
+    EXPECT_EQ(QString::number(StateColumn(session.sim.model, 1)) + "\nRenamed after writing",
+              table.headerData(StateColumn(session.sim.model, 1), Qt::Horizontal).toString());
     const int lastColumn = table.ColumnCount() - 1;
-    EXPECT_EQ(QString::fromStdString(ProcessVars[ModelDef.NumProcesses].Name), table.ColumnName(lastColumn));
+    EXPECT_EQ(QString::fromStdString(session.sim.model.ProcessVars[session.sim.model.ModelDef.NumProcesses].Name), table.ColumnName(lastColumn));
     EXPECT_EQ("days", table.data(table.index(0, 0)).toString().toStdString());
-    EXPECT_EQ(QString::fromStdString(DriverVars[1].Units), table.data(table.index(0, 1)).toString());
+    EXPECT_EQ(QString::fromStdString(session.sim.model.DriverVars[1].Units), table.data(table.index(0, 1)).toString());
 
     EXPECT_EQ("0.5", table.data(table.index(1, 0)).toString().toStdString());
     EXPECT_EQ("20", table.data(table.index(3, 1)).toString().toStdString());
-    EXPECT_EQ("1.23457", table.data(table.index(1, StateColumn(1))).toString().toStdString());
-    EXPECT_EQ("3.7037", table.data(table.index(3, StateColumn(1))).toString().toStdString());
-    EXPECT_EQ("-0.000123457", table.data(table.index(2, ProcessColumn(ModelDef.NumStates + 1))).toString().toStdString());
+    EXPECT_EQ("1.23457", table.data(table.index(1, StateColumn(session.sim.model, 1))).toString().toStdString());
+    EXPECT_EQ("3.7037", table.data(table.index(3, StateColumn(session.sim.model, 1))).toString().toStdString());
+    EXPECT_EQ("-0.000123457", table.data(table.index(2, ProcessColumn(session.sim.model, session.sim.model.ModelDef.NumStates + 1))).toString().toStdString());
     // The stored number is the one the shown text reads as, so a chart plots what the table shows.
-    EXPECT_EQ(1.23457, table.Value(0, StateColumn(1)));
-    EXPECT_EQ(-0.000123457, table.Value(1, ProcessColumn(ModelDef.NumStates + 1)));
+    EXPECT_EQ(1.23457, table.Value(0, StateColumn(session.sim.model, 1)));
+    EXPECT_EQ(-0.000123457, table.Value(1, ProcessColumn(session.sim.model, session.sim.model.ModelDef.NumStates + 1)));
 }
 
 TEST_F(DisplayTest, HeadersOnlyFileGivesNoRowsAndAnEmptyChartWithoutMessage) {
     const std::string file = PathOf("empty.out");
-    WriteOutput(file, 0, [](int) { return 0.0; });
+    WriteOutput(session.sim, file, 0, [](int) { return 0.0; });
     Load(file);
     EXPECT_EQ(0, Display().Table().DataRowCount());
     EXPECT_EQ(1, Display().Table().rowCount());
 
-    const QString name = QString::fromStdString(StateVars[1].Name);
+    const QString name = QString::fromStdString(session.sim.model.StateVars[1].Name);
     SelectOnly({name});
     Display().SetPlotAs(ValueType::RelativeChange);
     Display().UpdateChart();
@@ -159,12 +162,12 @@ TEST_F(DisplayTest, HeadersOnlyFileGivesNoRowsAndAnEmptyChartWithoutMessage) {
 
 TEST_F(DisplayTest, AppendedRunsFollowOneAnotherInTheTable) {
     const std::string file = PathOf("appended.out");
-    WriteOutput(file, 2, [](int r) {
-        StateVars[1].Value = 1 + r;
+    WriteOutput(session.sim, file, 2, [this](int r) {
+        session.sim.model.StateVars[1].Value = 1 + r;
         return static_cast<double>(r);
     });
-    WriteOutput(file, 3, [](int r) {
-        StateVars[1].Value = 10 + r;
+    WriteOutput(session.sim, file, 3, [this](int r) {
+        session.sim.model.StateVars[1].Value = 10 + r;
         return static_cast<double>(r + 1);
     }, true);
     Load(file);
@@ -174,11 +177,11 @@ TEST_F(DisplayTest, AppendedRunsFollowOneAnotherInTheTable) {
     const double values[] = {1, 2, 10, 11, 12};
     for (int r = 0; r < 5; ++r) {
         EXPECT_EQ(times[r], table.Value(r, 0)) << "row " << r;
-        EXPECT_EQ(values[r], table.Value(r, StateColumn(1))) << "row " << r;
+        EXPECT_EQ(values[r], table.Value(r, StateColumn(session.sim.model, 1))) << "row " << r;
     }
 
     // Relative change takes y0 from the first row of the first run.
-    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    SelectOnly({QString::fromStdString(session.sim.model.StateVars[1].Name)});
     Display().SetPlotAs(ValueType::RelativeChange);
     Display().UpdateChart();
     EXPECT_EQ(5, Display().Chart().Series(1)->data()->size());
@@ -190,8 +193,8 @@ TEST_F(DisplayTest, ABadRowEndsTheLoadOnceKeepingTheWholeRowsBeforeIt) {
     for (const int badField : {0, 100}) {
         SCOPED_TRACE(badField);
         const std::string file = PathOf("bad.out");
-        WriteOutput(file, 4, [](int r) {
-            StateVars[1].Value = 1 + r;
+        WriteOutput(session.sim, file, 4, [this](int r) {
+            session.sim.model.StateVars[1].Value = 1 + r;
             return static_cast<double>(r);
         });
         QString text = test::ReadAll(QString::fromStdString(file));
@@ -205,7 +208,7 @@ TEST_F(DisplayTest, ABadRowEndsTheLoadOnceKeepingTheWholeRowsBeforeIt) {
         Load(file);
         dialogs_.ExpectAllUsed();
         ASSERT_EQ(2, Display().Table().DataRowCount());
-        EXPECT_EQ(2.0, Display().Table().Value(1, StateColumn(1)));
+        EXPECT_EQ(2.0, Display().Table().Value(1, StateColumn(session.sim.model, 1)));
         EXPECT_TRUE(Display().DataStale());
     }
     // The file was closed: the next load reads a good file from its start.
@@ -245,10 +248,10 @@ TEST_F(DisplayTest, TheFileIsReadAgainOnOpeningUnlessLastClosedByTheWindow) {
 
 TEST_F(DisplayTest, NewFileTakesTheMainWindowsChoiceReadsItAndUpdatesTheChart) {
     Load(SeriesFile({1, 2}));
-    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    SelectOnly({QString::fromStdString(session.sim.model.StateVars[1].Name)});
     const std::string other = PathOf("other.out");
-    WriteOutput(other, 4, [](int r) {
-        StateVars[1].Value = 10.0 * (r + 1);
+    WriteOutput(session.sim, other, 4, [this](int r) {
+        session.sim.model.StateVars[1].Value = 10.0 * (r + 1);
         return static_cast<double>(r);
     });
     QObject::connect(&Display(), &TFmDisplayData::FromFileRequested, [&] {
@@ -345,7 +348,7 @@ TEST_F(DisplayTest, TwelveSelectedSeriesDrawTheFirstTenInListOrderWithTheirStyle
 
 TEST_F(DisplayTest, PlotAsActualRelativeAndCumulativeChange) {
     Load(SeriesFile({4, 6, 2}));
-    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    SelectOnly({QString::fromStdString(session.sim.model.StateVars[1].Name)});
     struct Case {
         ValueType type;
         QVector<double> expected;
@@ -364,7 +367,7 @@ TEST_F(DisplayTest, PlotAsActualRelativeAndCumulativeChange) {
 
 TEST_F(DisplayTest, RelativeChangeFromZeroIsAnInvalidSeriesAndTheAxesAreStillReset) {
     Load(SeriesFile({0, 1, 2}));
-    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    SelectOnly({QString::fromStdString(session.sim.model.StateVars[1].Name)});
     Display().SetAxisScale(ChartAxis::X, false, 50, 60, 0);
     Display().SetAxisScale(ChartAxis::Y, false, 10, 20, 0);
     Display().SetPlotAs(ValueType::RelativeChange);
@@ -387,8 +390,8 @@ TEST_F(DisplayTest, RelativeChangeFromZeroIsAnInvalidSeriesAndTheAxesAreStillRes
 
 TEST_F(DisplayTest, AStateAsXSeriesOrdersThePointsByItAndTitlesTheAxis) {
     Load(SeriesFile({1, 2, 3, 4}));
-    const QString falling = QString::fromStdString(StateVars[2].Name);
-    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    const QString falling = QString::fromStdString(session.sim.model.StateVars[2].Name);
+    SelectOnly({QString::fromStdString(session.sim.model.StateVars[1].Name)});
     Display().SetXSeries(falling);
     Display().UpdateChart();
     EXPECT_EQ(falling, Display().Chart().xAxis->label());
@@ -410,7 +413,7 @@ TEST_F(DisplayTest, AfterAnUpdateTheYAxisReachesFromZeroOrToTheLargestNegativeVa
     const Case cases[] = {{{5, 8, 6}, 0, 8}, {{-8, -5, -6}, -8, -5}, {{-2, 3}, -2, 3}};
     for (const Case& c : cases) {
         Load(SeriesFile(c.values));
-        SelectOnly({QString::fromStdString(StateVars[1].Name)});
+        SelectOnly({QString::fromStdString(session.sim.model.StateVars[1].Name)});
         Display().UpdateChart();
         const AxisState y = Display().Axis(ChartAxis::Y);
         EXPECT_EQ(c.minimum, y.minimum) << c.values[0];
@@ -424,7 +427,7 @@ TEST_F(DisplayTest, EveryPlottedPointIsDrawnWholeEvenOnTheEdgeOfThePlotArea) {
     // 0 (or the lowest value) to the highest value, so the edges carry points.
     const auto markerPixels = [&](const std::vector<double>& values) {
         Load(SeriesFile(values));
-        SelectOnly({QString::fromStdString(StateVars[1].Name)});
+        SelectOnly({QString::fromStdString(session.sim.model.StateVars[1].Name)});
         Display().UpdateChart();
         OutputChart& chart = Display().Chart();
         const QImage image = chart.toPixmap(chart.width(), chart.height()).toImage();
@@ -460,16 +463,16 @@ TEST_F(DisplayTest, EachOfTwoSeriesOfTheSameNamePlotsItsOwnColumn) {
     // The C and N entries of three pairs share their name once cut to the model's length.
     const std::pair<const char*, const char*> pairs[] = {
         {"lambdaCHWs", "lambdaNHWs"}, {"DlambdaCHW", "DlambdaNHW"}, {"DlambdaCSW", "DlambdaNSW"}};
-    const auto setBySymbol = [](const std::string& symbol, double value) {
-        for (int i = 1; i <= ModelDef.NumDrivers; ++i) {
-            if (DriverVars[i].Symbol == symbol) DriverVars[i].Value = value;
+    const auto setBySymbol = [this](const std::string& symbol, double value) {
+        for (int i = 1; i <= session.sim.model.ModelDef.NumDrivers; ++i) {
+            if (session.sim.model.DriverVars[i].Symbol == symbol) session.sim.model.DriverVars[i].Value = value;
         }
-        for (int i = 1; i <= ModelDef.NumProcesses; ++i) {
-            if (ProcessVars[i].Symbol == symbol) ProcessVars[i].Value = value;
+        for (int i = 1; i <= session.sim.model.ModelDef.NumProcesses; ++i) {
+            if (session.sim.model.ProcessVars[i].Symbol == symbol) session.sim.model.ProcessVars[i].Value = value;
         }
     };
     const std::string file = PathOf("pairs.out");
-    WriteOutput(file, 2, [&](int r) {
+    WriteOutput(session.sim, file, 2, [&](int r) {
         for (const auto& [c, n] : pairs) {
             setBySymbol(c, 10.0 + r);
             setBySymbol(n, 1.0 + r);
@@ -502,7 +505,7 @@ TEST_F(DisplayTest, EachOfTwoSeriesOfTheSameNamePlotsItsOwnColumn) {
 
 TEST_F(DisplayTest, AFixedScaleLastsUntilTheNextUpdateALogarithmicTypeLasts) {
     Load(SeriesFile({5, 8, 6}));
-    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    SelectOnly({QString::fromStdString(session.sim.model.StateVars[1].Name)});
     Display().UpdateChart();
 
     Display().SetAxisScale(ChartAxis::Y, false, 10, 20, 2);
@@ -529,9 +532,9 @@ TEST_F(DisplayTest, AFixedScaleLastsUntilTheNextUpdateALogarithmicTypeLasts) {
 }
 
 TEST_F(DisplayTest, FindColumnTakesTheLastColumnOfAName) {
-    const std::string shared = StateVars[3].Name;
-    ProcessVars[ModelDef.NumStates + 5].Name = shared;
-    EXPECT_EQ(ProcessColumn(ModelDef.NumStates + 5), Display().FindColumn(QString::fromStdString(shared)));
+    const std::string shared = session.sim.model.StateVars[3].Name;
+    session.sim.model.ProcessVars[session.sim.model.ModelDef.NumStates + 5].Name = shared;
+    EXPECT_EQ(ProcessColumn(session.sim.model, session.sim.model.ModelDef.NumStates + 5), Display().FindColumn(QString::fromStdString(shared)));
     EXPECT_EQ(0, Display().FindColumn(QStringLiteral("Time")));
     EXPECT_EQ(-1, Display().FindColumn(QStringLiteral("no such series")));
     EXPECT_EQ(-1, Display().FindColumn(QString::fromStdString(shared).toLower()));
@@ -539,7 +542,7 @@ TEST_F(DisplayTest, FindColumnTakesTheLastColumnOfAName) {
 
 TEST_F(DisplayTest, ClearSelectionDeselectsTheListWithoutRedrawing) {
     Load(SeriesFile({1, 2}));
-    SelectOnly({QString::fromStdString(StateVars[1].Name), QString::fromStdString(StateVars[2].Name)});
+    SelectOnly({QString::fromStdString(session.sim.model.StateVars[1].Name), QString::fromStdString(session.sim.model.StateVars[2].Name)});
     Display().UpdateChart();
     Display().findChild<QPushButton*>(QStringLiteral("BtnClearSeries"))->click();
     EXPECT_TRUE(Display().SeriesList()->selectedItems().isEmpty());
@@ -581,10 +584,10 @@ TEST_F(DisplayTest, PrintingAsksFirstAndSaysWhenThereIsNoPrinter) {
 }
 
 TEST_F(DisplayTest, ExportWritesNamesUnitsAndTheFilesFullPrecisionNumbers) {
-    StateVars[1].Name = "C, \"foliar\"";
+    session.sim.model.StateVars[1].Name = "C, \"foliar\"";
     const std::string file = PathOf("export.out");
-    WriteOutput(file, 2, [](int r) {
-        StateVars[1].Value = 1.234567890123 + r;
+    WriteOutput(session.sim, file, 2, [this](int r) {
+        session.sim.model.StateVars[1].Value = 1.234567890123 + r;
         return r + 0.25;
     });
     Load(file);
@@ -593,7 +596,7 @@ TEST_F(DisplayTest, ExportWritesNamesUnitsAndTheFilesFullPrecisionNumbers) {
     Display().ExportTable();
     const QStringList lines = test::ReadAll(csv).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(4, lines.size());
-    const int column = StateColumn(1);
+    const int column = StateColumn(session.sim.model, 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Time,")));
     EXPECT_TRUE(lines[0].contains(QStringLiteral(",\"C, \"\"foliar\"\"\",")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("days,")));
@@ -608,7 +611,7 @@ TEST_F(DisplayTest, ExportWritesNamesUnitsAndTheFilesFullPrecisionNumbers) {
 
 TEST_F(DisplayTest, SavesTheChartAsPngPdfOrSvg) {
     Load(SeriesFile({1, 3, 2}));
-    SelectOnly({QString::fromStdString(StateVars[1].Name)});
+    SelectOnly({QString::fromStdString(session.sim.model.StateVars[1].Name)});
     Display().UpdateChart();
     for (const char* name : {"chart.png", "chart.pdf", "chart.svg"}) {
         SCOPED_TRACE(name);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "studyrun/study_runner.h"
 #include "tests/ui/support/gui_helpers.h"
 #include "tests/ui/support/scripted_dialogs.h"
@@ -111,7 +111,7 @@ protected:
         experiment::StudyRequest request;
         request.studyFile = folder_->File(name + QStringLiteral(".toml"));
         request.resultsFolder = folder_->File(name);
-        request.variant = CurrentBuildVariant();
+        request.variant = session.sim.variant;
         const auto outcome = experiment::RunStudy(request);
         ASSERT_EQ(outcome.status, experiment::StudyStatus::Completed) << experiment::MessageLines(outcome, "fexexp");
     }
@@ -121,7 +121,7 @@ protected:
     void TearDown() override { dialogs.ExpectAllUsed(); }
 
     void Open(const QString& results) {
-        window = std::make_unique<TFmStudyResults>(dialogs, CurrentBuildVariant());
+        window = std::make_unique<TFmStudyResults>(dialogs, session.sim.variant);
         ASSERT_TRUE(window->OpenFolder(Path(results)));
     }
 

@@ -17,7 +17,7 @@
 
 #include "analysis/observed_fit.h"
 #include "analysis/output_table.h"
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "studyrun/study_runner.h"
 #include "cli/runner.h"
 #include "fileio/observation_file.h"
@@ -273,7 +273,7 @@ TEST_F(StudyResultsViewsTest, CalibrationShowsEveryEvaluationTheBestValuesAndThe
         << err.str();
     const std::vector<std::string> symbols{"Cf", "Wr", "NepT"};
     const OutputColumnTable fexrun =
-        ReadOutputColumnTable(output, ModelDef, DriverVars, StateVars, ProcessVars, symbols);
+        ReadOutputColumnTable(output, session.sim.model.ModelDef, session.sim.model.DriverVars, session.sim.model.StateVars, session.sim.model.ProcessVars, symbols);
     const std::vector<OutputColumn> columns{{"Cf", {}, {}}, {"Wr", {}, {}}, {"NepT", {}, {}}};
     const ObservationSet observed = ReadObservationFile(kExamples + "observed.csv", columns);
     const auto& fits = view->BestRun()->FitModel().Rows();

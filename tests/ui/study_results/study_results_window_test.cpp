@@ -9,11 +9,10 @@
 #include <set>
 #include <string>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "studyrun/study_runner.h"
 #include "model/calculate.h"
 #include "tests/ui/support/app_fixture.h"
-#include "ui/app_windows.h"
 #include "ui/experiment/experiment_window.h"
 #include "ui/experiment/varied_parameter_table_model.h"
 #include "ui/main_window/main_window.h"
@@ -34,8 +33,8 @@ protected:
         QLineEdit* paramBox = Child<QLineEdit>(Main(), "ParamBox");
         TypeInto(paramBox, QStringLiteral("forest.par"));
         LeaveBox(paramBox);
-        ASSERT_EQ(ParamFileName, "forest.par");
-        ParamsChanged = false;
+        ASSERT_EQ(session.ParamFileName(), "forest.par");
+        session.ParamsChanged = false;
     }
 
     QString RunStudy(const QString& name, const QString& body) {
@@ -50,7 +49,7 @@ protected:
         experiment::StudyRequest request;
         request.studyFile = file.toStdString();
         request.resultsFolder = folder.File(name);
-        request.variant = CurrentBuildVariant();
+        request.variant = session.sim.variant;
         const auto outcome = experiment::RunStudy(request);
         EXPECT_EQ(outcome.status, experiment::StudyStatus::Completed) << experiment::MessageLines(outcome, "fexexp");
         return folder.Path(name);
@@ -67,17 +66,17 @@ protected:
                             .arg(observed));
     }
 
-    TFmStudyResults& Results() { return *Windows().FmStudyResults; }
+    TFmStudyResults& Results() { return Main().StudyResults(); }
 };
 
 TEST_F(StudyResultsWindowTest, ApplyChangesExactlyTheChosenParametersAndTheSaveQuestionFollowsOnExit) {
     ASSERT_TRUE(Results().OpenFolder(Calibration()));
     const experiment::TraceRow* best = Results().Results().BestEvaluation();
     ASSERT_NE(best, nullptr);
-    const TParamArray before = ParamVars;
-    const TStateArray statesBefore = StateVars;
+    const TParamArray before = session.sim.model.ParamVars;
+    const TStateArray statesBefore = session.sim.model.StateVars;
     int experimentTableResets = 0;
-    QObject::connect(&Windows().FmExperiment->ParameterModel(), &QAbstractItemModel::modelReset,
+    QObject::connect(&Main().Experiment().ParameterModel(), &QAbstractItemModel::modelReset,
                      [&] { ++experimentTableResets; });
     QPushButton* apply = Child<QPushButton>(Results(), "btnApply");
     ASSERT_TRUE(apply->isEnabled());
@@ -87,24 +86,24 @@ TEST_F(StudyResultsWindowTest, ApplyChangesExactlyTheChosenParametersAndTheSaveQ
                                       QStringLiteral("Put the calibrated values into the model's parameters?"),
                                       Answer::Cancel);
     apply->click();
-    EXPECT_FALSE(ParamsChanged);
-    for (int i = 1; i <= ModelDef.NumParams; ++i) EXPECT_EQ(ParamVars[i].Value, before[i].Value) << i;
+    EXPECT_FALSE(session.ParamsChanged);
+    for (int i = 1; i <= session.sim.model.ModelDef.NumParams; ++i) EXPECT_EQ(session.sim.model.ParamVars[i].Value, before[i].Value) << i;
 
     dialogs.ExpectMessageStartingWith(MessageKind::Confirmation,
                                       QStringLiteral("Put the calibrated values into the model's parameters?"));
     apply->click();
-    EXPECT_TRUE(ParamsChanged);
-    const int womega = FindSymbolIndex(Model, skParam, "Womega");
-    const int aNf = FindSymbolIndex(Model, skParam, "aNf");
-    EXPECT_EQ(ParamVars[womega].Value, best->parameters[0]);
-    EXPECT_EQ(ParamVars[aNf].Value, best->parameters[1]);
-    EXPECT_NE(ParamVars[womega].Value, before[womega].Value);
-    for (int i = 1; i <= ModelDef.NumParams; ++i) {
+    EXPECT_TRUE(session.ParamsChanged);
+    const int womega = FindSymbolIndex(session.sim.model, skParam, "Womega");
+    const int aNf = FindSymbolIndex(session.sim.model, skParam, "aNf");
+    EXPECT_EQ(session.sim.model.ParamVars[womega].Value, best->parameters[0]);
+    EXPECT_EQ(session.sim.model.ParamVars[aNf].Value, best->parameters[1]);
+    EXPECT_NE(session.sim.model.ParamVars[womega].Value, before[womega].Value);
+    for (int i = 1; i <= session.sim.model.ModelDef.NumParams; ++i) {
         if (i != womega && i != aNf) {
-            EXPECT_EQ(ParamVars[i].Value, before[i].Value) << ParamVars[i].Symbol;
+            EXPECT_EQ(session.sim.model.ParamVars[i].Value, before[i].Value) << session.sim.model.ParamVars[i].Symbol;
         }
     }
-    for (int i = 1; i <= ModelDef.NumStates; ++i) EXPECT_EQ(StateVars[i].Value, statesBefore[i].Value) << i;
+    for (int i = 1; i <= session.sim.model.ModelDef.NumStates; ++i) EXPECT_EQ(session.sim.model.StateVars[i].Value, statesBefore[i].Value) << i;
     EXPECT_EQ(experimentTableResets, 1) << "the experiment window shows the current values";
 
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Save parameter file before exiting?"),

@@ -3,29 +3,45 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "desktop/desktop_model.h"
 #include "fileio/driver_file.h"
 #include "model/stypes.h"
-#include "tests/support/model_test.h"
-#include "ui/app_windows.h"
 #include "ui/main_window/main_window.h"
+#include "ui/options_dialog.h"
 
 namespace fex::ui::test {
 
 void AppWindowsTest::SetUp() {
-    fex::testing::StartModel();
-    CreateAppWindows(dialogs);
+    session.Start();
+    main_ = std::make_unique<TMainForm>(session, dialogs);
 }
 
 void AppWindowsTest::TearDown() {
     StopWatchingModals();
     dialogs.ExpectAllUsed();
-    DestroyAppWindows();
-    ResetModelData();
+    main_.reset();
 }
 
-TMainForm& AppWindowsTest::Main() { return *Windows().MainForm; }
-TFmOptions& AppWindowsTest::Options() { return *Windows().FmOptions; }
+void AppWindowsTest::RecreateWindows() {
+    main_.reset();
+    main_ = std::make_unique<TMainForm>(session, dialogs);
+}
+
+void AppWindowsTest::RestartProgram() {
+    main_.reset();
+    session.Start();
+    RewindDriverReader(session.sim.driver);
+    session.ParamsChanged = session.RunReady = session.OutputAvailable = false;
+    session.NewParamFile = session.NewDriverFile = false;
+    session.SetParamFileName({});
+    session.SetDriverFileName({});
+    session.SetOutputFileName({});
+    session.kept.Clear();
+    session.observations.clear();
+    main_ = std::make_unique<TMainForm>(session, dialogs);
+}
+
+TMainForm& AppWindowsTest::Main() { return *main_; }
+TFmOptions& AppWindowsTest::Options() { return main_->Options(); }
 
 void AppWindowsTest::TypeFileNames(const QString& param, const QString& driver, const QString& output) {
     TMainForm& main = Main();

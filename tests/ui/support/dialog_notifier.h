@@ -3,7 +3,6 @@
 #include <QString>
 #include <string>
 
-#include "desktop/desktop_model.h"
 #include "fileio/driver_file.h"
 #include "ui/user_dialogs.h"
 

@@ -11,7 +11,6 @@
 #include <memory>
 #include <sstream>
 
-#include "desktop/desktop_model.h"
 #include "model/stypes.h"
 
 namespace fex::ui::test {

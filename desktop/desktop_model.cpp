@@ -1,7 +1,0 @@
-#include "desktop/desktop_model.h"
-
-namespace fex {
-
-Simulation DesktopSimulation;
-
-}  // namespace fex
