@@ -10,14 +10,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_model.h"
 #include "cli/runner.h"
 #include "bench/counting_derivatives.h"
 #include "engine/integrator.h"
 #include "engine/run_controller.h"
+#include "engine/simulation.h"
 #include "engine/state_derivatives.h"
 #include "equations/model_definitions.h"
 #include "equations/process_equations.h"
@@ -71,64 +72,75 @@ struct Samples {
     double params[MaxParams + 1] = {};
     bool hold[MaxStates + 1] = {};
     EquationSettings settings;
+    // The simulation the samples were taken from, as the run left it.
+    std::unique_ptr<Simulation> sim;
 };
 
 class SamplingHost : public RunHost {
 public:
-    explicit SamplingHost(Samples& samples) : samples_(samples) {}
+    SamplingHost(Samples& samples, const ModelData& model) : samples_(samples), model_(model) {}
     bool Interactive() const override { return false; }
     void ProcessMessages() override {
         if (++steps_ % 9 != 0) return;
         std::vector<double> d(MaxDrivers + 1), s(MaxStates + 1);
-        for (int i = 1; i <= ModelDef.NumDrivers; ++i) d[i] = DriverVars[i].Value;
-        for (int i = 1; i <= ModelDef.NumStates; ++i) s[i] = StateVars[i].Value;
+        for (int i = 1; i <= model_.ModelDef.NumDrivers; ++i) d[i] = model_.DriverVars[i].Value;
+        for (int i = 1; i <= model_.ModelDef.NumStates; ++i) s[i] = model_.StateVars[i].Value;
         samples_.drivers.push_back(d);
         samples_.states.push_back(s);
-        samples_.times.push_back(PresentTime);
+        samples_.times.push_back(model_.PresentTime);
     }
 
 private:
     Samples& samples_;
+    const ModelData& model_;
     int steps_ = 0;
 };
 
-void LoadExample() {
-    StartUp();
-    SetBuildVariant(BuildVariant::Full);
-    ReadParamFile(ExamplePar, ModelDef.NumParams, ParamVars, TotalResidual, StateVars, ModelDef.NumStates);
-    DriverFileName = ExampleDrivers;
+std::unique_ptr<Simulation> LoadExample() {
+    auto sim = std::make_unique<Simulation>();
+    StartUp(*sim);
+    sim->variant = BuildVariant::Full;
+    ModelData& m = sim->model;
+    ReadParamFile(m.ModelDef, ExamplePar, m.ModelDef.NumParams, m.ParamVars, m.TotalResidual, m.StateVars,
+                  m.ModelDef.NumStates);
+    m.DriverFileName = ExampleDrivers;
+    return sim;
 }
 
 // The evaluations of the example's ten-year run with the annual reset: its days taken one
 // by one as the run takes them (one integrator call and one evaluation of the records per
 // day, after the first evaluation), with the integrator's system counted.
 std::uint64_t CountExampleEvaluations() {
-    LoadExample();
-    StopTime = RunDays;
+    const auto sim = LoadExample();
+    ModelData& m = sim->model;
+    DriverReader& reader = sim->driver;
+    m.StopTime = RunDays;
     const double tolerance = 1e-8;
     std::uint64_t count = 1;
-    OpenDriverFile(ExampleDrivers, ModelDef.NumDrivers, DriverVars, false);
-    RewindDriverReader();
-    SavedStates = StateVars;
-    GetDriverValues(DriverVars, StartTime);
-    ProcessEquations(DriverVars, ParamVars, StateVars, StartTime, StartTime, ProcessVars, false);
+    OpenDriverFile(reader, m.ModelDef, ExampleDrivers, m.ModelDef.NumDrivers, m.DriverVars, false);
+    RewindDriverReader(reader);
+    m.SavedStates = m.StateVars;
+    GetDriverValues(reader, m.ModelDef.NumDrivers, m.DriverVars, m.StartTime);
+    ProcessEquations(m.DriverVars, m.ParamVars, m.StateVars, m.StartTime, m.StartTime, m.ProcessVars, false,
+                     SettingsOf(m.RunOptions), sim->variant);
     double h = 1.0;
-    for (double t = StartTime; StopTime + 1.0 > t; t += 1.0) {
+    for (double t = m.StartTime; m.StopTime + 1.0 > t; t += 1.0) {
         StateVector y{};
-        for (int i = 1; i <= ModelDef.NumStates; ++i) y[i] = StateVars[i].Value;
-        ModelDerivatives derivatives(Model, BuildVariant::Full, DriverVars, ParamVars);
+        for (int i = 1; i <= m.ModelDef.NumStates; ++i) y[i] = m.StateVars[i].Value;
+        ModelDerivatives derivatives(m, BuildVariant::Full, m.DriverVars, m.ParamVars);
         CountingDerivatives counted(derivatives, count);
         int nok = 0, nbad = 0;
-        ODEIntegrator(y, ModelDef.NumStates, h, t, t + 1.0, tolerance, 1e-6, 1.0, nok, nbad, counted, [&] {
-            GetDriverValues(DriverVars, t);
+        ODEIntegrator(y, m.ModelDef.NumStates, h, t, t + 1.0, tolerance, 1e-6, 1.0, nok, nbad, counted, [&] {
+            GetDriverValues(reader, m.ModelDef.NumDrivers, m.DriverVars, t);
             derivatives.LoadDrivers();
         });
-        for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Value = y[i];
+        for (int i = 1; i <= m.ModelDef.NumStates; ++i) m.StateVars[i].Value = y[i];
         ++count;
-        ProcessEquations(DriverVars, ParamVars, StateVars, t, t, ProcessVars, true);
-        if (static_cast<std::int64_t>(t) % YearDays == 0) ResetSelectedStates();
+        ProcessEquations(m.DriverVars, m.ParamVars, m.StateVars, t, t, m.ProcessVars, true, SettingsOf(m.RunOptions),
+                         sim->variant);
+        if (static_cast<std::int64_t>(t) % YearDays == 0) ResetSelectedStates(m);
     }
-    CloseDriverFile();
+    CloseDriverFile(reader);
     return count;
 }
 
@@ -140,15 +152,16 @@ std::uint64_t ExampleEvaluations() {
 const Samples& ExampleSamples() {
     static Samples samples = [] {
         Samples s;
-        LoadExample();
-        OutputFileName = OutputFile("fex-engine-bench-samples.out");
-        StopTime = RunDays;
-        RunOptions.ResetStates = true;
-        RunOptions.ResetStatesEvery = YearDays;
-        RunOptions.OutputEndOnly = true;
-        SamplingHost host(s);
-        PerformRun(host);
-        for (int i = 1; i <= ModelDef.NumParams; ++i) s.params[i] = ParamVars[i].Value;
+        s.sim = LoadExample();
+        ModelData& m = s.sim->model;
+        m.OutputFileName = OutputFile("fex-engine-bench-samples.out");
+        m.StopTime = RunDays;
+        m.RunOptions.ResetStates = true;
+        m.RunOptions.ResetStatesEvery = YearDays;
+        m.RunOptions.OutputEndOnly = true;
+        SamplingHost host(s, m);
+        PerformRun(*s.sim, host);
+        for (int i = 1; i <= m.ModelDef.NumParams; ++i) s.params[i] = m.ParamVars[i].Value;
         return s;
     }();
     return samples;
@@ -193,12 +206,13 @@ BENCHMARK(BM_BareEvaluation)->Name("Engine/BareEvaluation");
 void BM_StateDerivatives(benchmark::State& state) {
     if (!ExamplesPresent(state)) return;
     const Samples& s = ExampleSamples();
-    ModelDerivatives derivatives(Model, BuildVariant::Full, DriverVars, ParamVars);
+    ModelData& m = s.sim->model;
+    ModelDerivatives derivatives(m, BuildVariant::Full, m.DriverVars, m.ParamVars);
     StateVector dydx{};
     std::vector<StateVector> ys;
     for (const auto& v : s.states) {
         StateVector y{};
-        for (int i = 1; i <= ModelDef.NumStates; ++i) y[i] = v[i];
+        for (int i = 1; i <= m.ModelDef.NumStates; ++i) y[i] = v[i];
         ys.push_back(y);
     }
     std::size_t j = 0;
@@ -214,34 +228,36 @@ BENCHMARK(BM_StateDerivatives)->Name("Engine/StateDerivatives");
 void BM_IntegratorDay(benchmark::State& state) {
     if (!ExamplesPresent(state)) return;
     const Samples& s = ExampleSamples();
-    LoadExample();
-    OpenDriverFile(ExampleDrivers, ModelDef.NumDrivers, DriverVars, false);
+    const auto sim = LoadExample();
+    ModelData& m = sim->model;
+    DriverReader& reader = sim->driver;
+    OpenDriverFile(reader, m.ModelDef, ExampleDrivers, m.ModelDef.NumDrivers, m.DriverVars, false);
     std::size_t j = 0;
     std::uint64_t evaluations = 0;
     std::uint64_t days = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const double t = s.times[j];
-        for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Value = s.states[j][i];
+        for (int i = 1; i <= m.ModelDef.NumStates; ++i) m.StateVars[i].Value = s.states[j][i];
         // The samples are in time order, so the reader only moves forward between them.
-        if (j == 0) RewindDriverReader();
-        GetDriverValues(DriverVars, t);
+        if (j == 0) RewindDriverReader(reader);
+        GetDriverValues(reader, m.ModelDef.NumDrivers, m.DriverVars, t);
         StateVector y{};
-        for (int i = 1; i <= ModelDef.NumStates; ++i) y[i] = s.states[j][i];
+        for (int i = 1; i <= m.ModelDef.NumStates; ++i) y[i] = s.states[j][i];
         double h = 1.0;
         int nok = 0, nbad = 0;
-        ModelDerivatives derivatives(Model, BuildVariant::Full, DriverVars, ParamVars);
+        ModelDerivatives derivatives(m, BuildVariant::Full, m.DriverVars, m.ParamVars);
         CountingDerivatives counted(derivatives, evaluations);
         state.ResumeTiming();
-        ODEIntegrator(y, ModelDef.NumStates, h, t, t + 1.0, 1e-8, 1e-6, 1.0, nok, nbad, counted, [&] {
-            GetDriverValues(DriverVars, t);
+        ODEIntegrator(y, m.ModelDef.NumStates, h, t, t + 1.0, 1e-8, 1e-6, 1.0, nok, nbad, counted, [&] {
+            GetDriverValues(reader, m.ModelDef.NumDrivers, m.DriverVars, t);
             derivatives.LoadDrivers();
         });
         benchmark::DoNotOptimize(y);
         ++days;
         if (++j == s.states.size()) j = 0;
     }
-    CloseDriverFile();
+    CloseDriverFile(reader);
     state.counters["evaluations_per_day"] = static_cast<double>(evaluations) / static_cast<double>(days);
 }
 BENCHMARK(BM_IntegratorDay)->Name("Engine/IntegratorDay");

@@ -16,14 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_model.h"
 #include "bench/counting_derivatives.h"
 #include "engine/ensemble.h"
 #include "engine/integrator.h"
 #include "engine/row_destination.h"
+#include "engine/run_controller.h"
 #include "engine/simulation.h"
 #include "engine/state_derivatives.h"
+#include "equations/process_equations.h"
+#include "fileio/driver_file.h"
 #include "fileio/param_file.h"
+#include "model/calculate.h"
+#include "model/stypes.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_model.h"
+#include "engine/simulation.h"
 #include "equations/model_definitions.h"
 #include "fileio/output_file.h"
 #include "model/stypes.h"
@@ -28,34 +29,39 @@ std::vector<double> RowValues() {
     return values;
 }
 
-void LoadModelWithValues() {
-    ResetModelData();
-    ModelDefinitions();
+// A model defined but not started up, its values drawn at random.
+std::unique_ptr<Simulation> ModelWithValues() {
+    auto sim = std::make_unique<Simulation>();
+    ModelData& m = sim->model;
+    ModelDefinitions(m);
     const std::vector<double> values = RowValues();
     std::size_t k = 0;
-    for (int i = 1; i <= ModelDef.NumDrivers; ++i) DriverVars[i].Value = values[k++];
-    for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Value = values[k++];
-    for (int i = ModelDef.NumStates + 1; i <= ModelDef.NumProcesses; ++i) ProcessVars[i].Value = values[k++];
+    for (int i = 1; i <= m.ModelDef.NumDrivers; ++i) m.DriverVars[i].Value = values[k++];
+    for (int i = 1; i <= m.ModelDef.NumStates; ++i) m.StateVars[i].Value = values[k++];
+    for (int i = m.ModelDef.NumStates + 1; i <= m.ModelDef.NumProcesses; ++i) m.ProcessVars[i].Value = values[k++];
+    return sim;
 }
 
 void WriteRows(benchmark::State& state, const std::string& name) {
-    LoadModelWithValues();
-    const int ns = ModelDef.NumStates;
-    const int np = ModelDef.NumProcesses;
-    OpenOutputFile(name, ns, StateVars, true, ProcessVars, np);
+    const auto sim = ModelWithValues();
+    OutputFile& file = sim->outputFile;
+    ModelData& m = sim->model;
+    const int ns = m.ModelDef.NumStates;
+    const int np = m.ModelDef.NumProcesses;
+    OpenOutputFile(file, m, name, ns, m.StateVars, true, m.ProcessVars, np);
     double time = 0;
     int rows = 0;
     for (auto _ : state) {
-        WriteOutputRow(ns, StateVars, np, ProcessVars, time);
+        WriteOutputRow(file, m, ns, m.StateVars, np, m.ProcessVars, time);
         time += 1;
         if (++rows == RowsPerFile) {
             state.PauseTiming();
-            OpenOutputFile(name, ns, StateVars, true, ProcessVars, np);
+            OpenOutputFile(file, m, name, ns, m.StateVars, true, m.ProcessVars, np);
             rows = 0;
             state.ResumeTiming();
         }
     }
-    CloseOutputFile();
+    CloseOutputFile(file);
     state.SetItemsProcessed(state.iterations() * 229);
 }
 
