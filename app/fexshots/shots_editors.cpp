@@ -56,8 +56,8 @@ void RenderEditorShots(const QString& folder) {
     UnattendedDialogs dialogs;
     LoadInputs(session);
 
-    TDataForm data(session, dialogs);
-    TFmParameter parameters(session, dialogs, data);
+    TDataForm editorStates(session, dialogs);
+    TFmParameter parameters(session, dialogs, editorStates);
     parameters.resize(1100, 640);
     parameters.show();
     for (int k = 0; k < parameters.PageCount(); ++k) {
@@ -67,6 +67,9 @@ void RenderEditorShots(const QString& folder) {
     SaveShot(&parameters, folder, "parameter-editor.png");
     parameters.hide();
 
+    // The pictured window is made after the editor was shown, as it always has been: its
+    // table's scroll bar depends on it.
+    TDataForm data(session, dialogs);
     data.resize(820, 560);
     QTimer::singleShot(0, &data, [&] {
         SaveShot(&data, folder, "state-variables.png");

@@ -9,12 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "fileio/output_file.h"
 #include "model/stypes.h"
 #include "ui/output_display/output_display.h"
 #include "ui/output_display/output_table_model.h"
+#include "ui/parameter_picker.h"
 #include "ui/user_dialogs.h"
 
 // A hundred years of daily rows, as the display meets them after a long run.
@@ -36,17 +37,21 @@ std::string CenturyFile() {
     static const std::string file = [] {
         const std::string name = QDir::temp().filePath(QStringLiteral("fex_display_bench.out")).toStdString();
         using namespace fex;
-        OpenOutputFile(name, ModelDef.NumStates, StateVars, true, ProcessVars, ModelDef.NumProcesses);
+        Simulation sim;
+        StartUp(sim);
+        ModelData& m = sim.model;
+        OpenOutputFile(sim.outputFile, m, name, m.ModelDef.NumStates, m.StateVars, true, m.ProcessVars,
+                       m.ModelDef.NumProcesses);
         for (int r = 0; r < Rows; ++r) {
             const double season = std::sin(2 * M_PI * r / 365.0);
-            for (int i = 1; i <= ModelDef.NumDrivers; ++i) DriverVars[i].Value = 10 * i + 5 * season;
-            for (int i = 1; i <= ModelDef.NumStates; ++i) StateVars[i].Value = 100.0 * i * (1 + 0.3 * season) + r * 0.01;
-            for (int i = ModelDef.NumStates + 1; i <= ModelDef.NumProcesses; ++i) {
-                ProcessVars[i].Value = std::cos(r * 0.001 * i) * i;
+            for (int i = 1; i <= m.ModelDef.NumDrivers; ++i) m.DriverVars[i].Value = 10 * i + 5 * season;
+            for (int i = 1; i <= m.ModelDef.NumStates; ++i) m.StateVars[i].Value = 100.0 * i * (1 + 0.3 * season) + r * 0.01;
+            for (int i = m.ModelDef.NumStates + 1; i <= m.ModelDef.NumProcesses; ++i) {
+                m.ProcessVars[i].Value = std::cos(r * 0.001 * i) * i;
             }
-            WriteOutputRow(ModelDef.NumStates, StateVars, ModelDef.NumProcesses, ProcessVars, r);
+            WriteOutputRow(sim.outputFile, m, m.ModelDef.NumStates, m.StateVars, m.ModelDef.NumProcesses, m.ProcessVars, r);
         }
-        CloseOutputFile();
+        CloseOutputFile(sim.outputFile);
         return name;
     }();
     return file;
@@ -67,11 +72,15 @@ double PeakMegabytes() {
 }
 
 struct Bench {
+    fex::DesktopSession session;
     SilentDialogs dialogs;
+    std::unique_ptr<fex::ui::TFmParamList> picker;
     std::unique_ptr<fex::ui::TFmDisplayData> display;
 
     Bench() {
-        display = std::make_unique<fex::ui::TFmDisplayData>(dialogs);
+        session.Start();
+        picker = std::make_unique<fex::ui::TFmParamList>(session, dialogs);
+        display = std::make_unique<fex::ui::TFmDisplayData>(session, dialogs, *picker);
         display->SetDataFileName(CenturyFile());
         display->resize(1600, 1000);
     }

@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <string>
 
-#include "desktop/desktop_model.h"
+#include "desktop/desktop_session.h"
 #include "studyrun/study_runner.h"
 #include "bench/experiment_bench_study.h"
 #include "equations/model_definitions.h"
 #include "ui/experiment/experiment_window.h"
+#include "ui/parameter_picker.h"
+#include "ui/study_results/study_results_window.h"
 #include "ui/user_dialogs.h"
 
 namespace {
@@ -44,8 +46,12 @@ void BM_WindowAgainstFexexp(benchmark::State& state) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     const std::string study = WriteBenchStudy(folder, "ensemble", Members);
+    DesktopSession session;
+    session.Start();
     SilentDialogs dialogs;
-    ui::TFmExperiment window(dialogs);
+    ui::TFmParamList picker(session, dialogs);
+    ui::TFmStudyResults results(dialogs, session.sim.variant);
+    ui::TFmExperiment window(session, dialogs, picker, results);
     if (!window.OpenStudy(QString::fromStdString(study))) {
         state.SkipWithError("the study did not open");
         return;
@@ -65,7 +71,7 @@ void BM_WindowAgainstFexexp(benchmark::State& state) {
         request.studyFile = (fromWindow / "study.toml").string();
         request.resultsFolder = fromFexexp.string();
         request.threads = 2;
-        request.variant = CurrentBuildVariant();
+        request.variant = session.sim.variant;
         request.program = "fexexp";
         start = WallSeconds();
         const experiment::StudyOutcome outcome = experiment::RunStudy(request);
@@ -86,8 +92,6 @@ BENCHMARK(BM_WindowAgainstFexexp)->Name("StudyWindow/Ensemble200")->Iterations(2
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    ResetModelData();
-    ModelDefinitions();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

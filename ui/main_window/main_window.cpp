@@ -74,7 +74,7 @@ TMainForm::TMainForm(DesktopSession& session, UserDialogs& dialogs, QWidget* par
     BuildFileDialogs();
     FormCreate();
     session_.sim.driver.Notifier = this;
-    CreateWindows();
+    CreateWindowSet();
 }
 
 // nullptr gives the driver reader its default notifier back, which prints to standard error.
@@ -269,7 +269,7 @@ void TMainForm::FormCreate() {
 }
 
 // After FormCreate, so that the model tables exist before any other window is made.
-void TMainForm::CreateWindows() {
+void TMainForm::CreateWindowSet() {
     options_ = std::make_unique<TFmOptions>(session_, dialogs_);
     connect(options_.get(), &TFmOptions::RunOptionsChanged, this, &TMainForm::UpdateMainForm);
     connect(options_.get(), &TFmOptions::ChangedOptionsMarked, this, &TMainForm::MarkChangedOptions);

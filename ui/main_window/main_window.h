@@ -151,7 +151,7 @@ private:
     void BuildMenus();
     void BuildFileDialogs();
     void FormCreate();
-    void CreateWindows();
+    void CreateWindowSet();
     // Writes the parameter file under ParamFileName; false (after telling the user)
     // when the writer failed.
     bool WriteParamFileReporting();

@@ -203,7 +203,7 @@ TEST_F(ExperimentWindowTest, SavedStudyOpensAgainWithEqualSettings) {
     EXPECT_EQ(study::ReadStudyFile(folder.File(QStringLiteral("morris.toml")), study::BuiltInModelSymbols()), saved);
 
     // A fresh window over the same model reads back the same settings and saves the same text.
-    RecreateWindows();
+    RemakeWindowSet();
     OpenFile(QStringLiteral("morris.toml"));
     EXPECT_EQ(Window().Settings(), saved);
     EXPECT_EQ(Window().Method().Kind(), study::MethodKind::Morris);

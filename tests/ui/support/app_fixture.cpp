@@ -10,24 +10,14 @@
 
 namespace fex::ui::test {
 
+// A test may tear down and set up again within itself, so the session is emptied here
+// rather than made anew.
 void AppWindowsTest::SetUp() {
-    session.Start();
+    StartSession();
     main_ = std::make_unique<TMainForm>(session, dialogs);
 }
 
-void AppWindowsTest::TearDown() {
-    StopWatchingModals();
-    dialogs.ExpectAllUsed();
-    main_.reset();
-}
-
-void AppWindowsTest::RecreateWindows() {
-    main_.reset();
-    main_ = std::make_unique<TMainForm>(session, dialogs);
-}
-
-void AppWindowsTest::RestartProgram() {
-    main_.reset();
+void AppWindowsTest::StartSession() {
     session.Start();
     RewindDriverReader(session.sim.driver);
     session.ParamsChanged = session.RunReady = session.OutputAvailable = false;
@@ -37,6 +27,22 @@ void AppWindowsTest::RestartProgram() {
     session.SetOutputFileName({});
     session.kept.Clear();
     session.observations.clear();
+}
+
+void AppWindowsTest::TearDown() {
+    StopWatchingModals();
+    dialogs.ExpectAllUsed();
+    main_.reset();
+}
+
+void AppWindowsTest::RemakeWindowSet() {
+    main_.reset();
+    main_ = std::make_unique<TMainForm>(session, dialogs);
+}
+
+void AppWindowsTest::RestartProgram() {
+    main_.reset();
+    StartSession();
     main_ = std::make_unique<TMainForm>(session, dialogs);
 }
 

@@ -26,7 +26,7 @@ public:
     TFmOptions& Options();
 
     // The windows made again over the same session.
-    void RecreateWindows();
+    void RemakeWindowSet();
     // The windows closed and made again over the session as it is at a new start of the
     // program: started, nothing named, no flag set, nothing kept.
     void RestartProgram();
@@ -42,6 +42,9 @@ public:
     TempFolder folder;
 
 private:
+    // The session as at the program's start: started, nothing named, no flag set, nothing kept.
+    void StartSession();
+
     std::unique_ptr<TMainForm> main_;
 };
 
