@@ -112,7 +112,7 @@ protected:
         std::ostringstream out, err;
         const int status = experiment::RunExperimentFromCommandLine(
             "fexexp", {folder_->File(name + QStringLiteral(".toml")), "--results", folder_->File(name), "--quiet"},
-            session.sim.variant, out, err, false);
+            BuildVariant::Full, out, err, false);
         ASSERT_EQ(status, experiment::ExitCompleted) << err.str();
     }
 
@@ -121,7 +121,7 @@ protected:
     void TearDown() override { dialogs.ExpectAllUsed(); }
 
     void Open(const QString& results) {
-        window = std::make_unique<TFmStudyResults>(dialogs, session.sim.variant);
+        window = std::make_unique<TFmStudyResults>(dialogs, BuildVariant::Full);
         ASSERT_TRUE(window->OpenFolder(Path(results)));
     }
 
