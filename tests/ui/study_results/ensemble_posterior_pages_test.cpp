@@ -111,7 +111,7 @@ protected:
         experiment::StudyRequest request;
         request.studyFile = folder_->File(name + QStringLiteral(".toml"));
         request.resultsFolder = folder_->File(name);
-        request.variant = session.sim.variant;
+        request.variant = BuildVariant::Full;
         const auto outcome = experiment::RunStudy(request);
         ASSERT_EQ(outcome.status, experiment::StudyStatus::Completed) << experiment::MessageLines(outcome, "fexexp");
     }
@@ -121,7 +121,7 @@ protected:
     void TearDown() override { dialogs.ExpectAllUsed(); }
 
     void Open(const QString& results) {
-        window = std::make_unique<TFmStudyResults>(dialogs, session.sim.variant);
+        window = std::make_unique<TFmStudyResults>(dialogs, BuildVariant::Full);
         ASSERT_TRUE(window->OpenFolder(Path(results)));
     }
 

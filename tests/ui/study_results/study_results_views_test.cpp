@@ -18,6 +18,7 @@
 #include "analysis/observed_fit.h"
 #include "analysis/output_table.h"
 #include "desktop/desktop_session.h"
+#include "engine/simulation.h"
 #include "studyrun/study_runner.h"
 #include "cli/runner.h"
 #include "fileio/observation_file.h"
@@ -261,7 +262,8 @@ TEST_F(StudyResultsViewsTest, CalibrationShowsEveryEvaluationTheBestValuesAndThe
     EXPECT_EQ(view->Chart(), view->BestRun()->Chart());
     EXPECT_TRUE(view->BestRun()->Problem().isEmpty()) << view->BestRun()->Problem().toStdString();
 
-    StartUp();
+    Simulation started;
+    StartUp(started);
     const std::string output = folder.File(QStringLiteral("best.out"));
     std::ostringstream out, err;
     ASSERT_EQ(RunFromCommandLine("fexrun",
@@ -273,7 +275,8 @@ TEST_F(StudyResultsViewsTest, CalibrationShowsEveryEvaluationTheBestValuesAndThe
         << err.str();
     const std::vector<std::string> symbols{"Cf", "Wr", "NepT"};
     const OutputColumnTable fexrun =
-        ReadOutputColumnTable(output, session.sim.model.ModelDef, session.sim.model.DriverVars, session.sim.model.StateVars, session.sim.model.ProcessVars, symbols);
+        ReadOutputColumnTable(output, started.model.ModelDef, started.model.DriverVars, started.model.StateVars,
+                              started.model.ProcessVars, symbols);
     const std::vector<OutputColumn> columns{{"Cf", {}, {}}, {"Wr", {}, {}}, {"NepT", {}, {}}};
     const ObservationSet observed = ReadObservationFile(kExamples + "observed.csv", columns);
     const auto& fits = view->BestRun()->FitModel().Rows();
