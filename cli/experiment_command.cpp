@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "cli/run_interruption.h"
+#include "interruption/run_interruption.h"
 #include "studyrun/study_runner.h"
 
 namespace fex::experiment {

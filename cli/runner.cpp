@@ -7,7 +7,7 @@
 
 #include "cli/runner_options.h"
 #include "engine/run_controller.h"
-#include "cli/run_interruption.h"
+#include "interruption/run_interruption.h"
 #include "engine/run_preflight.h"
 #include "engine/run_settings.h"
 #include "engine/simulation.h"

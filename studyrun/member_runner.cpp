@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/ensemble.h"
-#include "cli/run_interruption.h"
+#include "interruption/run_interruption.h"
 
 namespace fex::experiment {
 

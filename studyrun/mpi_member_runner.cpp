@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/run_interruption.h"
+#include "interruption/run_interruption.h"
 
 namespace fex::experiment {
 

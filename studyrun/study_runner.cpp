@@ -12,7 +12,7 @@
 #include "studyrun/member_source.h"
 #include "studyrun/progress_line.h"
 #include "studyrun/result_files.h"
-#include "cli/run_interruption.h"
+#include "interruption/run_interruption.h"
 #include "fileio/atomic_file.h"
 #include "fileio/param_file.h"
 #include "model/calculate.h"

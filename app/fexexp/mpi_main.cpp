@@ -15,7 +15,7 @@
 #include "app/program_name.h"
 #include "app/program_start.h"
 #include "cli/experiment_command.h"
-#include "cli/run_interruption.h"
+#include "interruption/run_interruption.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/program_name.h"
-#include "cli/run_interruption.h"
+#include "interruption/run_interruption.h"
 #include "desktop/desktop_session.h"
 #include "engine/run_controller.h"
 #include "equations/process_equations.h"

@@ -7,7 +7,7 @@
 #include "cli/runner.h"
 #include "app/program_name.h"
 #include "app/program_start.h"
-#include "cli/run_interruption.h"
+#include "interruption/run_interruption.h"
 
 int main(int argc, char** argv) {
     const std::string program = ProgramName(argc, argv, "fexrun");

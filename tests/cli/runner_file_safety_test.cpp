@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/run_interruption.h"
+#include "interruption/run_interruption.h"
 #include "cli/runner.h"
 #include "fileio/output_file.h"
 #include "fileio/param_file.h"

@@ -1,4 +1,4 @@
-#include "cli/run_interruption.h"
+#include "interruption/run_interruption.h"
 
 #include <csignal>
 
