@@ -151,8 +151,6 @@ BENCHMARK(BM_RepaintAfterWheelStep)->Unit(benchmark::kMillisecond)->Iterations(2
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    fex::ResetModelData();
-    fex::ModelDefinitions();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

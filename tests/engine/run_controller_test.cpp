@@ -56,7 +56,7 @@ TEST_F(OutputRows, RowsStepsAndEndTimeFollowTheOutputOptions) {
         EXPECT_EQ(model.PresentTime, c.presentTime);
         EXPECT_EQ(model.RunOptions.StepCounter, 1);
         EXPECT_EQ(model.RunOptions.OutputCounter, 0);
-        EXPECT_TRUE(model.OutputAvailable);
+        EXPECT_EQ(host.outputsWritten, 1);
     }
 }
 
@@ -97,7 +97,7 @@ TEST_F(OutputRows, AppendingToAMissingFileEndsTheRunWithFileNotFound) {
     } catch (const EInOutError& e) {
         EXPECT_EQ(e.Message(), "File not found");
     }
-    EXPECT_FALSE(model.OutputAvailable) << "no output file to show";
+    EXPECT_EQ(host.outputsWritten, 0) << "no output file to show";
 }
 
 TEST(RunRules, ResetFiresOncePerPeriodAlsoAfterYearNine) {
@@ -357,7 +357,7 @@ TEST_F(RunErrors, IntegratorErrorKeepsTheRowsClosesTheFilesAndRestoresMarkedStat
     EXPECT_EQ(model.StateVars[StateIndex("Jday")].Value, startJday);
     EXPECT_EQ(model.StateVars[StateIndex("Cf")].Value, afterThree[StateIndex("Cf")].Value)
         << "the states of the last completed step";
-    EXPECT_TRUE(model.OutputAvailable);
+    EXPECT_EQ(host.outputsWritten, 1);
     EXPECT_FALSE(model.StopRun);
     EXPECT_EQ(model.RunOptions.StepCounter, 1);
     EXPECT_EQ(model.RunOptions.OutputCounter, 0);
@@ -412,7 +412,7 @@ TEST_F(RunErrors, UnwritableOutputFolderEndsTheRunBeforeAnyStep) {
     EXPECT_EQ(window.starts, 1);
     EXPECT_EQ(window.finishes, 1);
     EXPECT_EQ(window.steps, 0);
-    EXPECT_FALSE(model.OutputAvailable);
+    EXPECT_EQ(window.outputsWritten, 0);
 }
 
 TEST_F(RunErrors, OptionsThatCannotRunAreRefusedBeforeTheRunStarts) {

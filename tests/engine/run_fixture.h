@@ -32,12 +32,14 @@ public:
         ++steps;
         if (onStep) onStep(steps);
     }
+    void OutputWritten() override { ++outputsWritten; }
     void RunFinished() override { ++finishes; }
     void ShowRunError(const std::string& message) override { errors.push_back(message); }
 
     std::function<void(int)> onStep;
     int starts = 0;
     int finishes = 0;
+    int outputsWritten = 0;
     int steps = 0;
     std::vector<int> progress;
     std::vector<std::string> errors;
