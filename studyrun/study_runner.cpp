@@ -12,6 +12,7 @@
 #include "studyrun/member_source.h"
 #include "studyrun/progress_line.h"
 #include "studyrun/result_files.h"
+#include "studyrun/study_facts.h"
 #include "interruption/run_interruption.h"
 #include "fileio/atomic_file.h"
 #include "fileio/param_file.h"
@@ -84,15 +85,6 @@ std::string ReadText(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// What the run found out beyond its files, for study.json.
-struct StudyFacts {
-    std::string state = "running";
-    std::size_t members = 0;
-    std::size_t failed = 0;
-    std::size_t fromRecord = 0;
-    std::vector<std::pair<std::string, std::string>> facts;  // name, JSON value
-};
-
 void WriteStudyJson(const fs::path& folder, const PreparedStudy& p, const MemberRunner& runner, const StudyFacts& o) {
     const study::StudySettings& s = p.settings;
     const study::MethodSettings& m = s.method;
@@ -121,7 +113,27 @@ void WriteStudyJson(const fs::path& folder, const PreparedStudy& p, const Member
     j += "  \"members\": " + std::to_string(o.members) + ",\n";
     j += "  \"failed_members\": " + std::to_string(o.failed) + ",\n";
     j += "  \"members_from_record\": " + std::to_string(o.fromRecord);
-    for (const auto& [name, value] : o.facts) j += ",\n  " + JsonString(name) + ": " + value;
+    if (o.sobolBaseRowsUsed) j += ",\n  \"sobol_base_rows_used\": " + std::to_string(*o.sobolBaseRowsUsed);
+    if (const auto& c = o.calibration; c && !c->calibrated) {
+        j += ",\n  \"calibrated\": false";
+    } else if (c) {
+        j += ",\n  \"best_objective\": " + JsonNumber(c->bestObjective);
+        j += ",\n  \"best_start\": " + std::to_string(c->bestStart);
+        std::string starts = "[";
+        for (std::size_t k = 0; k < c->starts.size(); ++k) {
+            const auto& st = c->starts[k];
+            starts += std::string(k ? ", " : "") + "{\"evaluations\": " + std::to_string(st.evaluations) +
+                      ", \"best_objective\": " + JsonNumber(st.bestObjective) + ", \"outcome\": " +
+                      JsonString(st.outcome) + "}";
+        }
+        j += ",\n  \"starts\": " + starts + "]";
+    }
+    if (const auto& d = o.posterior) {
+        j += ",\n  \"generations\": " + std::to_string(d->generations);
+        j += ",\n  \"converged\": " + std::string(d->converged ? "true" : "false");
+        j += ",\n  \"acceptance_rate\": " + JsonNumber(d->acceptanceRate);
+        j += ",\n  \"posterior_draws\": " + std::to_string(d->posteriorDraws);
+    }
     j += ",\n  \"study\": " + JsonString(study::StudyFileText(s, folder / "study.toml")) + "\n}\n";
     WriteTextFileAtomically((folder / "study.json").string(), j);
 }
@@ -197,7 +209,7 @@ private:
         bootstrap.seed = s_.method.seed;
         const auto analysis = study::AnalyseSobol(design, Metrics(outputs), bootstrap);
         WriteSobol(folder_, ParameterSymbols(s_), OutputVariables(s_), analysis);
-        outcome_.facts.emplace_back("sobol_base_rows_used", std::to_string(analysis.blocksUsed));
+        outcome_.sobolBaseRowsUsed = analysis.blocksUsed;
     }
 
     void Calibrate() {
@@ -226,10 +238,8 @@ private:
         };
         const study::CalibrationResult result = study::Calibrate(objective, c);
         WriteTrace(folder_, ParameterSymbols(s_), result, objectives);
-        if (result.best.empty()) {
-            outcome_.facts.emplace_back("calibrated", "false");
-            return;
-        }
+        CalibrationFacts& facts = outcome_.calibration.emplace();
+        if (result.best.empty()) return;
         const double best = model_.Minimised(result.bestObjective);
         auto m = std::make_unique<ModelData>(model_.Base());
         for (std::size_t i = 0; i < result.best.size(); ++i) {
@@ -237,16 +247,12 @@ private:
         }
         WriteParamFile(m->ModelDef, (folder_ / "calibrated.par").string(), m->ModelDef.NumParams, m->ParamVars, best,
                        m->StateVars, m->ModelDef.NumStates);
-        outcome_.facts.emplace_back("best_objective", JsonNumber(best));
-        outcome_.facts.emplace_back("best_start", std::to_string(result.bestStart + 1));
-        std::string starts = "[";
-        for (std::size_t k = 0; k < result.starts.size(); ++k) {
-            const auto& st = result.starts[k];
-            starts += std::string(k ? ", " : "") + "{\"evaluations\": " + std::to_string(st.evaluations) +
-                      ", \"best_objective\": " + JsonNumber(model_.Minimised(st.bestObjective)) +
-                      ", \"outcome\": " + JsonString(st.outcome) + "}";
+        facts.calibrated = true;
+        facts.bestObjective = best;
+        facts.bestStart = result.bestStart + 1;
+        for (const auto& st : result.starts) {
+            facts.starts.push_back({st.evaluations, model_.Minimised(st.bestObjective), st.outcome});
         }
-        outcome_.facts.emplace_back("starts", starts + "]");
     }
 
     void Mcmc() {
@@ -283,10 +289,8 @@ private:
         WriteChains(folder_, ParameterSymbols(s_), result);
         WritePosterior(folder_, ParameterSymbols(s_), result);
         Quantiles(study::PosteriorOutputs(result), times);
-        outcome_.facts.emplace_back("generations", std::to_string(result.generations));
-        outcome_.facts.emplace_back("converged", result.converged ? "true" : "false");
-        outcome_.facts.emplace_back("acceptance_rate", JsonNumber(result.acceptanceRate));
-        outcome_.facts.emplace_back("posterior_draws", std::to_string(result.posteriorDraws));
+        outcome_.posterior = PosteriorFacts{result.generations, result.converged, result.acceptanceRate,
+                                            result.posteriorDraws};
     }
 
     const PreparedStudy& p_;
@@ -430,8 +434,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
                         "); the statistics leave them out");
     }
     outcome.status = StudyStatus::Completed;
-    const auto& found = facts.facts;
-    if (std::find(found.begin(), found.end(), std::pair<std::string, std::string>("converged", "false")) != found.end()) {
+    if (facts.posterior && !facts.posterior->converged) {
         std::ostringstream text;
         text << "the chains have not converged (an R-hat above " << study::kConvergedRHat
              << ", or fewer than " << study::DreamSettings{}.minGenerations

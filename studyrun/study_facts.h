@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fex::experiment {
+
+// What a run of a study found out beyond its result files, kept in study.json.
+
+struct CalibrationStartFacts {
+    std::size_t evaluations = 0;
+    double bestObjective = 0;  // as the study file names the objective
+    std::string outcome;
+};
+
+struct CalibrationFacts {
+    bool calibrated = false;  // false: no evaluation succeeded, and the rest is empty
+    double bestObjective = 0;
+    std::size_t bestStart = 0;  // counted from 1
+    std::vector<CalibrationStartFacts> starts;
+};
+
+struct PosteriorFacts {
+    std::size_t generations = 0;
+    bool converged = false;
+    double acceptanceRate = 0;
+    std::size_t posteriorDraws = 0;
+};
+
+struct StudyFacts {
+    std::string state = "running";
+    std::size_t members = 0;
+    std::size_t failed = 0;
+    std::size_t fromRecord = 0;
+    std::optional<std::size_t> sobolBaseRowsUsed;
+    std::optional<CalibrationFacts> calibration;
+    std::optional<PosteriorFacts> posterior;
+};
+
+}  // namespace fex::experiment
