@@ -1,15 +1,7 @@
 #include "studyrun/member_journal.h"
 
-
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <limits>
-#include <system_error>
 
 #include "fileio/atomic_file.h"
 #include "fileio/csv_text.h"
@@ -21,74 +13,50 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-void AppendNumber(std::string& line, double value) {
-    if (std::isnan(value)) return;
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    line.append(buffer, end);
-}
-
 std::FILE* Open(const fs::path& file, const char* mode) {
     std::FILE* f = std::fopen(file.c_str(), mode);
     if (f == nullptr) throw Exception("cannot write " + file.string());
     return f;
 }
 
-void WriteAll(std::FILE* f, const void* data, std::size_t bytes, const fs::path& file) {
-    if (bytes != 0 && std::fwrite(data, 1, bytes, f) != bytes) throw Exception("cannot write " + file.string());
+void WriteAll(std::FILE* f, const std::string& text, const fs::path& file) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
+        throw Exception("cannot write " + file.string());
+    }
 }
 
 }  // namespace
 
-std::string NumberText(double value) {
-    std::string s;
-    AppendNumber(s, value);
-    return s;
-}
-
 MemberJournal::MemberJournal(const fs::path& folder, std::vector<std::string> parameters,
                              std::vector<std::string> metricColumns, bool keepsSeries)
-    : folder_(folder), parameters_(std::move(parameters)), metrics_(std::move(metricColumns)), keepsSeries_(keepsSeries) {}
+    : folder_(folder), columns_{std::move(parameters), std::move(metricColumns)}, keepsSeries_(keepsSeries) {}
 
 MemberJournal::~MemberJournal() {
     if (csv_ != nullptr) std::fclose(csv_);
     if (series_ != nullptr) std::fclose(series_);
 }
 
-std::string MemberJournal::Header() const {
-    std::string h = "member";
-    for (const auto& p : parameters_) h += ',' + CsvLineField(p);
-    h += ",objective";
-    for (const auto& m : metrics_) h += ',' + CsvLineField(m);
-    h += ",status,error\n";
-    return h;
-}
-
 void MemberJournal::Start(bool resume) {
     fs::create_directories(folder_);
     const fs::path csv = CsvPath();
-    const fs::path series = folder_ / "member_series.bin";
     recorded_.clear();
     if (resume && fs::exists(csv)) {
         ReadCsv();
         if (keepsSeries_) ReadSeries();
         csv_ = Open(csv, "ab");
-        if (keepsSeries_) series_ = Open(series, "ab");
+        if (keepsSeries_) series_ = Open(SeriesPath(), "ab");
         return;
     }
     csv_ = Open(csv, "wb");
-    const std::string header = Header();
-    WriteAll(csv_, header.data(), header.size(), csv);
+    WriteAll(csv_, HeaderLine(kMembersFile, columns_), csv);
     std::fflush(csv_);
-    if (keepsSeries_) series_ = Open(series, "wb");
+    if (keepsSeries_) series_ = Open(SeriesPath(), "wb");
 }
 
 void MemberJournal::ReadCsv() {
     const fs::path file = CsvPath();
     const std::string text = ReadWholeFile(file);
-    const std::string header = Header();
+    const std::string header = HeaderLine(kMembersFile, columns_);
     if (text.compare(0, header.size(), header) != 0) {
         // A header cut off by the kill is the only partial line; anything else is another study.
         if (header.compare(0, text.size(), text) != 0) {
@@ -96,61 +64,32 @@ void MemberJournal::ReadCsv() {
         }
         fs::resize_file(file, 0);
         std::FILE* f = Open(file, "wb");
-        WriteAll(f, header.data(), header.size(), file);
+        WriteAll(f, header, file);
         std::fclose(f);
         return;
     }
-    const std::size_t columns = 1 + parameters_.size() + 1 + metrics_.size() + 2;
-    std::size_t pos = header.size();
-    std::size_t lineNumber = 1;
-    while (pos < text.size()) {
-        const std::size_t end = text.find('\n', pos);
-        if (end == std::string::npos) break;  // the line being written when the study was stopped
-        ++lineNumber;
-        const auto fields = CsvFields(std::string_view(text).substr(pos, end - pos), file, lineNumber);
-        pos = end + 1;
-        if (fields.size() != columns) {
-            throw Exception(file.string() + " line " + std::to_string(lineNumber) + ": " +
-                            std::to_string(fields.size()) + " fields where the header has " + std::to_string(columns));
-        }
-        const double number = ParseCsvNumber(fields[0], file, lineNumber);
-        if (!(number >= 1.0) || number != std::floor(number)) {
-            throw Exception(file.string() + " line " + std::to_string(lineNumber) + ": bad member number");
-        }
+    // A line without its end was being written when the study was stopped.
+    const std::size_t whole = text.rfind('\n') + 1;
+    for (MemberRow& row : ReadResultsText(std::string_view(text).substr(0, whole), file, kMembersFile, columns_)) {
         JournalEntry e;
-        std::size_t f = 1;
-        for (std::size_t i = 0; i < parameters_.size(); ++i) e.parameters.push_back(ParseCsvNumber(fields[f++], file, lineNumber));
-        e.outputs.objective = ParseCsvNumber(fields[f++], file, lineNumber);
-        for (std::size_t i = 0; i < metrics_.size(); ++i) e.outputs.metrics.push_back(ParseCsvNumber(fields[f++], file, lineNumber));
-        const std::string& status = fields[f++];
-        e.outputs.error = fields[f];
-        if (status == "failed" && e.outputs.error.empty()) e.outputs.error = "failed";
-        if (status == "completed") e.outputs.error.clear();
-        recorded_[static_cast<std::size_t>(number) - 1] = std::move(e);
+        e.parameters = std::move(row.parameters);
+        e.outputs.objective = row.objective;
+        e.outputs.metrics = std::move(row.metrics);
+        if (!row.completed) e.outputs.error = row.error.empty() ? "failed" : std::move(row.error);
+        recorded_[row.member - 1] = std::move(e);
     }
-    if (pos < text.size()) fs::resize_file(file, pos);
+    if (whole < text.size()) fs::resize_file(file, whole);
 }
 
 void MemberJournal::ReadSeries() {
-    const fs::path file = folder_ / "member_series.bin";
+    const fs::path file = SeriesPath();
     if (!fs::exists(file)) {
         std::fclose(Open(file, "wb"));
     }
     const std::string data = ReadWholeFile(file);
-    std::size_t pos = 0;
-    std::map<std::size_t, std::pair<std::vector<double>, std::vector<double>>> found;
-    while (pos + 3 * sizeof(std::uint64_t) <= data.size()) {
-        std::uint64_t head[3];
-        std::memcpy(head, data.data() + pos, sizeof head);
-        const std::size_t bytes = (head[1] + head[2]) * sizeof(double);
-        if (head[1] > data.size() || head[2] > data.size() || pos + sizeof head + bytes > data.size()) break;
-        std::vector<double> times(head[1]), series(head[2]);
-        std::memcpy(times.data(), data.data() + pos + sizeof head, head[1] * sizeof(double));
-        std::memcpy(series.data(), data.data() + pos + sizeof head + head[1] * sizeof(double), head[2] * sizeof(double));
-        found[head[0]] = {std::move(times), std::move(series)};
-        pos += sizeof head + bytes;
-    }
-    if (pos < data.size()) fs::resize_file(file, pos);
+    std::size_t whole = 0;
+    std::map<std::size_t, MemberSeries> found = ReadMemberSeries(data, whole);
+    if (whole < data.size()) fs::resize_file(file, whole);
     for (auto it = recorded_.begin(); it != recorded_.end();) {
         if (it->second.outputs.Failed()) {
             ++it;
@@ -163,8 +102,8 @@ void MemberJournal::ReadSeries() {
             it = recorded_.erase(it);
             continue;
         }
-        it->second.outputs.times = std::move(s->second.first);
-        it->second.outputs.series = std::move(s->second.second);
+        it->second.outputs.times = std::move(s->second.times);
+        it->second.outputs.series = std::move(s->second.series);
         ++it;
     }
 }
@@ -199,29 +138,18 @@ void MemberJournal::Finish() {
 
 void MemberJournal::Write(std::size_t member, const std::vector<double>& parameters, const MemberOutputs& outputs) {
     if (series_ != nullptr && !outputs.Failed()) {
-        const std::uint64_t head[3] = {member, outputs.times.size(), outputs.series.size()};
-        const fs::path file = folder_ / "member_series.bin";
-        WriteAll(series_, head, sizeof head, file);
-        WriteAll(series_, outputs.times.data(), outputs.times.size() * sizeof(double), file);
-        WriteAll(series_, outputs.series.data(), outputs.series.size() * sizeof(double), file);
+        WriteMemberSeries(series_, SeriesPath(), member, outputs.times, outputs.series);
         std::fflush(series_);
     }
+    row_.member = member + 1;
+    row_.parameters.assign(parameters.begin(), parameters.end());
+    row_.objective = outputs.objective;
+    row_.metrics.assign(outputs.metrics.begin(), outputs.metrics.end());
+    row_.completed = !outputs.Failed();
+    row_.error = outputs.error;
     line_.clear();
-    line_ += std::to_string(member + 1);
-    for (const double p : parameters) {
-        line_ += ',';
-        AppendNumber(line_, p);
-    }
-    line_ += ',';
-    AppendNumber(line_, outputs.objective);
-    for (std::size_t i = 0; i < metrics_.size(); ++i) {
-        line_ += ',';
-        AppendNumber(line_, i < outputs.metrics.size() ? outputs.metrics[i] : NaN);
-    }
-    line_ += outputs.Failed() ? ",failed," : ",completed,";
-    line_ += CsvLineField(outputs.error);
-    line_ += '\n';
-    WriteAll(csv_, line_.data(), line_.size(), CsvPath());
+    AppendLine(line_, kMembersFile, columns_, row_);
+    WriteAll(csv_, line_, CsvPath());
     std::fflush(csv_);
 }
 

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "studyrun/member_series_file.h"
+#include "studyrun/result_columns.h"
+#include "studyrun/result_rows.h"
+#include "studyrun/results_folder.h"
 #include "studyrun/study_model.h"
 
 namespace fex::experiment {
@@ -18,14 +22,13 @@ struct JournalEntry {
 
 // members.csv, a study's record of its members: one line per member that ended, written
 // whole and handed to the system as soon as the member ends, so that a study killed at
-// any moment leaves every finished member on record. Numbers are written in their
-// shortest form that reads back to the same double. Where the method needs the outputs
-// over time they go to member_series.bin (binary, one record per member, written before
-// the member's line).
+// any moment leaves every finished member on record. Its columns are kMembersFile's.
+// Where the method needs the outputs over time they go to member_series.bin (one record
+// per member, written before the member's line).
 class MemberJournal {
 public:
-    // The columns: member, the parameters by symbol, objective, one per output variable
-    // (named <symbol>_<metric>), status, error.
+    // The parameters' symbols and the output variables' columns (named <symbol>_<metric>)
+    // name the column blocks of members.csv.
     MemberJournal(const std::filesystem::path& folder, std::vector<std::string> parameters,
                   std::vector<std::string> metricColumns, bool keepsSeries);
     ~MemberJournal();
@@ -46,24 +49,21 @@ public:
     // end, in any order), so that the finished record does not depend on the threads.
     void Finish();
 
-    std::filesystem::path CsvPath() const { return folder_ / "members.csv"; }
+    std::filesystem::path CsvPath() const { return folder_ / std::string(kMembersFile.name); }
 
 private:
-    std::string Header() const;
+    std::filesystem::path SeriesPath() const { return folder_ / std::string(kMemberSeriesName); }
     void ReadCsv();
     void ReadSeries();
 
     std::filesystem::path folder_;
-    std::vector<std::string> parameters_;
-    std::vector<std::string> metrics_;
+    StudyColumns columns_;
     bool keepsSeries_;
     std::map<std::size_t, JournalEntry> recorded_;
     std::FILE* csv_ = nullptr;
     std::FILE* series_ = nullptr;
+    MemberRow row_;     // reused for every member
     std::string line_;  // reused for every line
 };
-
-// The shortest text that reads back to the same double; empty for NaN.
-std::string NumberText(double value);
 
 }  // namespace fex::experiment

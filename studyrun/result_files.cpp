@@ -2,124 +2,82 @@
 
 #include <cmath>
 
-#include "studyrun/member_journal.h"
-#include "fileio/atomic_file.h"
-#include "fileio/csv_text.h"
+#include "studyrun/results_folder.h"
 
 namespace fex::experiment {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-std::string QuantileHeader() {
-    std::string h;
-    for (const double p : study::kEnsembleProbabilities) {
-        const int percent = static_cast<int>(std::lround(p * 100));
-        h += percent < 10 ? ",q0" + std::to_string(percent) : ",q" + std::to_string(percent);
-    }
-    return h;
-}
-
-void Add(std::string& text, double value) {
-    text += ',';
-    text += NumberText(value);
-}
-
-void Save(const fs::path& folder, const char* name, const std::string& text) {
-    WriteTextFileAtomically((folder / name).string(), text);
-}
-
-}  // namespace
-
 void WriteQuantiles(const fs::path& folder, const std::vector<std::string>& variables, const std::vector<double>& times,
                     const std::vector<study::OutputSummary>& summaries) {
-    std::string text = "variable,time,members,mean" + QuantileHeader() + "\n";
+    std::vector<QuantileRow> rows;
+    rows.reserve(variables.size() * times.size());
     for (std::size_t v = 0; v < variables.size(); ++v) {
         for (std::size_t t = 0; t < times.size(); ++t) {
             const study::OutputSummary& s = summaries[v * times.size() + t];
-            text += CsvLineField(variables[v]);
-            Add(text, times[t]);
-            text += ',' + std::to_string(s.members);
-            Add(text, s.members == 0 ? NAN : s.mean);
-            for (const double q : s.quantiles) Add(text, s.members == 0 ? NAN : q);
-            text += '\n';
+            QuantileRow& row = rows.emplace_back(QuantileRow{variables[v], times[t], s.members, s.mean, s.quantiles});
+            if (s.members == 0) {
+                row.mean = NAN;
+                row.quantiles.fill(NAN);
+            }
         }
     }
-    Save(folder, "quantiles.csv", text);
+    WriteResultsFile(folder, kQuantilesFile, {}, rows);
 }
 
 void WriteMorris(const fs::path& folder, const std::vector<std::string>& parameters,
                  const std::vector<std::string>& variables, const std::vector<std::vector<study::MorrisIndex>>& indices) {
-    std::string text = "parameter,variable,mu,mu_star,sigma,effects\n";
+    std::vector<MorrisRow> rows;
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         for (std::size_t v = 0; v < variables.size(); ++v) {
             const study::MorrisIndex& m = indices[p][v];
-            text += CsvLineField(parameters[p]) + ',' + CsvLineField(variables[v]);
-            Add(text, m.mu);
-            Add(text, m.muStar);
-            Add(text, m.sigma);
-            text += ',' + std::to_string(m.effects) + '\n';
+            rows.push_back({parameters[p], variables[v], m.mu, m.muStar, m.sigma, m.effects});
         }
     }
-    Save(folder, "sensitivity.csv", text);
+    WriteResultsFile(folder, kMorrisFile, {}, rows);
 }
 
 void WriteSobol(const fs::path& folder, const std::vector<std::string>& parameters,
                 const std::vector<std::string>& variables, const study::SobolAnalysis& analysis) {
-    std::string text = "parameter,variable,first,first_low,first_high,total,total_low,total_high,base_rows\n";
+    std::vector<SobolRow> rows;
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         for (std::size_t v = 0; v < variables.size(); ++v) {
             const study::SobolIndex& s = analysis.indices[p][v];
-            text += CsvLineField(parameters[p]) + ',' + CsvLineField(variables[v]);
-            for (const double x : {s.first, s.firstLow, s.firstHigh, s.total, s.totalLow, s.totalHigh}) Add(text, x);
-            text += ',' + std::to_string(analysis.blocksUsed) + '\n';
+            rows.push_back({parameters[p], variables[v], s.first, s.firstLow, s.firstHigh, s.total, s.totalLow,
+                            s.totalHigh, analysis.blocksUsed});
         }
     }
-    Save(folder, "sensitivity.csv", text);
+    WriteResultsFile(folder, kSobolFile, {}, rows);
 }
 
 void WriteTrace(const fs::path& folder, const std::vector<std::string>& parameters,
                 const study::CalibrationResult& result, const std::vector<double>& objectives) {
-    std::string text = "evaluation,start";
-    for (const auto& p : parameters) text += ',' + CsvLineField(p);
-    text += ",objective,error\n";
+    std::vector<TraceRow> rows;
     for (std::size_t e = 0; e < result.trace.size(); ++e) {
         const study::CalibrationTraceEntry& t = result.trace[e];
-        text += std::to_string(e + 1) + ',' + std::to_string(t.start + 1);
-        for (const double x : t.parameters) Add(text, x);
-        Add(text, t.error.empty() && e < objectives.size() ? objectives[e] : NAN);
-        text += ',' + CsvLineField(t.error) + '\n';
+        const double objective = t.error.empty() && e < objectives.size() ? objectives[e] : NAN;
+        rows.push_back({e + 1, t.start + 1, t.parameters, objective, t.error});
     }
-    Save(folder, "trace.csv", text);
+    WriteResultsFile(folder, kTraceFile, {parameters, {}}, rows);
 }
 
 void WriteChains(const fs::path& folder, const std::vector<std::string>& parameters, const study::DreamResult& result) {
-    std::string text = "generation,chain";
-    for (const auto& p : parameters) text += ',' + CsvLineField(p);
-    text += ",log_density,accepted\n";
+    std::vector<ChainRow> rows;
+    rows.reserve(result.samples.size());
     for (const study::DreamSample& s : result.samples) {
-        text += std::to_string(s.generation) + ',' + std::to_string(s.chain + 1);
-        for (const double x : s.parameters) Add(text, x);
-        Add(text, s.values.empty() ? NAN : s.values[0]);
-        text += s.accepted ? ",1\n" : ",0\n";
+        rows.push_back({s.generation, s.chain + 1, s.parameters, s.values.empty() ? NAN : s.values[0], s.accepted});
     }
-    Save(folder, "chains.csv", text);
+    WriteResultsFile(folder, kChainsFile, {parameters, {}}, rows);
 }
 
 void WritePosterior(const fs::path& folder, const std::vector<std::string>& parameters,
                     const study::DreamResult& result) {
-    std::string text = "parameter,mean,sd" + QuantileHeader() + ",r_hat\n";
+    std::vector<PosteriorRow> rows;
     for (std::size_t p = 0; p < parameters.size() && p < result.posterior.size(); ++p) {
         const study::PosteriorSummary& s = result.posterior[p];
-        text += CsvLineField(parameters[p]);
-        Add(text, s.mean);
-        Add(text, s.sd);
-        for (const double q : s.quantiles) Add(text, q);
-        Add(text, p < result.rHat.size() ? result.rHat[p] : NAN);
-        text += '\n';
+        rows.push_back({parameters[p], s.mean, s.sd, s.quantiles, p < result.rHat.size() ? result.rHat[p] : NAN});
     }
-    Save(folder, "posterior.csv", text);
+    WriteResultsFile(folder, kPosteriorFile, {parameters, {}}, rows);
 }
 
 }  // namespace fex::experiment

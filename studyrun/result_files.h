@@ -13,9 +13,10 @@
 
 namespace fex::experiment {
 
-// The summary files of a study, each written whole or not at all. Numbers are written in
-// their shortest form that reads back to the same double, so that two runs of a study
-// compare byte for byte.
+// The summary files of a study from what its method found, each written whole or not at
+// all by its column list (studyrun/results_folder.h). Numbers are written in their
+// shortest form that reads back to the same double, so that two runs of a study compare
+// byte for byte.
 
 // quantiles.csv: variable, time, members, mean, q05, q25, q50, q75, q95.
 void WriteQuantiles(const std::filesystem::path& folder, const std::vector<std::string>& variables,

@@ -9,12 +9,13 @@
 
 #include "engine/ensemble.h"
 #include "equations/process_equations.h"
+#include "studyrun/result_rows.h"
 #include "study/study_settings.h"
 
 namespace fex::experiment {
 
 // The results folder of a study as fexexp (or the desktop program) wrote it, read back
-// for display. Every file but study.toml is optional: a study that was cancelled, or a
+// for display through the files' column lists (studyrun/results_folder.h). Every file but study.toml is optional: a study that was cancelled, or a
 // method that does not write a file, leaves it out and its part stays empty.
 
 // quantiles.csv: one variable's ensemble (or posterior predictive) summary over time.
@@ -25,56 +26,6 @@ struct QuantileSeries {
     std::vector<double> mean;
     // q05, q25, q50, q75, q95, one entry per time (NaN where no member entered).
     std::array<std::vector<double>, 5> quantiles;
-};
-
-// sensitivity.csv of morris.
-struct MorrisRow {
-    std::string parameter;
-    std::string variable;
-    double mu = 0;
-    double muStar = 0;
-    double sigma = 0;
-    double effects = 0;
-};
-
-// sensitivity.csv of sobol: indices and their bootstrap confidence intervals.
-struct SobolRow {
-    std::string parameter;
-    std::string variable;
-    double first = 0;
-    double firstLow = 0;
-    double firstHigh = 0;
-    double total = 0;
-    double totalLow = 0;
-    double totalHigh = 0;
-};
-
-// trace.csv of calibrate: one row per evaluation, the objective as the study names it
-// (NaN for a failed evaluation).
-struct TraceRow {
-    std::size_t evaluation = 0;
-    std::size_t start = 0;
-    std::vector<double> parameters;  // in the order of StudyResults::parameters
-    double objective = 0;
-    std::string error;
-};
-
-// chains.csv of mcmc.
-struct ChainRow {
-    std::size_t generation = 0;
-    std::size_t chain = 0;
-    std::vector<double> parameters;
-    double logDensity = 0;
-    bool accepted = false;
-};
-
-// posterior.csv of mcmc.
-struct PosteriorRow {
-    std::string parameter;
-    double mean = 0;
-    double sd = 0;
-    std::array<double, 5> quantiles{};  // q05, q25, q50, q75, q95
-    double rHat = 0;
 };
 
 struct StudyResults {

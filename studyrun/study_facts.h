@@ -13,6 +13,8 @@ struct CalibrationStartFacts {
     std::size_t evaluations = 0;
     double bestObjective = 0;  // as the study file names the objective
     std::string outcome;
+
+    bool operator==(const CalibrationStartFacts&) const = default;
 };
 
 struct CalibrationFacts {
@@ -20,6 +22,8 @@ struct CalibrationFacts {
     double bestObjective = 0;
     std::size_t bestStart = 0;  // counted from 1
     std::vector<CalibrationStartFacts> starts;
+
+    bool operator==(const CalibrationFacts&) const = default;
 };
 
 struct PosteriorFacts {
@@ -27,6 +31,8 @@ struct PosteriorFacts {
     bool converged = false;
     double acceptanceRate = 0;
     std::size_t posteriorDraws = 0;
+
+    bool operator==(const PosteriorFacts&) const = default;
 };
 
 struct StudyFacts {
@@ -37,6 +43,8 @@ struct StudyFacts {
     std::optional<std::size_t> sobolBaseRowsUsed;
     std::optional<CalibrationFacts> calibration;
     std::optional<PosteriorFacts> posterior;
+
+    bool operator==(const StudyFacts&) const = default;
 };
 
 }  // namespace fex::experiment

@@ -1,7 +1,6 @@
 #include "studyrun/study_runner.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +11,9 @@
 #include "studyrun/member_source.h"
 #include "studyrun/progress_line.h"
 #include "studyrun/result_files.h"
+#include "studyrun/results_folder.h"
 #include "studyrun/study_facts.h"
+#include "studyrun/study_json.h"
 #include "interruption/run_interruption.h"
 #include "fileio/atomic_file.h"
 #include "fileio/param_file.h"
@@ -36,33 +37,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string JsonString(std::string_view text) {
-    std::string s = "\"";
-    for (const char c : text) {
-        switch (c) {
-            case '"': s += "\\\""; break;
-            case '\\': s += "\\\\"; break;
-            case '\n': s += "\\n"; break;
-            case '\t': s += "\\t"; break;
-            case '\r': s += "\\r"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char code[8];
-                    std::snprintf(code, sizeof code, "\\u%04x", c);
-                    s += code;
-                } else {
-                    s += c;
-                }
-        }
-    }
-    return s + '"';
-}
-
-std::string JsonNumber(double v) {
-    const std::string text = NumberText(v);
-    return text.empty() || text == "inf" || text == "-inf" ? "null" : text;
-}
-
 std::vector<std::string> ParameterSymbols(const study::StudySettings& s) {
     std::vector<std::string> symbols;
     for (const auto& p : s.parameters) symbols.push_back(p.symbol);
@@ -73,13 +47,6 @@ std::vector<std::string> OutputVariables(const study::StudySettings& s) {
     return s.outputs ? s.outputs->variables : std::vector<std::string>{};
 }
 
-std::vector<std::string> MetricColumns(const study::StudySettings& s) {
-    std::vector<std::string> columns;
-    if (!s.outputs) return columns;
-    for (const auto& v : s.outputs->variables) columns.push_back(v + "_" + std::string(OutputMetricName(s.outputs->metric)));
-    return columns;
-}
-
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -88,54 +55,19 @@ std::string ReadText(const fs::path& file) {
 void WriteStudyJson(const fs::path& folder, const PreparedStudy& p, const MemberRunner& runner, const StudyFacts& o) {
     const study::StudySettings& s = p.settings;
     const study::MethodSettings& m = s.method;
-    std::string j = "{\n";
-    j += "  \"program\": " + JsonString(p.request.program) + ",\n";
-    j += "  \"version\": " + JsonString(FEX_VERSION) + ",\n";
-    j += "  \"study_file\": " + JsonString(fs::absolute(p.request.studyFile).string()) + ",\n";
-    j += "  \"method\": " + JsonString(MethodKindName(m.kind)) + ",\n";
-    j += "  \"seed\": " + std::to_string(m.seed) + ",\n";
-    j += "  \"settings\": {\"samples\": " + std::to_string(m.samples) + ", \"design\": " +
-         JsonString(DesignKindName(m.design)) + ", \"trajectories\": " + std::to_string(m.trajectories) +
-         ", \"levels\": " + std::to_string(m.levels) + ", \"algorithm\": " +
-         JsonString(CalibrationAlgorithmName(m.algorithm)) + ", \"max_evaluations\": " +
-         std::to_string(m.maxEvaluations) + ", \"starts\": " + std::to_string(m.starts) +
-         ", \"chains\": " + std::to_string(m.chains) + "},\n";
-    j += "  \"parameters\": [";
-    for (std::size_t i = 0; i < s.parameters.size(); ++i) {
-        const auto& q = s.parameters[i];
-        j += std::string(i ? ", " : "") + "{\"symbol\": " + JsonString(q.symbol) + ", \"min\": " + JsonNumber(q.min) +
-             ", \"max\": " + JsonNumber(q.max) + ", \"distribution\": " + JsonString(DistributionName(q.distribution)) +
-             "}";
-    }
-    j += "],\n";
-    j += "  \"ran_on\": " + JsonString(runner.Description()) + ",\n";
-    j += "  \"state\": " + JsonString(o.state) + ",\n";
-    j += "  \"members\": " + std::to_string(o.members) + ",\n";
-    j += "  \"failed_members\": " + std::to_string(o.failed) + ",\n";
-    j += "  \"members_from_record\": " + std::to_string(o.fromRecord);
-    if (o.sobolBaseRowsUsed) j += ",\n  \"sobol_base_rows_used\": " + std::to_string(*o.sobolBaseRowsUsed);
-    if (const auto& c = o.calibration; c && !c->calibrated) {
-        j += ",\n  \"calibrated\": false";
-    } else if (c) {
-        j += ",\n  \"best_objective\": " + JsonNumber(c->bestObjective);
-        j += ",\n  \"best_start\": " + std::to_string(c->bestStart);
-        std::string starts = "[";
-        for (std::size_t k = 0; k < c->starts.size(); ++k) {
-            const auto& st = c->starts[k];
-            starts += std::string(k ? ", " : "") + "{\"evaluations\": " + std::to_string(st.evaluations) +
-                      ", \"best_objective\": " + JsonNumber(st.bestObjective) + ", \"outcome\": " +
-                      JsonString(st.outcome) + "}";
-        }
-        j += ",\n  \"starts\": " + starts + "]";
-    }
-    if (const auto& d = o.posterior) {
-        j += ",\n  \"generations\": " + std::to_string(d->generations);
-        j += ",\n  \"converged\": " + std::string(d->converged ? "true" : "false");
-        j += ",\n  \"acceptance_rate\": " + JsonNumber(d->acceptanceRate);
-        j += ",\n  \"posterior_draws\": " + std::to_string(d->posteriorDraws);
-    }
-    j += ",\n  \"study\": " + JsonString(study::StudyFileText(s, folder / "study.toml")) + "\n}\n";
-    WriteTextFileAtomically((folder / "study.json").string(), j);
+    StudyRecord r;
+    r.program = p.request.program;
+    r.version = FEX_VERSION;
+    r.studyFile = fs::absolute(p.request.studyFile).string();
+    r.method = MethodKindName(m.kind);
+    r.seed = m.seed;
+    r.settings = {m.samples,        std::string(DesignKindName(m.design)), m.trajectories, m.levels,
+                  std::string(CalibrationAlgorithmName(m.algorithm)), m.maxEvaluations, m.starts, m.chains};
+    for (const auto& q : s.parameters) r.parameters.push_back({q.symbol, q.min, q.max, std::string(DistributionName(q.distribution))});
+    r.ranOn = runner.Description();
+    r.facts = o;
+    r.study = study::StudyFileText(s, folder / "study.toml");
+    WriteStudyRecord(folder, r);
 }
 
 class StudyRun {
@@ -377,7 +309,8 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
         outcome.status = status;
         Tell(r.observer, outcome, std::move(text));
     };
-    MemberJournal journal(folder, ParameterSymbols(p.settings), MetricColumns(p.settings), p.model->KeepsSeries());
+    StudyColumns columns = StudyColumnsOf(p.settings);
+    MemberJournal journal(folder, std::move(columns.parameters), std::move(columns.metrics), p.model->KeepsSeries());
     StudyFacts facts;
     try {
         journal.Start(r.resume);

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "studyrun/member_journal.h"
+#include "studyrun/results_folder.h"
 
 namespace fex::ui {
 
