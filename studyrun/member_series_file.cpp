@@ -34,7 +34,8 @@ std::map<std::size_t, MemberSeries> ReadMemberSeries(std::string_view data, std:
         if (pos + sizeof head + bytes > data.size()) break;
         MemberSeries s{std::vector<double>(head[1]), std::vector<double>(head[2])};
         std::memcpy(s.times.data(), data.data() + pos + sizeof head, head[1] * sizeof(double));
-        std::memcpy(s.series.data(), data.data() + pos + sizeof head + head[1] * sizeof(double), head[2] * sizeof(double));
+        std::memcpy(s.series.data(), data.data() + pos + sizeof head + head[1] * sizeof(double),
+                    head[2] * sizeof(double));
         found[head[0]] = std::move(s);
         pos += sizeof head + bytes;
     }

@@ -26,7 +26,8 @@ void WriteQuantiles(const fs::path& folder, const std::vector<std::string>& vari
 }
 
 void WriteMorris(const fs::path& folder, const std::vector<std::string>& parameters,
-                 const std::vector<std::string>& variables, const std::vector<std::vector<study::MorrisIndex>>& indices) {
+                 const std::vector<std::string>& variables,
+                 const std::vector<std::vector<study::MorrisIndex>>& indices) {
     std::vector<MorrisRow> rows;
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         for (std::size_t v = 0; v < variables.size(); ++v) {

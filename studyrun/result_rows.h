@@ -55,8 +55,8 @@ struct SobolRow {
 // trace.csv of calibrate: one row per evaluation, the objective as the study names it
 // (NaN for a failed evaluation).
 struct TraceRow {
-    std::size_t evaluation = 0;  // counted from 1
-    std::size_t start = 0;       // counted from 1
+    std::size_t evaluation = 0;      // counted from 1
+    std::size_t start = 0;           // counted from 1
     std::vector<double> parameters;  // in the order of the study's varied parameters
     double objective = 0;
     std::string error;

@@ -30,14 +30,16 @@ using C = ChainRow;
 using P = PosteriorRow;
 using J = MemberRow;
 
-constexpr Column<Q> kQuantileColumns[] = {
-    TextColumn<Q>{"variable", &Q::variable}, NumberColumn<Q>{"time", &Q::time},
-    CountColumn<Q>{"members", &Q::members}, NumberColumn<Q>{"mean", &Q::mean}, QuantileBlock<Q>{&Q::quantiles}};
+constexpr Column<Q> kQuantileColumns[] = {TextColumn<Q>{"variable", &Q::variable}, NumberColumn<Q>{"time", &Q::time},
+                                          CountColumn<Q>{"members", &Q::members}, NumberColumn<Q>{"mean", &Q::mean},
+                                          QuantileBlock<Q>{&Q::quantiles}};
 
-constexpr Column<M> kMorrisColumns[] = {
-    TextColumn<M>{"parameter", &M::parameter}, TextColumn<M>{"variable", &M::variable},
-    NumberColumn<M>{"mu", &M::mu},             NumberColumn<M>{"mu_star", &M::muStar},
-    NumberColumn<M>{"sigma", &M::sigma},       CountColumn<M>{"effects", &M::effects}};
+constexpr Column<M> kMorrisColumns[] = {TextColumn<M>{"parameter", &M::parameter},
+                                        TextColumn<M>{"variable", &M::variable},
+                                        NumberColumn<M>{"mu", &M::mu},
+                                        NumberColumn<M>{"mu_star", &M::muStar},
+                                        NumberColumn<M>{"sigma", &M::sigma},
+                                        CountColumn<M>{"effects", &M::effects}};
 
 constexpr Column<S> kSobolColumns[] = {
     TextColumn<S>{"parameter", &S::parameter},    TextColumn<S>{"variable", &S::variable},
@@ -46,27 +48,26 @@ constexpr Column<S> kSobolColumns[] = {
     NumberColumn<S>{"total_low", &S::totalLow},   NumberColumn<S>{"total_high", &S::totalHigh},
     CountColumn<S>{"base_rows", &S::baseRows}};
 
-constexpr Column<T> kTraceColumns[] = {
-    CountColumn<T>{"evaluation", &T::evaluation, 1}, CountColumn<T>{"start", &T::start, 1},
-    NumberBlock<T>{ColumnBlock::Parameters, &T::parameters}, NumberColumn<T>{"objective", &T::objective},
-    TextColumn<T>{"error", &T::error}};
+constexpr Column<T> kTraceColumns[] = {CountColumn<T>{"evaluation", &T::evaluation, 1},
+                                       CountColumn<T>{"start", &T::start, 1},
+                                       NumberBlock<T>{ColumnBlock::Parameters, &T::parameters},
+                                       NumberColumn<T>{"objective", &T::objective}, TextColumn<T>{"error", &T::error}};
 
 constexpr Column<C> kChainColumns[] = {
     CountColumn<C>{"generation", &C::generation}, CountColumn<C>{"chain", &C::chain, 1},
     NumberBlock<C>{ColumnBlock::Parameters, &C::parameters}, NumberColumn<C>{"log_density", &C::logDensity},
     FlagColumn<C>{"accepted", &C::accepted, "0", "1"}};
 
-constexpr Column<P> kPosteriorColumns[] = {
-    TextColumn<P>{"parameter", &P::parameter}, NumberColumn<P>{"mean", &P::mean}, NumberColumn<P>{"sd", &P::sd},
-    QuantileBlock<P>{&P::quantiles}, NumberColumn<P>{"r_hat", &P::rHat}};
+constexpr Column<P> kPosteriorColumns[] = {TextColumn<P>{"parameter", &P::parameter}, NumberColumn<P>{"mean", &P::mean},
+                                           NumberColumn<P>{"sd", &P::sd}, QuantileBlock<P>{&P::quantiles},
+                                           NumberColumn<P>{"r_hat", &P::rHat}};
 
-constexpr Column<J> kMemberColumns[] = {
-    CountColumn<J>{"member", &J::member, 1},
-    NumberBlock<J>{ColumnBlock::Parameters, &J::parameters},
-    NumberColumn<J>{"objective", &J::objective},
-    NumberBlock<J>{ColumnBlock::Metrics, &J::metrics},
-    FlagColumn<J>{"status", &J::completed, "failed", "completed"},
-    TextColumn<J>{"error", &J::error}};
+constexpr Column<J> kMemberColumns[] = {CountColumn<J>{"member", &J::member, 1},
+                                        NumberBlock<J>{ColumnBlock::Parameters, &J::parameters},
+                                        NumberColumn<J>{"objective", &J::objective},
+                                        NumberBlock<J>{ColumnBlock::Metrics, &J::metrics},
+                                        FlagColumn<J>{"status", &J::completed, "failed", "completed"},
+                                        TextColumn<J>{"error", &J::error}};
 
 const std::vector<std::string>& QuantileNames() {
     static const std::vector<std::string> names = [] {
@@ -286,7 +287,10 @@ std::vector<Row> ReadResultsText(std::string_view text, const fs::path& path, co
                                   [&](const NumberBlock<Row>& c) {
                                       std::vector<double>& values = row.*c.field;
                                       const std::size_t count = BlockNames(c.names, names).size();
-                                      for (std::size_t i = 0; i < count; ++i) values.push_back(table.Number(r, at[k++]));
+                                      values.reserve(count);
+                                      for (std::size_t i = 0; i < count; ++i) {
+                                          values.push_back(table.Number(r, at[k++]));
+                                      }
                                   },
                                   [&](const QuantileBlock<Row>& c) {
                                       for (double& q : row.*c.field) q = table.Number(r, at[k++]);
@@ -303,13 +307,13 @@ std::vector<Row> ReadResultsFile(const fs::path& folder, const ResultsFile<Row>&
     return ReadResultsText(ReadWholeFile(path), path, file, names);
 }
 
-#define FEX_RESULTS_FILE_OF(Row)                                                                                \
-    template std::string HeaderLine(const ResultsFile<Row>&, const StudyColumns&);                             \
-    template void AppendLine(std::string&, const ResultsFile<Row>&, const StudyColumns&, const Row&);         \
-    template void WriteResultsFile(const fs::path&, const ResultsFile<Row>&, const StudyColumns&,             \
-                                   const std::vector<Row>&);                                                   \
-    template std::vector<Row> ReadResultsText(std::string_view, const fs::path&, const ResultsFile<Row>&,     \
-                                              const StudyColumns&);                                            \
+#define FEX_RESULTS_FILE_OF(Row)                                                                          \
+    template std::string HeaderLine(const ResultsFile<Row>&, const StudyColumns&);                        \
+    template void AppendLine(std::string&, const ResultsFile<Row>&, const StudyColumns&, const Row&);     \
+    template void WriteResultsFile(const fs::path&, const ResultsFile<Row>&, const StudyColumns&,         \
+                                   const std::vector<Row>&);                                              \
+    template std::vector<Row> ReadResultsText(std::string_view, const fs::path&, const ResultsFile<Row>&, \
+                                              const StudyColumns&);                                       \
     template std::vector<Row> ReadResultsFile(const fs::path&, const ResultsFile<Row>&, const StudyColumns&);
 
 FEX_RESULTS_FILE_OF(QuantileRow)

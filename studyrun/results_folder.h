@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "study/study_settings.h"
 #include "studyrun/result_columns.h"
 #include "studyrun/result_rows.h"
-#include "study/study_settings.h"
 
 namespace fex::experiment {
 
@@ -29,7 +29,8 @@ StudyColumns StudyColumnsOf(const study::StudySettings& settings);
 template <class Row>
 std::string HeaderLine(const ResultsFile<Row>& file, const StudyColumns& names);
 
-// Appends the row's line, with its line end; allocates nothing once `text` has room.
+// Appends the row's line, with its line end, to `text` (the journal reuses one string for
+// every line).
 template <class Row>
 void AppendLine(std::string& text, const ResultsFile<Row>& file, const StudyColumns& names, const Row& row);
 
@@ -42,8 +43,8 @@ void WriteResultsFile(const std::filesystem::path& folder, const ResultsFile<Row
 // line) for a missing column, a line whose fields do not match the header, or a field
 // that is not of its column's kind.
 template <class Row>
-std::vector<Row> ReadResultsText(std::string_view text, const std::filesystem::path& path,
-                                 const ResultsFile<Row>& file, const StudyColumns& names);
+std::vector<Row> ReadResultsText(std::string_view text, const std::filesystem::path& path, const ResultsFile<Row>& file,
+                                 const StudyColumns& names);
 
 template <class Row>
 std::vector<Row> ReadResultsFile(const std::filesystem::path& folder, const ResultsFile<Row>& file,

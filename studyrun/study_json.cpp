@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
-#include "studyrun/results_folder.h"
 #include "fileio/atomic_file.h"
 #include "fileio/csv_text.h"
 #include "model/exceptions.h"
+#include "studyrun/results_folder.h"
 
 namespace fex::experiment {
 
@@ -27,11 +26,21 @@ void AppendString(std::string& out, std::string_view text) {
     out += '"';
     for (const char c : text) {
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
             default:
                 if (static_cast<unsigned char>(c) < 0x20) {
                     char code[8];
@@ -67,16 +76,26 @@ void AppendValue(std::string& out, const Json& value) {
             out += ']';
             break;
         }
-        case Json::value_t::string: AppendString(out, value.get_ref<const std::string&>()); break;
-        case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; break;
-        case Json::value_t::number_unsigned: out += std::to_string(value.get<std::uint64_t>()); break;
-        case Json::value_t::number_integer: out += std::to_string(value.get<std::int64_t>()); break;
+        case Json::value_t::string:
+            AppendString(out, value.get_ref<const std::string&>());
+            break;
+        case Json::value_t::boolean:
+            out += value.get<bool>() ? "true" : "false";
+            break;
+        case Json::value_t::number_unsigned:
+            out += std::to_string(value.get<std::uint64_t>());
+            break;
+        case Json::value_t::number_integer:
+            out += std::to_string(value.get<std::int64_t>());
+            break;
         case Json::value_t::number_float: {
             const double v = value.get<double>();
             out += std::isfinite(v) ? NumberText(v) : "null";
             break;
         }
-        default: out += "null"; break;
+        default:
+            out += "null";
+            break;
     }
 }
 
@@ -152,9 +171,14 @@ StudyRecord Record(const Json& doc) {
     r.method = doc.at("method").get<std::string>();
     r.seed = doc.at("seed").get<std::uint64_t>();
     const Json& s = doc.at("settings");
-    r.settings = {Count(s, "samples"),         s.at("design").get<std::string>(), Count(s, "trajectories"),
-                  Count(s, "levels"),          s.at("algorithm").get<std::string>(), Count(s, "max_evaluations"),
-                  Count(s, "starts"),          Count(s, "chains")};
+    r.settings = {Count(s, "samples"),
+                  s.at("design").get<std::string>(),
+                  Count(s, "trajectories"),
+                  Count(s, "levels"),
+                  s.at("algorithm").get<std::string>(),
+                  Count(s, "max_evaluations"),
+                  Count(s, "starts"),
+                  Count(s, "chains")};
     for (const Json& p : doc.at("parameters")) {
         r.parameters.push_back({p.at("symbol").get<std::string>(), Number(p.at("min")), Number(p.at("max")),
                                 p.at("distribution").get<std::string>()});

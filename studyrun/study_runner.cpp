@@ -61,9 +61,12 @@ void WriteStudyJson(const fs::path& folder, const PreparedStudy& p, const Member
     r.studyFile = fs::absolute(p.request.studyFile).string();
     r.method = MethodKindName(m.kind);
     r.seed = m.seed;
-    r.settings = {m.samples,        std::string(DesignKindName(m.design)), m.trajectories, m.levels,
-                  std::string(CalibrationAlgorithmName(m.algorithm)), m.maxEvaluations, m.starts, m.chains};
-    for (const auto& q : s.parameters) r.parameters.push_back({q.symbol, q.min, q.max, std::string(DistributionName(q.distribution))});
+    r.settings = {m.samples,  std::string(DesignKindName(m.design)), m.trajectories,
+                  m.levels,   std::string(CalibrationAlgorithmName(m.algorithm)),
+                  m.maxEvaluations, m.starts, m.chains};
+    for (const auto& q : s.parameters) {
+        r.parameters.push_back({q.symbol, q.min, q.max, std::string(DistributionName(q.distribution))});
+    }
     r.ranOn = runner.Description();
     r.facts = o;
     r.study = study::StudyFileText(s, folder / "study.toml");

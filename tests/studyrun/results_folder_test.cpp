@@ -1,3 +1,5 @@
+#include "studyrun/results_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "model/exceptions.h"
-#include "studyrun/results_folder.h"
 #include "tests/support/temp_folder.h"
 
 namespace fex::testing {
@@ -114,25 +115,35 @@ TEST(ResultsFolder, AMalformedFileIsRefusedNamingTheFileAndTheLine) {
         std::string message;
     };
     const auto read = [](const auto& file, std::string text) {
-        return [&file, text](const fs::path& folder) { ReadResultsText(text, folder / std::string(file.name), file, Names); };
+        return [&file, text](const fs::path& folder) {
+            ReadResultsText(text, folder / std::string(file.name), file, Names);
+        };
     };
     const std::vector<Case> cases = {
-        {"a word for a number", read(kTraceFile, "evaluation,start,Womega,\"a,\"\"b\"\"\",objective,error\n1,1,2,3,4,\n\n2,1,2,3,abc,\n"),
+        {"a word for a number",
+         read(kTraceFile, "evaluation,start,Womega,\"a,\"\"b\"\"\",objective,error\n1,1,2,3,4,\n\n2,1,2,3,abc,\n"),
          "trace.csv line 4: \"abc\" is not a number"},
-        {"a short line", read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n1,2,3,4,5\n"),
+        {"a short line",
+         read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n1,2,3,4,5\n"),
          "members.csv line 2: 5 fields where the header has 7"},
-        {"member 0", read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n0,2,3,4,5,completed,\n"),
+        {"member 0",
+         read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n0,2,3,4,5,completed,\n"),
          "members.csv line 2: \"0\" is not a count from 1"},
-        {"a status of neither kind", read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n1,2,3,4,5,done,\n"),
+        {"a status of neither kind",
+         read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n1,2,3,4,5,done,\n"),
          "members.csv line 2: \"done\" is neither \"failed\" nor \"completed\""},
         {"a fraction for a count", read(kMorrisFile, "parameter,variable,mu,mu_star,sigma,effects\nA,B,1,2,3,4.5\n"),
          "sensitivity.csv line 2: \"4.5\" is not a count"},
-        {"a flag of neither kind", read(kChainsFile, "generation,chain,Womega,\"a,\"\"b\"\"\",log_density,accepted\n0,1,2,3,4,yes\n"),
+        {"a flag of neither kind",
+         read(kChainsFile, "generation,chain,Womega,\"a,\"\"b\"\"\",log_density,accepted\n0,1,2,3,4,yes\n"),
          "chains.csv line 2: \"yes\" is neither \"0\" nor \"1\""},
-        {"a quote not closed", read(kPosteriorFile, "parameter,mean,sd,q05,q25,q50,q75,q95,r_hat\n\"Womega,1,1,1,1,1,1,1,1\n"),
+        {"a quote not closed",
+         read(kPosteriorFile, "parameter,mean,sd,q05,q25,q50,q75,q95,r_hat\n\"Womega,1,1,1,1,1,1,1,1\n"),
          "posterior.csv line 2: field 1 has a quote that is not closed, or text after its closing quote"},
-        {"a missing column", read(kQuantilesFile, "variable,time,members,mean,q05,q50,q75,q95\n"), "quantiles.csv: no column \"q25\""},
-        {"a missing parameter", read(kTraceFile, "evaluation,start,Womega,objective,error\n"), "trace.csv: no column \"a,\"b\"\""},
+        {"a missing column", read(kQuantilesFile, "variable,time,members,mean,q05,q50,q75,q95\n"),
+         "quantiles.csv: no column \"q25\""},
+        {"a missing parameter", read(kTraceFile, "evaluation,start,Womega,objective,error\n"),
+         "trace.csv: no column \"a,\"b\"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

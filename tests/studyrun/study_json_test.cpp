@@ -1,3 +1,5 @@
+#include "studyrun/study_json.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "model/exceptions.h"
-#include "studyrun/study_json.h"
 #include "tests/support/temp_folder.h"
 
 namespace fex::testing {
@@ -112,7 +113,8 @@ TEST(StudyJson, ARecordIsWrittenInTheFilesLayoutAndReadsBackTheSame) {
 
 TEST(StudyJson, ANumberThatIsNotFiniteIsWrittenAsNullAndReadsAsNaN) {
     StudyRecord r = Posterior();
-    r.parameters = {{"a", -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), "uniform"}};
+    r.parameters = {
+        {"a", -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), "uniform"}};
     TempFolder folder;
     WriteStudyRecord(folder.Path(), r);
     EXPECT_NE(ReadText(folder.Path() / "study.json").find("\"min\": null, \"max\": null"), std::string::npos);
@@ -135,7 +137,8 @@ TEST(StudyJson, AFileThatIsNotAStudysRecordIsRefusedNamingTheFileAndThePlace) {
     };
     const std::vector<Case> cases = {
         {"cut off", good.substr(0, good.find("\"state\"")), "parse error at line 10"},
-        {"a negative count", replaced("\"failed_members\": 2", "\"failed_members\": -2"), "\"failed_members\" is not a count"},
+        {"a negative count", replaced("\"failed_members\": 2", "\"failed_members\": -2"),
+         "\"failed_members\" is not a count"},
         {"a missing key", replaced("\"ran_on\": \"\",\n", ""), "ran_on"},
         {"a number for a name", replaced("\"method\": \"mcmc\"", "\"method\": 4"), "string"},
     };
