@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "studyrun/methods/method_table.h"
 #include "studyrun/study_model.h"
 #include "fileio/csv_text.h"
 #include "model/exceptions.h"
@@ -249,8 +250,9 @@ StudyResults ReadStudyResults(const fs::path& folder) {
     if (fs::exists(file("quantiles.csv"))) results.quantiles = ReadQuantiles(file("quantiles.csv"));
     if (fs::exists(file("sensitivity.csv"))) {
         const CsvTable t(file("sensitivity.csv"));
-        if (results.settings.method.kind == study::MethodKind::Morris) results.morris = ReadMorris(t);
-        if (results.settings.method.kind == study::MethodKind::Sobol) results.sobol = ReadSobol(t);
+        const StudyMethod& method = MethodFor(results.settings.method.kind);
+        if (method.Writes(ResultFile::MorrisSensitivity)) results.morris = ReadMorris(t);
+        if (method.Writes(ResultFile::SobolSensitivity)) results.sobol = ReadSobol(t);
     }
     if (fs::exists(file("trace.csv"))) results.trace = ReadTrace(file("trace.csv"), results.parameters);
     if (fs::exists(file("chains.csv"))) results.chains = ReadChains(file("chains.csv"), results.parameters);
