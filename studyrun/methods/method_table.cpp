@@ -5,7 +5,8 @@
 
 namespace fex::experiment {
 
-// Each defined in the method's own file.
+// Each defined in the method's own file. A new method also gives its kind and needs in
+// study/ (study_settings.h, method_needs.cpp) and its pages in ui/study_results/method_pages.cpp.
 const StudyMethod& EnsembleStudyMethod();
 const StudyMethod& MorrisStudyMethod();
 const StudyMethod& SobolStudyMethod();
