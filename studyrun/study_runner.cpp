@@ -1,6 +1,5 @@
 #include "studyrun/study_runner.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
