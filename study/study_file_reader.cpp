@@ -8,6 +8,7 @@
 
 #include <toml++/toml.h>
 
+#include "study/method_needs.h"
 #include "study/study_file.h"
 #include "study/study_file_error.h"
 
@@ -145,10 +146,15 @@ private:
 
     template <typename E>
     E Pick(const toml::node& n, const std::string& name, std::initializer_list<Choice<E>> choices) {
+        return PickFrom<E>(n, name, choices, [](const Choice<E>& c) { return c.value; });
+    }
+
+    template <typename E, typename Choices, typename ValueOf>
+    E PickFrom(const toml::node& n, const std::string& name, const Choices& choices, ValueOf valueOf) {
         const std::string value = String(n, name);
         std::string list;
         for (const auto& c : choices) {
-            if (c.name == value) return c.value;
+            if (c.name == value) return valueOf(c);
             list += (list.empty() ? "" : " | ") + std::string(c.name);
         }
         Fail(name, Line(n), "unknown value \"" + value + "\"; one of " + list);
@@ -296,14 +302,14 @@ private:
         CheckKeys(t, "method", {"kind", "samples", "design", "seed", "trajectories", "levels", "algorithm",
                                 "max-evaluations", "starts", "chains"});
         MethodSettings m;
-        m.kind = Pick<MethodKind>(Need(t, "method", "kind"), "method.kind",
-                                  {{"ensemble", MethodKind::Ensemble},
-                                   {"morris", MethodKind::Morris},
-                                   {"sobol", MethodKind::Sobol},
-                                   {"calibrate", MethodKind::Calibrate},
-                                   {"mcmc", MethodKind::Mcmc}});
+        m.kind = PickFrom<MethodKind>(Need(t, "method", "kind"), "method.kind", AllMethodNeeds(),
+                                      [](const MethodNeeds& n) { return n.kind; });
+        const MethodNeeds& needs = NeedsOf(m.kind);
         m.samples = Count(t, "method", "samples", m.samples, 1);
-        if (m.kind == MethodKind::Sobol && m.samples < 2) Fail("method.samples", Line(*t.get("samples")), "sobol needs at least 2 samples");
+        if (m.samples < needs.leastSamples) {
+            Fail("method.samples", LineOf(t, "samples"),
+                 std::string(needs.name) + " needs at least " + std::to_string(needs.leastSamples) + " samples");
+        }
         if (const toml::node* d = t.get("design")) {
             m.design = Pick<DesignKind>(*d, "method.design",
                                         {{"lhs", DesignKind::LatinHypercube},
@@ -324,20 +330,35 @@ private:
         m.maxEvaluations = Count(t, "method", "max-evaluations", m.maxEvaluations, 1);
         m.starts = Count(t, "method", "starts", m.starts, 1);
         m.chains = Count(t, "method", "chains", m.chains, 3);
-        if (m.kind == MethodKind::Mcmc && m.maxEvaluations < 2 * m.chains) {
-            Fail("method.max-evaluations", t.get("max-evaluations") ? Line(*t.get("max-evaluations")) : Line(t),
-                 "mcmc needs at least two evaluations per chain");
+        if (m.maxEvaluations < needs.leastEvaluationsPerChain * m.chains) {
+            Fail("method.max-evaluations", LineOf(t, "max-evaluations"),
+                 std::string(needs.name) + " needs at least " + CountWord(needs.leastEvaluationsPerChain) +
+                     " evaluations per chain");
         }
         return m;
     }
 
     void CheckMethodNeeds(const toml::table& root, const StudySettings& s) {
-        const std::string kind(MethodKindName(s.method.kind));
+        const MethodNeeds& needs = NeedsOf(s.method.kind);
+        const std::string kind(needs.name);
         const int line = Line(*root.get("method")->as_table()->get("kind"));
-        const bool fitting = s.method.kind == MethodKind::Calibrate || s.method.kind == MethodKind::Mcmc;
-        if (fitting && !s.observationFile) Fail("observations", line, kind + " needs an [observations] table with the measured values");
-        if (fitting && !s.objective) Fail("objective", line, kind + " needs an [objective] table");
-        if (!fitting && !s.outputs) Fail("outputs", line, kind + " needs an [outputs] table naming the variables to study");
+        const bool objective = needs.objective == TableUse::Required;
+        if (objective && !s.observationFile) Fail("observations", line, kind + " needs an [observations] table with the measured values");
+        if (objective && !s.objective) Fail("objective", line, kind + " needs an [objective] table");
+        if (needs.outputs == TableUse::Required && !s.outputs) {
+            Fail("outputs", line, kind + " needs an [outputs] table naming the variables to study");
+        }
+    }
+
+    // The key's line, or the table's where the key is left out and its default falls short.
+    static int LineOf(const toml::table& t, std::string_view key) {
+        const toml::node* n = t.get(key);
+        return n ? Line(*n) : Line(t);
+    }
+
+    static std::string CountWord(std::size_t n) {
+        constexpr std::string_view words[] = {"no", "one", "two", "three"};
+        return n < std::size(words) ? std::string(words[n]) : std::to_string(n);
     }
 
     std::filesystem::path file_;

@@ -2,17 +2,6 @@
 
 namespace fex::study {
 
-std::string_view MethodKindName(MethodKind k) {
-    switch (k) {
-        case MethodKind::Ensemble: return "ensemble";
-        case MethodKind::Morris: return "morris";
-        case MethodKind::Sobol: return "sobol";
-        case MethodKind::Calibrate: return "calibrate";
-        case MethodKind::Mcmc: return "mcmc";
-    }
-    return "ensemble";
-}
-
 std::string_view OutputMetricName(OutputMetric m) {
     switch (m) {
         case OutputMetric::Mean: return "mean";

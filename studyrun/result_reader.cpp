@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "studyrun/methods/method_table.h"
 #include "studyrun/results_folder.h"
 #include "studyrun/study_model.h"
 #include "model/exceptions.h"
@@ -91,10 +92,11 @@ StudyResults ReadStudyResults(const fs::path& folder) {
         }
     }
     if (has(kQuantilesFile)) results.quantiles = QuantilesByVariable(ReadResultsFile(folder, kQuantilesFile, names));
-    if (has(kMorrisFile) && results.settings.method.kind == study::MethodKind::Morris) {
+    const StudyMethod& method = MethodFor(results.settings.method.kind);
+    if (has(kMorrisFile) && method.Writes(ResultFile::MorrisSensitivity)) {
         results.morris = ReadResultsFile(folder, kMorrisFile, names);
     }
-    if (has(kSobolFile) && results.settings.method.kind == study::MethodKind::Sobol) {
+    if (has(kSobolFile) && method.Writes(ResultFile::SobolSensitivity)) {
         results.sobol = ReadResultsFile(folder, kSobolFile, names);
     }
     if (has(kTraceFile)) results.trace = ReadResultsFile(folder, kTraceFile, names);

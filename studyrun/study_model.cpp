@@ -13,6 +13,7 @@
 #include "fileio/param_file.h"
 #include "model/calculate.h"
 #include "model/exceptions.h"
+#include "study/method_needs.h"
 #include "study/study_file_error.h"
 
 namespace fex::experiment {
@@ -69,17 +70,17 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
     if (const auto problem = RunStartProblem(m, false)) throw Exception(*problem);
     base_ = std::make_unique<ModelData>(m);
 
-    const study::MethodKind method = settings.method.kind;
-    keepSeries_ = settings.outputs && (method == study::MethodKind::Ensemble || method == study::MethodKind::Mcmc);
+    const study::MethodNeeds& needs = study::NeedsOf(settings.method.kind);
+    keepSeries_ = settings.outputs && needs.keepsSeries;
     if (settings.outputs) {
         for (const std::string& v : settings.outputs->variables) outputColumns_.push_back(AddColumn(columns_, v));
     }
     if (settings.objective && settings.observationFile) {
         const study::ObjectiveSettings& o = *settings.objective;
-        if (method == study::MethodKind::Mcmc && o.kind != ObjectiveKind::Wss &&
-            o.kind != ObjectiveKind::LogLikelihood) {
-            throw study::EStudyFileError("objective.kind: mcmc needs a likelihood: \"wss\" or \"loglik\"",
-                                         "objective.kind", 0);
+        if (needs.likelihood && o.kind != ObjectiveKind::Wss && o.kind != ObjectiveKind::LogLikelihood) {
+            throw study::EStudyFileError(
+                "objective.kind: " + std::string(needs.name) + " needs a likelihood: \"wss\" or \"loglik\"",
+                "objective.kind", 0);
         }
         const auto outputColumns = OutputColumnsOf(m.ModelDef, m.DriverVars, m.StateVars, m.ProcessVars);
         observations_ = ReadObservationFile(settings.observationFile->string(), outputColumns);
@@ -156,8 +157,7 @@ MemberOutputs StudyModel::OutputsOf(const fex::MemberResult& run) const {
         const auto value = CombinedObjective(*objective_, pairs, weights);
         if (value) {
             out.objective = *value;
-        } else if (settings_.method.kind == study::MethodKind::Calibrate ||
-                   settings_.method.kind == study::MethodKind::Mcmc) {
+        } else if (study::NeedsOf(settings_.method.kind).objective == study::TableUse::Required) {
             out.error = "the objective is undefined: no output time pairs with an observation, or the observations "
                         "do not vary";
         }

@@ -9,23 +9,15 @@
 
 #include "studyrun/member_journal.h"
 #include "studyrun/member_source.h"
+#include "studyrun/methods/method_table.h"
 #include "studyrun/progress_line.h"
-#include "studyrun/result_files.h"
 #include "studyrun/results_folder.h"
 #include "studyrun/study_facts.h"
 #include "studyrun/study_json.h"
 #include "interruption/run_interruption.h"
 #include "fileio/atomic_file.h"
-#include "fileio/param_file.h"
-#include "model/calculate.h"
-#include "study/calibration.h"
 #include "study/dream_zs.h"
-#include "study/ensemble_statistics.h"
-#include "study/morris_method.h"
-#include "study/sample_designs.h"
-#include "study/sobol_indices.h"
 #include "study/study_file.h"
-#include "study/study_file_error.h"
 
 #ifndef FEX_VERSION
 #define FEX_VERSION "unknown"
@@ -36,16 +28,6 @@ namespace fex::experiment {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> ParameterSymbols(const study::StudySettings& s) {
-    std::vector<std::string> symbols;
-    for (const auto& p : s.parameters) symbols.push_back(p.symbol);
-    return symbols;
-}
-
-std::vector<std::string> OutputVariables(const study::StudySettings& s) {
-    return s.outputs ? s.outputs->variables : std::vector<std::string>{};
-}
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -72,169 +54,6 @@ void WriteStudyJson(const fs::path& folder, const PreparedStudy& p, const Member
     r.study = study::StudyFileText(s, folder / "study.toml");
     WriteStudyRecord(folder, r);
 }
-
-class StudyRun {
-public:
-    StudyRun(const PreparedStudy& p, MemberSource& source, const fs::path& folder, StudyFacts& outcome)
-        : p_(p), s_(p.settings), model_(*p.model), source_(source), folder_(folder), outcome_(outcome) {}
-
-    void Run() {
-        switch (s_.method.kind) {
-            case study::MethodKind::Ensemble: Ensemble(); break;
-            case study::MethodKind::Morris: Morris(); break;
-            case study::MethodKind::Sobol: Sobol(); break;
-            case study::MethodKind::Calibrate: Calibrate(); break;
-            case study::MethodKind::Mcmc: Mcmc(); break;
-        }
-    }
-
-private:
-    study::PointSet Values(const study::PointSet& unit) const { return study::ValuesAtProbabilities(s_.parameters, unit); }
-
-    static std::vector<study::MemberResult> Metrics(std::vector<MemberOutputs>& outputs) {
-        std::vector<study::MemberResult> members;
-        members.reserve(outputs.size());
-        for (auto& o : outputs) {
-            members.push_back(o.Failed() ? study::MemberResult::Failure(o.error)
-                                         : study::MemberResult{std::move(o.metrics), {}});
-        }
-        return members;
-    }
-
-    void Quantiles(const std::vector<study::MemberResult>& members, const std::vector<double>& times) {
-        const auto variables = OutputVariables(s_);
-        if (variables.empty()) return;
-        WriteQuantiles(folder_, variables, times, study::SummariseEnsemble(members, variables.size(), times.size()));
-    }
-
-    void Ensemble() {
-        const auto points = Values(study::UnitDesign(s_.method.design, s_.method.samples, s_.parameters.size(), s_.method.seed));
-        source_.ExpectTotal(points.size());
-        auto outputs = source_.Evaluate(points);
-        std::vector<double> times;
-        std::vector<study::MemberResult> members;
-        for (auto& o : outputs) {
-            if (o.Failed()) {
-                members.push_back(study::MemberResult::Failure(o.error));
-                continue;
-            }
-            if (times.empty()) times = o.times;
-            // A member whose output times differ cannot enter the quantiles at those times.
-            if (o.times != times) {
-                members.push_back(study::MemberResult::Failure("other output times"));
-                continue;
-            }
-            members.push_back({std::move(o.series), {}});
-        }
-        Quantiles(members, times);
-    }
-
-    void Morris() {
-        const auto design = study::MakeMorrisDesign(s_.parameters.size(), s_.method.trajectories, s_.method.levels, s_.method.seed);
-        source_.ExpectTotal(design.unitPoints.size());
-        auto outputs = source_.Evaluate(Values(design.unitPoints));
-        WriteMorris(folder_, ParameterSymbols(s_), OutputVariables(s_), study::AnalyseMorris(design, Metrics(outputs)));
-    }
-
-    void Sobol() {
-        const auto design = study::MakeSaltelliDesign(s_.parameters.size(), s_.method.samples);
-        source_.ExpectTotal(design.unitPoints.size());
-        auto outputs = source_.Evaluate(Values(design.unitPoints));
-        study::BootstrapSettings bootstrap;
-        bootstrap.seed = s_.method.seed;
-        const auto analysis = study::AnalyseSobol(design, Metrics(outputs), bootstrap);
-        WriteSobol(folder_, ParameterSymbols(s_), OutputVariables(s_), analysis);
-        outcome_.sobolBaseRowsUsed = analysis.blocksUsed;
-    }
-
-    void Calibrate() {
-        study::CalibrationSettings c;
-        c.algorithm = s_.method.algorithm;
-        for (const auto& q : s_.parameters) {
-            c.lower.push_back(q.min);
-            c.upper.push_back(q.max);
-        }
-        c.logScale = study::LogScaledParameters(s_);
-        // The search starts from the parameter file's values, brought into the bounds.
-        c.start = model_.BaseValues();
-        for (std::size_t i = 0; i < c.start.size(); ++i) c.start[i] = std::clamp(c.start[i], c.lower[i], c.upper[i]);
-        c.starts = s_.method.starts;
-        c.maxEvaluations = s_.method.maxEvaluations;
-        c.seed = s_.method.seed;
-        source_.ExpectTotal(c.maxEvaluations);
-
-        std::vector<double> objectives;
-        const study::MemberFunction objective = [&](const std::vector<double>& x) {
-            auto outputs = source_.Evaluate({x});
-            MemberOutputs& o = outputs.front();
-            objectives.push_back(o.objective);
-            if (o.Failed()) return study::MemberResult::Failure(o.error);
-            return study::MemberResult{{model_.Minimised(o.objective)}, {}};
-        };
-        const study::CalibrationResult result = study::Calibrate(objective, c);
-        WriteTrace(folder_, ParameterSymbols(s_), result, objectives);
-        CalibrationFacts& facts = outcome_.calibration.emplace();
-        if (result.best.empty()) return;
-        const double best = model_.Minimised(result.bestObjective);
-        auto m = std::make_unique<ModelData>(model_.Base());
-        for (std::size_t i = 0; i < result.best.size(); ++i) {
-            m->ParamVars[FindSymbolIndex(*m, skParam, s_.parameters[i].symbol)].Value = result.best[i];
-        }
-        WriteParamFile(m->ModelDef, (folder_ / "calibrated.par").string(), m->ModelDef.NumParams, m->ParamVars, best,
-                       m->StateVars, m->ModelDef.NumStates);
-        facts.calibrated = true;
-        facts.bestObjective = best;
-        facts.bestStart = result.bestStart + 1;
-        for (const auto& st : result.starts) {
-            facts.starts.push_back({st.evaluations, model_.Minimised(st.bestObjective), st.outcome});
-        }
-    }
-
-    void Mcmc() {
-        study::DreamSettings d;
-        for (const auto& q : s_.parameters) {
-            d.lower.push_back(q.min);
-            d.upper.push_back(q.max);
-        }
-        d.chains = s_.method.chains;
-        d.maxEvaluations = s_.method.maxEvaluations;
-        d.seed = s_.method.seed;
-        source_.ExpectTotal(d.maxEvaluations);
-        std::vector<double> times;
-        const study::BatchFunction density = [&](const study::PointSet& points) {
-            auto outputs = source_.Evaluate(points);
-            std::vector<study::MemberResult> results;
-            results.reserve(outputs.size());
-            for (std::size_t i = 0; i < outputs.size(); ++i) {
-                MemberOutputs& o = outputs[i];
-                if (o.Failed()) {
-                    results.push_back(study::MemberResult::Failure(o.error));
-                    continue;
-                }
-                if (times.empty()) times = o.times;
-                std::vector<double> values;
-                values.reserve(1 + o.series.size());
-                values.push_back(model_.LogDensity(o.objective, points[i]));
-                if (o.times == times) values.insert(values.end(), o.series.begin(), o.series.end());
-                results.push_back({std::move(values), {}});
-            }
-            return results;
-        };
-        const study::DreamResult result = study::RunDreamZs(density, d);
-        WriteChains(folder_, ParameterSymbols(s_), result);
-        WritePosterior(folder_, ParameterSymbols(s_), result);
-        Quantiles(study::PosteriorOutputs(result), times);
-        outcome_.posterior = PosteriorFacts{result.generations, result.converged, result.acceptanceRate,
-                                            result.posteriorDraws};
-    }
-
-    const PreparedStudy& p_;
-    const study::StudySettings& s_;
-    const StudyModel& model_;
-    MemberSource& source_;
-    fs::path folder_;
-    StudyFacts& outcome_;
-};
 
 void Tell(const StudyObserver& observer, StudyOutcome& outcome, std::string text, bool warning = false) {
     StudyMessage message{std::move(text), warning};
@@ -330,8 +149,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     ProgressLine progress(r.progressLine, std::move(observer));
     MemberSource source(runner, journal, progress);
     try {
-        StudyRun run(p, source, folder, facts);
-        run.Run();
+        MethodFor(p.settings.method.kind).Run(MethodRun{p.settings, *p.model, source, folder, facts});
     } catch (const StudyInterrupted&) {
         progress.End();
         outcome.signal = PendingInterruption();

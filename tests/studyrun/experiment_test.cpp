@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 
 #include "study/model_symbols.h"
 #include "study/study_file.h"
+#include "studyrun/methods/method_table.h"
 #include "studyrun/study_runner.h"
 #include "tests/studyrun/experiment_fixture.h"
 #include "tests/support/study_file_text.h"
@@ -61,6 +63,32 @@ std::vector<MethodCase> Methods() {
     };
 }
 
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The files of a results folder beyond those of every study.
+std::vector<std::string> MethodFiles(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "members.csv" && name != "study.json" && name != "study.toml" && name != "member_series.bin") {
+            names.push_back(name);
+        }
+    }
+    return Sorted(names);
+}
+
+std::vector<std::string> DeclaredFiles(std::string_view method) {
+    std::vector<std::string> names;
+    for (const experiment::StudyMethod* m : experiment::StudyMethods()) {
+        if (m->Needs().name != method) continue;
+        for (const experiment::ResultFile file : m->ResultFiles()) names.emplace_back(experiment::ResultFileName(file));
+    }
+    return Sorted(names);
+}
+
 TEST(Experiment, EveryMethodGivesTheSameFilesOnOneAndTwoThreads) {
     ExperimentFolder f;
     for (const MethodCase& m : Methods()) {
@@ -71,7 +99,8 @@ TEST(Experiment, EveryMethodGivesTheSameFilesOnOneAndTwoThreads) {
         ASSERT_EQ(a.status, 0) << a.err;
         const auto b = f.Run({study, "--results=" + two, "--threads=2", "--quiet"});
         ASSERT_EQ(b.status, 0) << b.err;
-        for (const std::string& file : m.files) EXPECT_TRUE(fs::exists(fs::path(one) / file)) << file;
+        EXPECT_EQ(MethodFiles(one), Sorted(m.files));
+        EXPECT_EQ(DeclaredFiles(m.name), Sorted(m.files)) << "the files the method says it writes";
         EXPECT_EQ(FirstDifference(one, two), "");
         const std::string members = ReadText(one + "/members.csv");
         EXPECT_EQ(members.rfind("member,Womega,aNf,objective,", 0), 0u) << members.substr(0, 80);

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/desktop_session.h"
+#include "study/method_needs.h"
 #include "ui/experiment/desktop_study_base.h"
 #include "ui/experiment/distribution_delegate.h"
 #include "ui/experiment/method_panel.h"
@@ -229,10 +230,9 @@ void TFmExperiment::ShowSettings() {
 }
 
 void TFmExperiment::ShowMethodGroups(study::MethodKind kind) {
-    const bool fitting = kind == study::MethodKind::Calibrate || kind == study::MethodKind::Mcmc;
-    gbObjective->setVisible(fitting);
-    // Posterior sampling may also keep series of outputs for its predictive band.
-    gbOutputs->setVisible(!fitting || kind == study::MethodKind::Mcmc);
+    const study::MethodNeeds& needs = study::NeedsOf(kind);
+    gbObjective->setVisible(needs.objective != study::TableUse::Unused);
+    gbOutputs->setVisible(needs.outputs != study::TableUse::Unused);
 }
 
 int TFmExperiment::Threads() const { return sbThreads->value(); }

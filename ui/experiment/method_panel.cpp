@@ -7,6 +7,10 @@
 #include <QSpinBox>
 #include <charconv>
 #include <limits>
+#include <string_view>
+#include <utility>
+
+#include "study/method_needs.h"
 
 namespace fex::ui {
 
@@ -48,9 +52,9 @@ int Shown(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, std:
 
 MethodPanel::MethodPanel(QWidget* parent) : QGroupBox(QStringLiteral("Method"), parent) {
     setObjectName(QStringLiteral("MethodPanel"));
-    kind_ = Choices(this, "cbMethod",
-                    {MethodKind::Ensemble, MethodKind::Morris, MethodKind::Sobol, MethodKind::Calibrate, MethodKind::Mcmc},
-                    study::MethodKindName);
+    kind_ = new QComboBox(this);
+    kind_->setObjectName(QStringLiteral("cbMethod"));
+    for (const study::MethodNeeds& method : study::AllMethodNeeds()) kind_->addItem(Text(method.name), static_cast<int>(method.kind));
     kind_->setToolTip(QStringLiteral("ensemble: spread of the outputs; morris, sobol: which parameters matter; "
                                      "calibrate: best fit to the observations; mcmc: posterior of the parameters"));
     samples_ = Count(this, "sbSamples", 1, QStringLiteral("Ensemble members, or the Sobol base sample size"));
@@ -136,16 +140,16 @@ bool MethodPanel::RowShown(QWidget* field) const {
 }
 
 void MethodPanel::ShowRowsOf(MethodKind kind) {
-    const bool ensemble = kind == MethodKind::Ensemble;
-    const bool fitting = kind == MethodKind::Calibrate || kind == MethodKind::Mcmc;
-    form_->setRowVisible(samples_, ensemble || kind == MethodKind::Sobol);
-    form_->setRowVisible(design_, ensemble);
-    form_->setRowVisible(trajectories_, kind == MethodKind::Morris);
-    form_->setRowVisible(levels_, kind == MethodKind::Morris);
-    form_->setRowVisible(algorithm_, kind == MethodKind::Calibrate);
-    form_->setRowVisible(starts_, kind == MethodKind::Calibrate);
-    form_->setRowVisible(chains_, kind == MethodKind::Mcmc);
-    form_->setRowVisible(maxEvaluations_, fitting);
+    const study::MethodNeeds& needs = study::NeedsOf(kind);
+    // Each row by the [method] key it sets.
+    const std::pair<std::string_view, QWidget*> rows[] = {
+        {"samples", samples_},           {"design", design_},
+        {"seed", seed_},                 {"trajectories", trajectories_},
+        {"levels", levels_},             {"algorithm", algorithm_},
+        {"max-evaluations", maxEvaluations_}, {"starts", starts_},
+        {"chains", chains_},
+    };
+    for (const auto& [key, field] : rows) form_->setRowVisible(field, needs.Reads(key));
 }
 
 }  // namespace fex::ui

@@ -8,34 +8,17 @@
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cmath>
 #include <exception>
 
-#include "study/gelman_rubin.h"
 #include "study/model_symbols.h"
 #include "ui/chart_file.h"
 #include "ui/error_report.h"
-#include "ui/study_results/calibration_view.h"
-#include "ui/study_results/ensemble_band_view.h"
-#include "ui/study_results/morris_view.h"
-#include "ui/study_results/posterior_view.h"
+#include "ui/study_results/method_pages.h"
 #include "ui/study_results/result_view.h"
-#include "ui/study_results/sobol_view.h"
 
 namespace fex::ui {
 
 namespace {
-
-QString MethodCaption(study::MethodKind kind) {
-    switch (kind) {
-    case study::MethodKind::Ensemble: return QStringLiteral("an ensemble");
-    case study::MethodKind::Morris: return QStringLiteral("a Morris screening");
-    case study::MethodKind::Sobol: return QStringLiteral("a Sobol analysis");
-    case study::MethodKind::Calibrate: return QStringLiteral("a calibration");
-    case study::MethodKind::Mcmc: return QStringLiteral("a posterior sampling");
-    }
-    return {};
-}
 
 std::vector<OutputColumn> ObservableColumns() {
     std::vector<OutputColumn> columns;
@@ -191,28 +174,14 @@ void TFmStudyResults::ExportNumbersClick() {
 }
 
 ParameterValues TFmStudyResults::ValuesToApply() const {
-    ParameterValues values;
-    const experiment::StudyResults& r = *results_;
-    if (r.settings.method.kind == study::MethodKind::Calibrate) {
-        if (const experiment::TraceRow* best = r.BestEvaluation()) {
-            for (std::size_t i = 0; i < r.parameters.size() && i < best->parameters.size(); ++i) {
-                values.emplace_back(r.parameters[i], best->parameters[i]);
-            }
-        }
-    } else if (r.settings.method.kind == study::MethodKind::Mcmc) {
-        for (const experiment::PosteriorRow& p : r.posterior) {
-            if (std::isfinite(p.quantiles[2])) values.emplace_back(p.parameter, p.quantiles[2]);
-        }
-    }
-    return values;
+    const MethodPages& pages = PagesOf(results_->settings.method.kind);
+    return pages.valuesToApply ? pages.valuesToApply(*results_) : ParameterValues{};
 }
 
 bool TFmStudyResults::ApplyClick() {
     const ParameterValues values = ValuesToApply();
     if (values.empty() || !applyParameters) return false;
-    const bool calibrated = results_->settings.method.kind == study::MethodKind::Calibrate;
-    QString text = calibrated ? QStringLiteral("Put the calibrated values into the model's parameters?\n")
-                              : QStringLiteral("Put the posterior medians into the model's parameters?\n");
+    QString text = QString::fromUtf8(PagesOf(results_->settings.method.kind).applyQuestion);
     for (const auto& [symbol, value] : values) {
         text += QStringLiteral("\n") + QString::fromStdString(symbol) + QStringLiteral(" = ") +
                 QString::number(value, 'g', 10);
@@ -228,18 +197,11 @@ void TFmStudyResults::AddView(ResultView* view, const QString& caption) {
 
 void TFmStudyResults::BuildViews() {
     const experiment::StudyResults& r = *results_;
-    const study::MethodKind kind = r.settings.method.kind;
-    if (kind == study::MethodKind::Ensemble && !r.quantiles.empty()) AddView(new EnsembleBandView(r), QStringLiteral("Ensemble"));
-    if (kind == study::MethodKind::Morris && !r.morris.empty()) AddView(new MorrisView(r), QStringLiteral("Morris"));
-    if (kind == study::MethodKind::Sobol && !r.sobol.empty()) AddView(new SobolView(r), QStringLiteral("Sobol"));
-    if (kind == study::MethodKind::Calibrate && !r.trace.empty()) {
-        AddView(new CalibrationView(r, variant_), QStringLiteral("Calibration"));
-    }
-    if (kind == study::MethodKind::Mcmc) {
-        AddView(new PosteriorView(r), QStringLiteral("Posterior"));
-        if (!r.quantiles.empty()) AddView(new EnsembleBandView(r), QStringLiteral("Predictive Band"));
-    }
+    PagesOf(r.settings.method.kind).addPages(r, variant_, [this](ResultView* view, const QString& caption) {
+        AddView(view, caption);
+    });
 }
+
 
 void TFmStudyResults::ShowSummary() {
     const experiment::StudyResults& r = *results_;
@@ -249,17 +211,13 @@ void TFmStudyResults::ShowSummary() {
         return;
     }
     const QString folder = QDir::toNativeSeparators(QString::fromStdString(r.folder.string()));
-    QString text = QStringLiteral("Results of ") + MethodCaption(r.settings.method.kind) + QStringLiteral(" of ") +
+    const MethodPages& pages = PagesOf(r.settings.method.kind);
+    QString text = QStringLiteral("Results of ") + QString::fromUtf8(pages.caption) + QStringLiteral(" of ") +
                    QString::number(r.parameters.size()) + QStringLiteral(" parameters in ") + folder +
                    QStringLiteral(": ") + QString::number(r.membersCompleted) + QStringLiteral(" runs completed");
     if (r.membersFailed > 0) text += QStringLiteral(", ") + QString::number(r.membersFailed) + QStringLiteral(" failed");
     text += QStringLiteral(".");
-    if (r.settings.method.kind == study::MethodKind::Mcmc && !r.PosteriorConverged()) {
-        text += QStringLiteral(" The chains have not converged (an R-hat above %1, or fewer generations than the "
-                               "convergence test needs): run the study with more model runs before trusting the "
-                               "posterior.")
-                    .arg(study::kConvergedRHat);
-    }
+    if (pages.caution) text += pages.caution(r);
     lbSummary->setText(text);
     lbSummary->setWordWrap(true);
     setWindowTitle(QStringLiteral("Study Results - ") + QFileInfo(folder).fileName());

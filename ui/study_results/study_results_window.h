@@ -11,6 +11,7 @@
 #include "studyrun/result_reader.h"
 #include "equations/process_equations.h"
 #include "fileio/observation_file.h"
+#include "ui/study_results/method_pages.h"
 #include "ui/user_dialogs.h"
 
 class QLabel;
@@ -20,9 +21,6 @@ class QTabWidget;
 namespace fex::ui {
 
 class ResultView;
-
-// The parameter values a study found, by symbol, for "Apply to Parameters".
-using ParameterValues = std::vector<std::pair<std::string, double>>;
 
 // Shows the results folder of a study, run here or by fexexp anywhere: one page per view
 // of the study's method; each page's chart can be saved as an image and its numbers

@@ -339,19 +339,21 @@ TEST_F(ExperimentWindowTest, OnlyTheChosenMethodsSettingsAreShown) {
         const char* kind;
         bool shown[9];
         bool objective;
+        bool outputs;
     };
     const Case cases[] = {
-        {"ensemble", {true, true, false, false, false, false, false, false, true}, false},
-        {"morris", {false, false, true, true, false, false, false, false, true}, false},
-        {"sobol", {true, false, false, false, false, false, false, false, true}, false},
-        {"calibrate", {false, false, false, false, true, true, false, true, true}, true},
-        {"mcmc", {false, false, false, false, false, false, true, true, true}, true},
+        {"ensemble", {true, true, false, false, false, false, false, false, true}, false, true},
+        {"morris", {false, false, true, true, false, false, false, false, true}, false, true},
+        {"sobol", {true, false, false, false, false, false, false, false, true}, false, true},
+        {"calibrate", {false, false, false, false, true, true, false, true, true}, true, false},
+        {"mcmc", {false, false, false, false, false, false, true, true, true}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         m.KindBox()->setCurrentText(QString::fromLatin1(c.kind));
         for (int k = 0; k < 9; ++k) EXPECT_EQ(m.RowShown(Child<QWidget>(m, fields[k])), c.shown[k]) << fields[k];
         EXPECT_EQ(Child<QWidget>(Window(), "gbObjective")->isVisible(), c.objective);
+        EXPECT_EQ(Child<QWidget>(Window(), "gbOutputs")->isVisible(), c.outputs);
     }
 }
 

@@ -1,0 +1,37 @@
+#include "studyrun/methods/study_method.h"
+
+#include "studyrun/result_files.h"
+#include "study/morris_method.h"
+
+namespace fex::experiment {
+
+namespace {
+
+class MorrisMethod final : public StudyMethod {
+public:
+    const study::MethodNeeds& Needs() const override { return study::NeedsOf(study::MethodKind::Morris); }
+
+    std::span<const ResultFile> ResultFiles() const override {
+        static constexpr ResultFile files[] = {ResultFile::MorrisSensitivity};
+        return files;
+    }
+
+    void Run(const MethodRun& run) const override {
+        const study::MethodSettings& m = run.settings.method;
+        const auto design = study::MakeMorrisDesign(run.settings.parameters.size(), m.trajectories, m.levels, m.seed);
+        run.members.ExpectTotal(design.unitPoints.size());
+        auto outputs = run.members.Evaluate(run.Values(design.unitPoints));
+        const auto members = MemberResults(
+            outputs, [](MemberOutputs& o, std::size_t) { return study::MemberResult{std::move(o.metrics), {}}; });
+        WriteMorris(run.folder, ParameterSymbols(run.settings), run.OutputVariables(), study::AnalyseMorris(design, members));
+    }
+};
+
+}  // namespace
+
+const StudyMethod& MorrisStudyMethod() {
+    static const MorrisMethod method;
+    return method;
+}
+
+}  // namespace fex::experiment
