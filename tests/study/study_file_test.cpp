@@ -20,7 +20,7 @@ const ModelSymbols& Symbols() {
 
 const fs::path kStudy = "/data/site/studies/forest.toml";
 
-// The study of the issue's example, with every key.
+// A study with every key.
 const char* const kFullStudy = R"(
 [model]
 parameters = "../temperate-deciduous.par"
