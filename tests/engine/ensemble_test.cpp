@@ -257,6 +257,11 @@ TEST_F(SimulationsTest, MembersThatDoNotFitTheLayoutRunNone) {
         EXPECT_THROW(RunEnsemble(model, BuildVariant::Full, Latitude(), members, columns, options),
                      std::invalid_argument);
     }
+    ModelData fewerParams = model;
+    fewerParams.ModelDef.NumParams = Latitude().ParamIndices()[0] - 1;
+    EXPECT_THROW(RunEnsemble(fewerParams, BuildVariant::Full, Latitude(), Latitudes(2), columns, options),
+                 std::invalid_argument)
+        << "a layout made for another model";
     EXPECT_EQ(ended, 0u);
 }
 

@@ -322,6 +322,8 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
     EXPECT_TRUE(Main().isEnabled());
 
     // The next run starts again from the first step.
+    Item("MIAutoChart")->trigger();
+    ASSERT_FALSE(Item("MIAutoChart")->isChecked());
     RunButton()->click();
     EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))).size(), 51u);
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("51"));
