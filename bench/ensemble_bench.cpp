@@ -81,15 +81,16 @@ const ModelData& ExampleSetup() {
 
 // Each member moves three parameters of the example a little: latitude, the foliage's
 // interception and the canopy's albedo.
+const std::vector<std::string> Varied = {"Deltad", "bIf", "alphaT"};
+
 std::vector<EnsembleMember> MakeMembers() {
     const ModelData& base = ExampleSetup();
     const auto value = [&](const char* symbol) { return base.ParamVars[FindSymbolIndex(base, skParam, symbol)].Value; };
     std::vector<EnsembleMember> members(Members);
     for (int k = 0; k < Members; ++k) {
         const double f = (k - Members / 2) / static_cast<double>(Members);  // -0.5 .. 0.49
-        members[static_cast<std::size_t>(k)].params = {{"Deltad", value("Deltad") + 2.0 * f},
-                                                       {"bIf", value("bIf") * (1.0 + 0.1 * f)},
-                                                       {"alphaT", value("alphaT") * (1.0 - 0.1 * f)}};
+        members[static_cast<std::size_t>(k)].params = {value("Deltad") + 2.0 * f, value("bIf") * (1.0 + 0.1 * f),
+                                                       value("alphaT") * (1.0 - 0.1 * f)};
     }
     return members;
 }
@@ -100,7 +101,8 @@ double RunAll(benchmark::State& state, unsigned threads) {
     EnsembleOptions options;
     options.threads = threads;
     const double start = WallSeconds();
-    const auto results = RunEnsemble(ExampleSetup(), BuildVariant::Full, members, Columns, options);
+    static const EnsembleLayout layout(ExampleSetup(), Varied);
+    const auto results = RunEnsemble(ExampleSetup(), BuildVariant::Full, layout, members, Columns, options);
     const double seconds = WallSeconds() - start;
     for (const MemberResult& r : results) {
         if (r.status != MemberStatus::Completed) state.SkipWithError(("a member failed: " + r.error).c_str());

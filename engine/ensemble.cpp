@@ -6,6 +6,8 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "engine/run_controller.h"
@@ -39,8 +41,8 @@ std::size_t ExpectedRows(const ModelData& m) {
     return rows > 0.0 && rows < 1e7 ? static_cast<std::size_t>(rows) : 0;
 }
 
-void RunMember(const ModelData& base, BuildVariant variant, const EnsembleMember& member, const std::stop_token& stop,
-               MemberResult& result) {
+void RunMember(const ModelData& base, BuildVariant variant, const EnsembleLayout& layout,
+               const EnsembleMember& member, const std::stop_token& stop, MemberResult& result) {
     auto sim = std::make_unique<Simulation>();
     ModelData& m = sim->model;
     m = base;
@@ -51,12 +53,12 @@ void RunMember(const ModelData& base, BuildVariant variant, const EnsembleMember
     sim->driver.Notifier = &notifier;
     sim->rows = &result.table;
     MemberHost host(stop);
+    const std::vector<int>& params = layout.ParamIndices();
+    const std::vector<int>& states = layout.StateIndices();
+    for (std::size_t k = 0; k < params.size(); ++k) m.ParamVars[params[k]].Value = member.params[k];
+    for (std::size_t k = 0; k < states.size(); ++k) m.StateVars[states[k]].Value = member.states[k];
+    if (!member.driverFile.empty()) m.DriverFileName = member.driverFile;
     try {
-        for (const auto& [symbol, value] : member.params)
-            m.ParamVars[FindSymbolIndex(m, skParam, symbol)].Value = value;
-        for (const auto& [symbol, value] : member.states)
-            m.StateVars[FindSymbolIndex(m, skState, symbol)].Value = value;
-        if (!member.driverFile.empty()) m.DriverFileName = member.driverFile;
         PerformRun(*sim, host);
         result.status = stop.stop_requested() ? MemberStatus::Cancelled : MemberStatus::Completed;
     } catch (const std::exception& e) {
@@ -71,11 +73,44 @@ void RunMember(const ModelData& base, BuildVariant variant, const EnsembleMember
         result.finalStates[static_cast<std::size_t>(i)] = m.StateVars[i].Value;
 }
 
+// A layout made against another model could write past the arrays of this one.
+void CheckFits(const ModelData& base, const EnsembleLayout& layout, const std::vector<EnsembleMember>& members) {
+    const auto within = [](const std::vector<int>& indices, int count) {
+        return std::all_of(indices.begin(), indices.end(), [count](int i) { return i >= 1 && i <= count; });
+    };
+    if (!within(layout.ParamIndices(), base.ModelDef.NumParams) ||
+        !within(layout.StateIndices(), base.ModelDef.NumStates)) {
+        throw std::invalid_argument("the ensemble's layout does not fit its model");
+    }
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        if (members[k].params.size() != layout.ParamIndices().size() ||
+            members[k].states.size() != layout.StateIndices().size()) {
+            throw std::invalid_argument("ensemble member " + std::to_string(k) + " has " +
+                                        std::to_string(members[k].params.size()) + " parameter and " +
+                                        std::to_string(members[k].states.size()) + " state values for a layout of " +
+                                        std::to_string(layout.ParamIndices().size()) + " and " +
+                                        std::to_string(layout.StateIndices().size()));
+        }
+    }
+}
+
+std::vector<int> IndicesOf(const ModelData& model, TSymbolKind kind, const std::vector<std::string>& symbols) {
+    std::vector<int> indices;
+    indices.reserve(symbols.size());
+    for (const std::string& symbol : symbols) indices.push_back(FindSymbolIndex(model, kind, symbol));
+    return indices;
+}
+
 }  // namespace
 
-std::vector<MemberResult> RunEnsemble(const ModelData& base, BuildVariant variant,
+EnsembleLayout::EnsembleLayout(const ModelData& model, const std::vector<std::string>& params,
+                               const std::vector<std::string>& states)
+    : params_(IndicesOf(model, skParam, params)), states_(IndicesOf(model, skState, states)) {}
+
+std::vector<MemberResult> RunEnsemble(const ModelData& base, BuildVariant variant, const EnsembleLayout& layout,
                                       const std::vector<EnsembleMember>& members,
                                       const std::vector<std::string>& columns, const EnsembleOptions& options) {
+    CheckFits(base, layout, members);
     const std::size_t total = members.size();
     std::vector<MemberResult> results;
     results.reserve(total);
@@ -95,7 +130,7 @@ std::vector<MemberResult> RunEnsemble(const ModelData& base, BuildVariant varian
             if (options.stop.stop_requested()) return;
             const std::size_t k = next.fetch_add(1);
             if (k >= total) return;
-            RunMember(base, variant, members[k], options.stop, results[k]);
+            RunMember(base, variant, layout, members[k], options.stop, results[k]);
             std::lock_guard lock(progressMutex);
             if (options.memberEnded) options.memberEnded(k, results[k]);
             ++done;

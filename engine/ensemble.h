@@ -4,7 +4,6 @@
 #include <functional>
 #include <stop_token>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/row_destination.h"
@@ -13,11 +12,29 @@
 
 namespace fex {
 
-// One member of an ensemble: the base setup with its own parameter values and, if given,
-// its own initial state values (both by symbol) and its own driver file.
+// Where an ensemble's members put their own values: the parameters and the initial states
+// they vary, each looked up once for the whole ensemble. Made against the model the
+// ensemble copies (or one defined alike); a default one varies nothing.
+class EnsembleLayout {
+public:
+    EnsembleLayout() = default;
+    // Raises the lookup's Exception, naming the symbol, for the first symbol the model lacks.
+    EnsembleLayout(const ModelData& model, const std::vector<std::string>& params,
+                   const std::vector<std::string>& states = {});
+
+    const std::vector<int>& ParamIndices() const { return params_; }
+    const std::vector<int>& StateIndices() const { return states_; }
+
+private:
+    std::vector<int> params_;
+    std::vector<int> states_;
+};
+
+// One member of an ensemble: the base setup with its own values for the layout's parameters
+// and states, in the layout's order, and, if given, its own driver file.
 struct EnsembleMember {
-    std::vector<std::pair<std::string, double>> params;
-    std::vector<std::pair<std::string, double>> states;
+    std::vector<double> params;
+    std::vector<double> states;
     std::string driverFile;  // empty: the base's
 };
 
@@ -48,12 +65,14 @@ struct EnsembleOptions {
 };
 
 // Runs every member from a copy of `base` (a model set up for a run: defined, parameters and
-// states loaded, times, options and driver file set) in `variant`, keeping `columns` (by
-// symbol) in memory at the output times. No file but the driver files is touched. Results
-// come in the order of `members` and do not depend on the number of threads or the order in
-// which the members ran. An error of one member (a failed run, a floating-point fault, an
-// unknown symbol) ends that member only and is kept in its result.
-std::vector<MemberResult> RunEnsemble(const ModelData& base, BuildVariant variant,
+// states loaded, times, options and driver file set) in `variant`, with its values put where
+// `layout` says, keeping `columns` (by symbol) in memory at the output times. No file but the
+// driver files is touched. Results come in the order of `members` and do not depend on the
+// number of threads or the order in which the members ran. A member whose values do not fit
+// the layout (or a layout that does not fit `base`) raises std::invalid_argument before any
+// member runs; an error of one member's run (a failed run, a floating-point fault) ends that
+// member only and is kept in its result.
+std::vector<MemberResult> RunEnsemble(const ModelData& base, BuildVariant variant, const EnsembleLayout& layout,
                                       const std::vector<EnsembleMember>& members,
                                       const std::vector<std::string>& columns, const EnsembleOptions& options = {});
 

@@ -35,6 +35,8 @@ struct Run {
     EquationSettings settings;
     std::int64_t stepsPerUnit = 1;
     std::int64_t outputEveryN = 1;
+    std::int64_t stepCounter = 1;    // the steps begun, counting the next one
+    std::int64_t outputCounter = 0;  // the steps since the last row written
     double h = 1.0;
     double driverTime = 0.0;
     bool steadyStateReached = false;
@@ -86,16 +88,16 @@ void Prepare(Run& run) {
 
 void Output(Run& run) {
     ModelData& m = run.m;
-    TRunOptions& o = m.RunOptions;
+    const TRunOptions& o = m.RunOptions;
     if (o.OutputEndOnly) {
         if (m.PresentTime >= m.StopTime) run.rows.Write(m, m.PresentTime);
         return;
     }
     if (m.PresentTime < o.OutputOffset) {
-        o.OutputCounter = m.DefaultRunOptions.OutputCounter;
-    } else if (m.PresentTime == o.OutputOffset || o.OutputCounter == run.outputEveryN) {
+        run.outputCounter = 0;
+    } else if (m.PresentTime == o.OutputOffset || run.outputCounter == run.outputEveryN) {
         run.rows.Write(m, run_rules::OutputRowTime(m.PresentTime, run.stepsPerUnit, o.TimeStep, o.OutputStep));
-        o.OutputCounter = m.DefaultRunOptions.OutputCounter;
+        run.outputCounter = 0;
     }
 }
 
@@ -118,7 +120,7 @@ void CheckSteadyState(Run& run) {
 
 void Step(Run& run, RunHost& host) {
     ModelData& m = run.m;
-    TRunOptions& o = m.RunOptions;
+    const TRunOptions& o = m.RunOptions;
     const int numStates = m.ModelDef.NumStates;
     StateVector y{};
     for (int i = 1; i <= numStates; ++i) y[i] = m.StateVars[i].Value;
@@ -131,14 +133,14 @@ void Step(Run& run, RunHost& host) {
     const bool discrete = run_rules::EndsDiscreteStep(m.PresentTime, o.TimeStep, o.DiscreteStep);
     Evaluate(run, discrete);
 
-    ++o.OutputCounter;
+    ++run.outputCounter;
     Output(run);
     host.SetProgress(run_rules::ProgressPosition(m.PresentTime, m.StartTime, m.StopTime));
     if (o.ResetStates && run_rules::ResetDue(m.PresentTime, o.ResetStatesEvery, o.TimeStep)) ResetSelectedStates(m);
     if (o.RunToSteadyState) CheckSteadyState(run);
 
-    m.PresentTime = static_cast<double>(o.StepCounter) * o.TimeStep + m.StartTime;
-    ++o.StepCounter;
+    m.PresentTime = static_cast<double>(run.stepCounter) * o.TimeStep + m.StartTime;
+    ++run.stepCounter;
     if (run.rewindNext) {
         RewindDriverReader(run.sim.driver);
         run.rewindNext = false;
@@ -166,8 +168,6 @@ bool Finish(const Run& run, RunHost& host, std::exception_ptr& error) {
     // A run that failed before its output file was opened leaves nothing to show.
     const bool outputWritten = run.outputOpened && run.rows.WritesFile();
     if (outputWritten) host.OutputWritten();
-    m.RunOptions.StepCounter = m.DefaultRunOptions.StepCounter;
-    m.RunOptions.OutputCounter = m.DefaultRunOptions.OutputCounter;
     ResetSelectedStates(m);
     if (host.Interactive()) host.RunFinished();
     return outputWritten;

@@ -88,8 +88,6 @@ struct TRunOptions {
     double OutputOffset = 0.0;
     bool OutputEndOnly = false;
     bool AppendOutput = false;
-    std::int64_t StepCounter = 1;
-    std::int64_t OutputCounter = 0;
     int ErrorMult = 1;
 
     bool operator==(const TRunOptions&) const = default;

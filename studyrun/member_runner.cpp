@@ -40,7 +40,7 @@ void LocalMemberRunner::Run(const study::PointSet& points, const MemberEnded& en
             wake.wait_for(lock, own, std::chrono::milliseconds(50), [] { return false; });
         }
     });
-    RunEnsemble(model_.Base(), model_.Variant(), members, model_.Columns(), options);
+    RunEnsemble(model_.Base(), model_.Variant(), model_.Layout(), members, model_.Columns(), options);
     watcher.request_stop();
     watcher.join();
     if (stop.stop_requested()) interrupted_ = true;
@@ -55,7 +55,7 @@ MemberOutputs RunOneMember(const StudyModel& model, const std::vector<double>& p
     EnsembleOptions options;
     options.threads = 1;
     const std::vector<EnsembleMember> members{model.MemberFor(parameters)};
-    auto results = RunEnsemble(model.Base(), model.Variant(), members, model.Columns(), options);
+    auto results = RunEnsemble(model.Base(), model.Variant(), model.Layout(), members, model.Columns(), options);
     return model.OutputsOf(results.front());
 }
 

@@ -111,7 +111,8 @@ SingleRun RunWithParameters(const study::StudySettings& settings, BuildVariant v
     const StudyModel model(settings, variant, warnings);
     EnsembleOptions options;
     options.threads = 1;
-    std::vector<fex::MemberResult> runs = RunEnsemble(model.Base(), variant, {model.MemberFor(values)}, variables, options);
+    std::vector<fex::MemberResult> runs =
+        RunEnsemble(model.Base(), variant, model.Layout(), {model.MemberFor(values)}, variables, options);
     SingleRun run;
     fex::MemberResult& r = runs.front();
     if (r.status != MemberStatus::Completed) run.error = r.error.empty() ? "the run did not complete" : r.error;

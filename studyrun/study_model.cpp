@@ -11,7 +11,6 @@
 #include "engine/simulation.h"
 #include "fileio/output_columns.h"
 #include "fileio/param_file.h"
-#include "model/calculate.h"
 #include "model/exceptions.h"
 #include "study/method_needs.h"
 #include "study/study_file_error.h"
@@ -69,6 +68,9 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
     // Every member would fail alike on a driver file that cannot be run.
     if (const auto problem = RunStartProblem(m, false)) throw Exception(*problem);
     base_ = std::make_unique<ModelData>(m);
+    std::vector<std::string> symbols;
+    for (const study::ParameterSpec& p : settings.parameters) symbols.push_back(p.symbol);
+    layout_ = EnsembleLayout(m, symbols);
 
     const study::MethodNeeds& needs = study::NeedsOf(settings.method.kind);
     keepSeries_ = settings.outputs && needs.keepsSeries;
@@ -99,20 +101,11 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
     }
 }
 
-EnsembleMember StudyModel::MemberFor(const std::vector<double>& parameters) const {
-    EnsembleMember member;
-    member.params.reserve(parameters.size());
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        member.params.emplace_back(settings_.parameters[i].symbol, parameters[i]);
-    }
-    return member;
-}
+EnsembleMember StudyModel::MemberFor(const std::vector<double>& parameters) const { return {parameters, {}, {}}; }
 
 std::vector<double> StudyModel::BaseValues() const {
     std::vector<double> values;
-    for (const study::ParameterSpec& p : settings_.parameters) {
-        values.push_back(base_->ParamVars[FindSymbolIndex(*base_, skParam, p.symbol)].Value);
-    }
+    for (const int i : layout_.ParamIndices()) values.push_back(base_->ParamVars[i].Value);
     return values;
 }
 

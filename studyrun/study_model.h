@@ -43,6 +43,8 @@ public:
     const study::StudySettings& Settings() const { return settings_; }
     const ModelData& Base() const { return *base_; }
     BuildVariant Variant() const { return variant_; }
+    // The study's parameters, in their order, as its members set them.
+    const EnsembleLayout& Layout() const { return layout_; }
     const std::vector<std::string>& Columns() const { return columns_; }
     bool KeepsSeries() const { return keepSeries_; }
     bool HasObjective() const { return objective_.has_value(); }
@@ -63,6 +65,7 @@ private:
     study::StudySettings settings_;
     BuildVariant variant_;
     std::unique_ptr<ModelData> base_;
+    EnsembleLayout layout_;
     std::vector<std::string> columns_;
     std::vector<std::size_t> outputColumns_;     // per output variable, its column
     std::vector<std::size_t> objectiveColumns_;  // per objective variable, its column

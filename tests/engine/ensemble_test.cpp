@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "engine/row_destination.h"
 #include "engine/simulation.h"
+#include "model/exceptions.h"
 #include "tests/engine/run_fixture.h"
 
 namespace fex::testing {
@@ -41,9 +43,11 @@ protected:
         return member;
     }
 
+    EnsembleLayout Latitude() const { return EnsembleLayout(model, {"Deltad"}); }
+
     static std::vector<EnsembleMember> Latitudes(int n) {
         std::vector<EnsembleMember> members(static_cast<std::size_t>(n));
-        for (int k = 0; k < n; ++k) members[static_cast<std::size_t>(k)].params = {{"Deltad", 30.0 + 3.0 * k}};
+        for (int k = 0; k < n; ++k) members[static_cast<std::size_t>(k)].params = {30.0 + 3.0 * k};
         return members;
     }
 
@@ -105,7 +109,7 @@ TEST_F(SimulationsTest, EnsembleResultsDoNotDependOnTheThreadCount) {
     for (const unsigned threads : {1u, 2u, 8u}) {
         EnsembleOptions options;
         options.threads = threads;
-        runs.push_back(RunEnsemble(model, BuildVariant::Full, members, columns, options));
+        runs.push_back(RunEnsemble(model, BuildVariant::Full, Latitude(), members, columns, options));
     }
     for (std::size_t k = 0; k < members.size(); ++k) {
         ASSERT_EQ(runs[0][k].status, MemberStatus::Completed) << runs[0][k].error;
@@ -204,21 +208,81 @@ TEST_F(SimulationsTest, AFailingMemberEndsAloneWithItsMessage) {
 
     auto members = Latitudes(5);
     members[1].driverFile = hotFile;
-    members[3].params.push_back({"NoSuchParam", 1.0});
     EnsembleOptions options;
     options.threads = 2;
-    const auto results = RunEnsemble(model, BuildVariant::Full, members, columns, options);
-    const auto reference = RunEnsemble(model, BuildVariant::Full, Latitudes(5), columns, {});
+    const auto results = RunEnsemble(model, BuildVariant::Full, Latitude(), members, columns, options);
+    const auto reference = RunEnsemble(model, BuildVariant::Full, Latitude(), Latitudes(5), columns, {});
 
     EXPECT_EQ(results[1].status, MemberStatus::Failed);
     EXPECT_EQ(results[1].error, expected);
     EXPECT_GT(results[1].table.RowCount(), 0u) << "the rows before the fault are kept";
-    EXPECT_EQ(results[3].status, MemberStatus::Failed);
-    EXPECT_EQ(results[3].error, "Could not find symbol, NoSuchParam in array.");
-    for (const std::size_t k : {0u, 2u, 4u}) {
+    for (const std::size_t k : {0u, 2u, 3u, 4u}) {
         EXPECT_EQ(results[k].status, MemberStatus::Completed) << results[k].error;
         EXPECT_TRUE(SameBits(results[k].table, reference[k].table)) << "member " << k;
     }
+}
+
+// The symbols are looked up once, before any member runs: one the model lacks (or of the
+// other kind) is an error of the whole ensemble.
+TEST_F(SimulationsTest, AnUnknownSymbolIsAnErrorOfTheWholeEnsemble) {
+    struct Case {
+        std::vector<std::string> params, states;
+        std::string missing;
+    };
+    const Case cases[] = {
+        {{"Deltad", "NoSuchParam"}, {}, "NoSuchParam"},
+        {{"Deltad"}, {"Cf", "NoSuchState"}, "NoSuchState"},
+        {{"Cf"}, {}, "Cf"},
+        {{}, {"Deltad"}, "Deltad"},
+    };
+    for (const Case& c : cases) {
+        try {
+            EnsembleLayout(model, c.params, c.states);
+            ADD_FAILURE() << "no error for " << c.missing;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Could not find symbol, " + c.missing + " in array.");
+        }
+    }
+}
+
+TEST_F(SimulationsTest, MembersThatDoNotFitTheLayoutRunNone) {
+    std::size_t ended = 0;
+    EnsembleOptions options;
+    options.progress = [&](std::size_t, std::size_t) { ++ended; };
+    auto tooMany = Latitudes(3);
+    tooMany[2].params.push_back(1.0);
+    auto withState = Latitudes(3);
+    withState[1].states = {5.0};
+    for (const auto& members : {tooMany, withState, std::vector<EnsembleMember>{EnsembleMember{}}}) {
+        EXPECT_THROW(RunEnsemble(model, BuildVariant::Full, Latitude(), members, columns, options),
+                     std::invalid_argument);
+    }
+    ModelData fewerParams = model;
+    fewerParams.ModelDef.NumParams = Latitude().ParamIndices()[0] - 1;
+    EXPECT_THROW(RunEnsemble(fewerParams, BuildVariant::Full, Latitude(), Latitudes(2), columns, options),
+                 std::invalid_argument)
+        << "a layout made for another model";
+    EXPECT_EQ(ended, 0u);
+}
+
+// A member's parameter and state values land where the model itself would carry them.
+TEST_F(SimulationsTest, MembersSetTheParametersAndStatesOfTheLayout) {
+    const int cf = StateIndex("Cf"), nf = StateIndex("Nf");
+    const EnsembleLayout layout(model, {"Deltad"}, {"Cf", "Nf"});
+    const EnsembleMember member{{36.0}, {1.5 * model.StateVars[cf].Value, 0.5 * model.StateVars[nf].Value}, {}};
+    ModelData changed = model;
+    changed.ParamVars[FindSymbolIndex(model, skParam, "Deltad")].Value = member.params[0];
+    changed.StateVars[cf].Value = member.states[0];
+    changed.StateVars[nf].Value = member.states[1];
+
+    const auto viaLayout = RunEnsemble(model, BuildVariant::Full, layout, {member}, columns);
+    const auto direct = RunEnsemble(changed, BuildVariant::Full, {}, {EnsembleMember{}}, columns);
+    const auto unchanged = RunEnsemble(model, BuildVariant::Full, {}, {EnsembleMember{}}, columns);
+    ASSERT_EQ(viaLayout[0].status, MemberStatus::Completed) << viaLayout[0].error;
+    ASSERT_EQ(direct[0].status, MemberStatus::Completed) << direct[0].error;
+    EXPECT_TRUE(SameBits(viaLayout[0].table, direct[0].table));
+    EXPECT_EQ(viaLayout[0].finalStates, direct[0].finalStates);
+    EXPECT_FALSE(SameBits(viaLayout[0].table, unchanged[0].table));
 }
 
 TEST_F(SimulationsTest, CancellingStopsTheEnsembleAndSaysSo) {
@@ -232,7 +296,7 @@ TEST_F(SimulationsTest, CancellingStopsTheEnsembleAndSaysSo) {
         EXPECT_EQ(total, 4u);
         if (done == 2) stop.request_stop();
     };
-    const auto results = RunEnsemble(model, BuildVariant::Full, Latitudes(4), columns, options);
+    const auto results = RunEnsemble(model, BuildVariant::Full, Latitude(), Latitudes(4), columns, options);
     EXPECT_EQ(progress, (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(results[0].status, MemberStatus::Completed);
     EXPECT_EQ(results[1].status, MemberStatus::Completed);
@@ -245,7 +309,7 @@ TEST_F(SimulationsTest, CancellingStopsTheEnsembleAndSaysSo) {
     stopAtOnce.threads = 1;
     stopAtOnce.stop = early.get_token();
     early.request_stop();
-    const auto none = RunEnsemble(model, BuildVariant::Full, Latitudes(2), columns, stopAtOnce);
+    const auto none = RunEnsemble(model, BuildVariant::Full, Latitude(), Latitudes(2), columns, stopAtOnce);
     EXPECT_EQ(none[0].status, MemberStatus::Cancelled);
     EXPECT_EQ(none[0].table.RowCount(), 0u);
 }
@@ -262,8 +326,8 @@ TEST_F(SimulationsTest, EachEndedMemberIsHandedOverWithItsPlace) {
         EXPECT_EQ(r.status, MemberStatus::Completed) << r.error;
         seen[k] = std::move(r.table);
     };
-    const auto results = RunEnsemble(model, BuildVariant::Full, Latitudes(4), columns, options);
-    const auto reference = RunEnsemble(model, BuildVariant::Full, Latitudes(4), columns, {});
+    const auto results = RunEnsemble(model, BuildVariant::Full, Latitude(), Latitudes(4), columns, options);
+    const auto reference = RunEnsemble(model, BuildVariant::Full, Latitude(), Latitudes(4), columns, {});
     std::sort(places.begin(), places.end());
     EXPECT_EQ(places, (std::vector<std::size_t>{0, 1, 2, 3}));
     for (std::size_t k = 0; k < 4; ++k) {

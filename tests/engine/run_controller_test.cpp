@@ -54,8 +54,6 @@ TEST_F(OutputRows, RowsStepsAndEndTimeFollowTheOutputOptions) {
         EXPECT_EQ(RowTimes(model.OutputFileName), c.rows);
         EXPECT_EQ(host.steps, c.steps);
         EXPECT_EQ(model.PresentTime, c.presentTime);
-        EXPECT_EQ(model.RunOptions.StepCounter, 1);
-        EXPECT_EQ(model.RunOptions.OutputCounter, 0);
         EXPECT_EQ(host.outputsWritten, 1);
     }
 }
@@ -311,7 +309,11 @@ TEST_F(Runs, CancelStopsAfterTheStepInProgress) {
                                 model.ModelDef.NumProcesses, model.ProcessVars, 9),
                  EInOutError)
         << "the output file is closed";
-    EXPECT_EQ(model.RunOptions.StepCounter, 1);
+
+    RecordingHost again;
+    PerformRun(sim, again);
+    EXPECT_EQ(again.steps, 15) << "the next run starts from the first step";
+    EXPECT_EQ(RowTimes(model.OutputFileName), (Times{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
 }
 
 class RunErrors : public RunTest {
@@ -338,6 +340,8 @@ protected:
 };
 
 TEST_F(RunErrors, IntegratorErrorKeepsTheRowsClosesTheFilesAndRestoresMarkedStates) {
+    const int aNtri = FindSymbolIndex(model, skParam, "aNtri");
+    const double rate = model.ParamVars[aNtri].Value;
     try {
         PerformRun(sim, host);
         ADD_FAILURE() << "no error";
@@ -359,8 +363,12 @@ TEST_F(RunErrors, IntegratorErrorKeepsTheRowsClosesTheFilesAndRestoresMarkedStat
         << "the states of the last completed step";
     EXPECT_EQ(host.outputsWritten, 1);
     EXPECT_FALSE(model.StopRun);
-    EXPECT_EQ(model.RunOptions.StepCounter, 1);
-    EXPECT_EQ(model.RunOptions.OutputCounter, 0);
+
+    model.ParamVars[aNtri].Value = rate;
+    RecordingHost again;
+    PerformRun(sim, again);
+    EXPECT_EQ(again.steps, 15) << "the next run starts from the first step";
+    EXPECT_EQ(RowTimes(model.OutputFileName), (Times{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
 }
 
 TEST_F(RunErrors, InteractiveHostShowsTheErrorAfterTheFinish) {

@@ -52,7 +52,7 @@ void WriteTwinObservations(ExperimentFolder& f, const std::string& file) {
     const auto settings = study::ReadStudyFile(study, study::BuiltInModelSymbols());
     std::vector<std::string> warnings;
     const experiment::StudyModel model(settings, BuildVariant::Full, warnings);
-    const auto runs = RunEnsemble(model.Base(), BuildVariant::Full, {EnsembleMember{}}, Observed);
+    const auto runs = RunEnsemble(model.Base(), BuildVariant::Full, {}, {EnsembleMember{}}, Observed);
     ASSERT_EQ(runs[0].status, MemberStatus::Completed) << runs[0].error;
     const MemoryTable& t = runs[0].table;
     std::string text = "time,Cf,Wr,NepT\n";

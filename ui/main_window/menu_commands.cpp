@@ -235,7 +235,6 @@ void TMainForm::UpdateMainForm() {
         if (!DriverBox->text().isEmpty() && !ParamBox->text().isEmpty() && !OutputBox->text().isEmpty() &&
             session_.sim.model.StopTime > session_.sim.model.StartTime) {
             session_.RunReady = true;
-            session_.sim.model.RunOptions.StepCounter = session_.sim.model.DefaultRunOptions.StepCounter;
         }
         // Disabled again as soon as the rules no longer hold (a stop time at or before the
         // start time, a name cleared), not only until they first hold.

@@ -2,24 +2,14 @@
 
 #include <QSaveFile>
 #include <charconv>
+#include <string>
 
-#include "fileio/output_table.h"
+#include "fileio/csv_text.h"
 #include "fileio/number_format.h"
+#include "fileio/output_table.h"
 #include "model/exceptions.h"
 
 namespace fex::ui {
-namespace {
-
-QString CsvField(const QString& text) {
-    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) ||
-                       text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) || text != text.trimmed();
-    if (!quote) return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-}  // namespace
 
 OutputTableModel::OutputTableModel(const ModelData& model, QObject* parent)
     : QAbstractTableModel(parent), model_(model), table_(std::make_shared<fex::ShownOutputTable>()) {}
@@ -101,17 +91,18 @@ void ExportOutputCsv(const std::string& outputFile, const std::string& csvFile, 
     QSaveFile out(QString::fromStdString(csvFile));
     if (!out.open(QIODevice::WriteOnly)) throw EInOutError(out.errorString().toStdString());
     const int columns = table.ColumnCount();
-    QString header;
-    QString units;
+    std::string header;
+    std::string units;
     for (int k = 0; k < columns; ++k) {
         if (k > 0) {
-            header += QLatin1Char(',');
-            units += QLatin1Char(',');
+            header += ',';
+            units += ',';
         }
-        header += CsvField(table.ColumnName(k));
-        units += CsvField(table.ColumnUnits(k));
+        header += CsvField(table.ColumnName(k).toStdString());
+        units += CsvField(table.ColumnUnits(k).toStdString());
     }
-    out.write((header + QLatin1String("\r\n") + units + QLatin1String("\r\n")).toUtf8());
+    const std::string heading = header + "\r\n" + units + "\r\n";
+    out.write(heading.data(), static_cast<qint64>(heading.size()));
     std::string line;
     int rows = 0;
     if (rowLimit > 0) {

@@ -76,7 +76,6 @@ TEST_F(MainWindowRunTest, ARunWithTheDefaultsWritesRowsZeroOneTwoAndShowsThree) 
     EXPECT_EQ(progress->windowTitle(), QStringLiteral("TRQ FEX run progress"));
     EXPECT_EQ(Child<QLabel>(*progress, "LblBegin")->text(), QStringLiteral("1"));
     EXPECT_EQ(Child<QLabel>(*progress, "LblEnd")->text(), QStringLiteral("2"));
-    EXPECT_EQ(session.sim.model.RunOptions.StepCounter, 1);
 }
 
 // What a new user does first: the example files through the dialogs, ten years, the
@@ -321,6 +320,13 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
     EXPECT_TRUE(Item("MIAutoChart")->isChecked());
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("2"));
     EXPECT_TRUE(Main().isEnabled());
+
+    // The next run starts again from the first step.
+    Item("MIAutoChart")->trigger();
+    ASSERT_FALSE(Item("MIAutoChart")->isChecked());
+    RunButton()->click();
+    EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))).size(), 51u);
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("51"));
 }
 
 TEST_F(MainWindowRunTest, AutoChartOpensTheChartOfTheRunJustMade) {

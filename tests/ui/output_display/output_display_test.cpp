@@ -17,6 +17,8 @@
 
 #include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
+#include "fileio/csv_text.h"
+#include "fileio/output_table.h"
 #include "fileio/io_errors.h"
 #include "model/stypes.h"
 #include "tests/ui/output_display/output_test_files.h"
@@ -600,6 +602,16 @@ TEST_F(DisplayTest, ExportWritesNamesUnitsAndTheFilesFullPrecisionNumbers) {
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Time,")));
     EXPECT_TRUE(lines[0].contains(QStringLiteral(",\"C, \"\"foliar\"\"\",")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("days,")));
+    // Every name and unit reads back as the table has it, blanks around it included.
+    const ShownOutputTable shown = OutputTableColumns(session.sim.model);
+    std::vector<std::string> fields;
+    EXPECT_FALSE(SplitCsvLine(lines[0].toStdString(), fields));
+    EXPECT_EQ(fields, shown.names);
+    EXPECT_FALSE(SplitCsvLine(lines[1].toStdString(), fields));
+    EXPECT_EQ(fields, shown.units);
+    ASSERT_TRUE(std::any_of(shown.names.begin(), shown.names.end(),
+                            [](const std::string& name) { return !name.empty() && name.back() == ' '; }))
+        << "the model has names that end in a blank";
     const QStringList first = lines[2].split(QLatin1Char(','));
     ASSERT_EQ(229, first.size());
     EXPECT_EQ("0.25", first[0].toStdString());
