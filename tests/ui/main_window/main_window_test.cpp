@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MIDriverFile", {"MIChooseDrv", "MIEditDrv"}},
         {"MIEdit", {"MIEditParam", "MIEditStates", "MIEditDrv2"}},
         {"MICalculate", {"MICalTime", "MICalcSS"}},
-        {"Run1", {"MITimeSteps", "-", "MINormalRun", "MISpecialRun", "-", "MIOutOptions"}},
+        {"Run1", {"MITimeSteps", "-", "MINormalRun", "MISpecialRun", "-", "MIOutOptions", "-", "MIFileStatesEveryRun"}},
         {"MIView", {"MIChart", "MITable", "MIAnnualSummary", "MIViewOutFile", "-", "MIAutoChart"}},
         {"Help1", {"MIAbout"}},
     };
@@ -117,6 +117,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MINormalRun", "&Normal Run", true, true, true},
         {"MISpecialRun", "&Special Run ...", true, true, false},
         {"MIOutOptions", "&Output Options ...", true, true, false},
+        {"MIFileStatesEveryRun", "Every run starts from the parameter file's states", true, true, false},
         {"MIView", "&Output", true, false, false},
         {"MIChart", "C&hart", false, false, false},
         {"MITable", "Ta&ble", false, false, false},
