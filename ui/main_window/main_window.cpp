@@ -76,6 +76,7 @@ TMainForm::TMainForm(DesktopSession& session, UserDialogs& dialogs, QWidget* par
     FormCreate();
     session_.sim.driver.Notifier = this;
     CreateWindowSet();
+    ShowStatesOrigin();
 }
 
 // nullptr gives the driver reader its default notifier back, which prints to standard error.

@@ -85,10 +85,11 @@ TEST_F(MainWindowRunTest, ARunWithTheDefaultsWritesRowsZeroOneTwoAndShowsThree) 
 // says where the next run's states come from, restarts from the file's states on request,
 // and under the standing rule every run does.
 TEST_F(MainWindowRunTest, TheWindowShowsWhereTheNextRunsStatesComeFrom) {
-    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     auto* origin = Child<QLabel>(Main(), "LblStatesOrigin");
     auto* restart = Child<QPushButton>(Main(), "BtnFileStates");
     const QString fromFile = QStringLiteral("Next run starts from: initial states of the parameter file");
+    EXPECT_EQ(origin->text(), fromFile) << "at the start";
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
     const std::string out = folder.File(QStringLiteral("run.out"));
     EXPECT_EQ(origin->text(), fromFile);
     EXPECT_FALSE(restart->isEnabled());
