@@ -87,6 +87,7 @@ TEST_F(MainWindowRunTest, ARunWithTheDefaultsWritesRowsZeroOneTwoAndShowsThree) 
 TEST_F(MainWindowRunTest, TheWindowShowsWhereTheNextRunsStatesComeFrom) {
     auto* origin = Child<QLabel>(Main(), "LblStatesOrigin");
     auto* restart = Child<QPushButton>(Main(), "BtnFileStates");
+    ASSERT_TRUE(origin && restart);
     const QString fromFile = QStringLiteral("Next run starts from: initial states of the parameter file");
     EXPECT_EQ(origin->text(), fromFile) << "at the start";
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
@@ -127,8 +128,9 @@ TEST_F(MainWindowRunTest, AfterApplyToParametersTheNextRunStartsFromTheFilesStat
     const std::string symbol = session.sim.model.ParamVars[2].Symbol;
     const double value = session.sim.model.ParamVars[2].Value * 1.25;
     ASSERT_TRUE(Main().StudyResults().applyParameters({{symbol, value}}));
-    EXPECT_EQ(Child<QLabel>(Main(), "LblStatesOrigin")->text(),
-              QStringLiteral("Next run starts from: initial states of the parameter file"));
+    const QLabel* origin = Child<QLabel>(Main(), "LblStatesOrigin");
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(origin->text(), QStringLiteral("Next run starts from: initial states of the parameter file"));
     RunButton()->click();
     const std::string applied = ReadText(out);
 

@@ -104,8 +104,9 @@ TEST_F(CalibrationTest, SlotsStartUnassignedWithDisabledFields) {
     }
     EXPECT_TRUE(Panel().ParamsBox()->isChecked());
     EXPECT_TRUE(Panel().StatesBox()->isChecked());
-    EXPECT_EQ(display_->findChild<QLabel*>(QStringLiteral("lblReload"))->text(),
-              QStringLiteral("Reload from file before each run:"));
+    const QLabel* reloadCaption = display_->findChild<QLabel*>(QStringLiteral("lblReload"));
+    ASSERT_NE(reloadCaption, nullptr);
+    EXPECT_EQ(reloadCaption->text(), QStringLiteral("Reload from file before each run:"));
     EXPECT_EQ(Panel().ParamsBox()->text(), QStringLiteral("Parameters"));
     EXPECT_EQ(Panel().StatesBox()->text(), QStringLiteral("States"));
 }
