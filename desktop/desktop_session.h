@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ public:
     // The parameter (driver) file was chosen anew and not yet reloaded for a run.
     bool NewParamFile = false;
     bool NewDriverFile = false;
+
+    // Where the next run's states come from: none for the parameter file's initial states,
+    // else the day the previous run ended on, whose end states a spin-up carries on with.
+    std::optional<double> StatesFromRunEndingAt;
+    // The user's standing rule that each run first takes the parameter file's states.
+    bool EveryRunFromFileStates = false;
 
     // The three files the main window names. Setting one also sets the name the run opens.
     const std::string& ParamFileName() const { return paramFileName_; }

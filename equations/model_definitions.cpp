@@ -59,11 +59,13 @@ void ModelDefinitions(ModelData& model) {
         DriverVars[i].Symbol = t.symbol;
     }
 
+    // A state's rate of change: its name in the derivative's form, its units per day (the
+    // model's time unit); the symbol stays the short form that study files name.
     for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        ProcessVars[i].Name = "d" + StateVars[i].Name + "dt";
+        ProcessVars[i].Name = "d(" + StateVars[i].Name + ")/dt";
     }
     for (int i = 1; i <= ModelDef.NumStates; ++i) {
-        ProcessVars[i].Units = StateVars[i].Units + "t-1";
+        ProcessVars[i].Units = StateVars[i].Units.empty() ? "day-1" : StateVars[i].Units + " day-1";
     }
     for (int i = 1; i <= ModelDef.NumStates; ++i) {
         ProcessVars[i].Symbol = "d" + StateVars[i].Symbol + "dt";

@@ -163,6 +163,12 @@ std::string FormatGeneral(double value, int digits) {
     return std::string(buf, WriteGeneral(buf, value, digits));
 }
 
+std::string FormatDay(double day) {
+    int wholeDigits = 1;
+    for (double ten = 10; ten <= std::fabs(day) && wholeDigits < 11; ten *= 10) ++wholeDigits;
+    return FormatGeneral(day, wholeDigits + 4);
+}
+
 void AppendText(std::string& out, std::string_view text, std::size_t width, Align align, bool cut) {
     if (cut && text.size() > width) text = text.substr(0, width);
     const std::size_t fill = text.size() < width ? width - text.size() : 0;

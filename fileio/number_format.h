@@ -28,6 +28,10 @@ char* WriteGeneralField(char* first, double value, int digits, std::size_t width
 
 std::string FormatScientific(double value, int digits);
 std::string FormatGeneral(double value, int digits = 15);
+// A model time as the windows show a day: every digit before the point, never the
+// scientific form that a long run's days would take, and up to four more significant
+// digits for a part of a day.
+std::string FormatDay(double day);
 
 // The fill rules of the file fields: the text padded with blanks to `width` on the side
 // away from `align`; with `cut` a longer text keeps only its first `width` characters.

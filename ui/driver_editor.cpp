@@ -1,18 +1,22 @@
 #include "ui/driver_editor.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QStringList>
 #include <QVBoxLayout>
+#include <optional>
 #include <string>
 
 #include "desktop/desktop_session.h"
 #include "fileio/atomic_file.h"
 #include "fileio/driver_file.h"
 #include "fileio/number_format.h"
+#include "fileio/number_parse.h"
 #include "model/stypes.h"
 #include "ui/user_dialogs.h"
 #include "ui/error_report.h"
@@ -40,6 +44,23 @@ std::string FileTextOf(const QString& text) {
         out += "\r\n";
     }
     return out;
+}
+
+// The first entry of the data rows (below the two header lines) that the driver reader
+// would refuse as a number, with where it stands; none when every entry is a number.
+std::optional<QString> NotANumberInText(const QString& text) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int l = 2; l < lines.size(); ++l) {
+        const QStringList entries = lines[l].split(QRegularExpression(QStringLiteral("[ \t\r]+")), Qt::SkipEmptyParts);
+        for (const QString& entry : entries) {
+            double value = 0;
+            if (fex::ParseNumber(entry.toStdString(), value)) continue;
+            return QStringLiteral("\"%1\" in line %2 of the drivers is not a number. The driver file was not saved.")
+                .arg(entry)
+                .arg(l + 1);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -108,7 +129,7 @@ void TFmNote::BuildText() {
     QStringList lines{QString::fromStdString(names), QString::fromStdString(units)};
 
     if (!session_.DriverFileName().empty()) {
-        const bool read = ReportingErrors(dialogs_, this, [&] {
+        const bool read = CatchingErrors([&] {
             fex::OpenDriverFile(session_.sim.driver, session_.sim.model.ModelDef, session_.DriverFileName(), count,
                                 session_.sim.model.DriverVars, false);
             double time = 0.0;
@@ -118,10 +139,19 @@ void TFmNote::BuildText() {
                 lines.append(QString::fromStdString(row));
             }
             fex::CloseDriverFile(session_.sim.driver);
-        }, [&] {
+        }, [&](const std::string& message) {
             fex::CloseDriverFile(session_.sim.driver);
             MoDrivers->setPlainText(lines.join(QLatin1Char('\n')));
             MoDrivers->document()->setModified(false);
+            // A file whose very first row is no row of numbers (a parameter file, a binary
+            // file) was never a driver file: that, not its first bad entry, is the news.
+            if (lines.size() == 2 && QFileInfo(QString::fromStdString(session_.DriverFileName())).isFile()) {
+                ShowErrorMessage(dialogs_, this,
+                                 session_.DriverFileName() + " is not a driver file: its first data row is not a row "
+                                                             "of numbers.");
+            } else {
+                ShowErrorMessage(dialogs_, this, message);
+            }
         });
         if (!read) return;
     }
@@ -130,6 +160,10 @@ void TFmNote::BuildText() {
 }
 
 bool TFmNote::SaveAs() {
+    if (const auto problem = NotANumberInText(MoDrivers->toPlainText())) {
+        dialogs_.Message(this, MessageKind::Error, *problem, Buttons::Ok);
+        return false;
+    }
     FileDialogRequest request;
     request.title = QStringLiteral("Save Driver File as");
     request.filter = QStringLiteral("Driver Files (*.drr)|*.drr|All Files (*.*)|*.*");

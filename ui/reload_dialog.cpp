@@ -35,21 +35,45 @@ ReloadChoice& SharedReloadChoice() {
 }
 
 void ReloadFromParamFile(DesktopSession& session) {
+    const ReloadChoice& choice = SharedReloadChoice();
+    ReloadFromParamFile(session, choice.Params(), choice.States());
+}
+
+void ReloadFromParamFile(DesktopSession& session, bool params, bool states) {
+    ModelData& m = session.sim.model;
+    auto fileParams = std::make_unique<TParamArray>(m.ParamVars);
+    auto fileStates = std::make_unique<TStateArray>(m.StateVars);
+    ReadParamFile(m.ModelDef, session.ParamFileName(), m.ModelDef.NumParams, *fileParams, m.TotalResidual, *fileStates,
+                  m.ModelDef.NumStates);
+    session.ParamsChanged = false;
+    if (params) m.ParamVars = *fileParams;
+    if (states) {
+        m.StateVars = *fileStates;
+        session.StatesFromRunEndingAt.reset();
+    }
+}
+
+std::vector<double> ParamFileValues(const DesktopSession& session) {
+    const ModelData& m = session.sim.model;
+    auto params = std::make_unique<TParamArray>(m.ParamVars);
+    auto states = std::make_unique<TStateArray>(m.StateVars);
+    double residual = m.TotalResidual;
+    ReadParamFile(m.ModelDef, session.ParamFileName(), m.ModelDef.NumParams, *params, residual, *states,
+                  m.ModelDef.NumStates);
+    std::vector<double> values(static_cast<std::size_t>(m.ModelDef.NumParams) + 1, 0.0);
+    for (int i = 1; i <= m.ModelDef.NumParams; ++i) values[static_cast<std::size_t>(i)] = (*params)[i].Value;
+    return values;
+}
+
+void ReloadStatesFromParamFile(DesktopSession& session) {
     ModelData& m = session.sim.model;
     auto params = std::make_unique<TParamArray>(m.ParamVars);
     auto states = std::make_unique<TStateArray>(m.StateVars);
-    ReadParamFile(m.ModelDef, session.ParamFileName(), m.ModelDef.NumParams, *params, m.TotalResidual, *states,
+    double residual = m.TotalResidual;
+    ReadParamFile(m.ModelDef, session.ParamFileName(), m.ModelDef.NumParams, *params, residual, *states,
                   m.ModelDef.NumStates);
-    session.ParamsChanged = false;
-    const ReloadChoice& choice = SharedReloadChoice();
-    if (choice.Params() && choice.States()) {
-        m.ParamVars = *params;
-        m.StateVars = *states;
-    } else if (choice.Params()) {
-        m.ParamVars = *params;
-    } else if (choice.States()) {
-        m.StateVars = *states;
-    }
+    m.StateVars = *states;
+    session.StatesFromRunEndingAt.reset();
 }
 
 TDlgReload::TDlgReload(DesktopSession& session, UserDialogs& dialogs, QWidget* parent) : QDialog(parent), session_(session), dialogs_(dialogs) {

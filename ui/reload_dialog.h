@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <vector>
 
 #include "ui/user_dialogs.h"
 
@@ -39,6 +40,14 @@ ReloadChoice& SharedReloadChoice();
 // choice says; TotalResidual is taken in any case. On a failure (EInvalidParFile, the file
 // layer's errors) nothing of the file is taken over and the error is raised.
 void ReloadFromParamFile(DesktopSession& session);
+// The same with the choice given for this one reload.
+void ReloadFromParamFile(DesktopSession& session, bool params, bool states);
+// The parameter values the session's parameter file holds, by parameter number (element 0
+// unused); raises as the reload does.
+std::vector<double> ParamFileValues(const DesktopSession& session);
+// Takes over only the parameter file's states, whatever the shared choice says: the next run
+// starts from them. Raises as ReloadFromParamFile does, taking nothing over.
+void ReloadStatesFromParamFile(DesktopSession& session);
 
 // The main window's "Re&load".
 class TDlgReload : public QDialog {

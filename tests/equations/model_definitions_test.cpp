@@ -41,12 +41,19 @@ TEST_F(ModelDefinitionsTest, ExactTextsIncludingTrailingBlanksAndCutNames) {
 }
 
 TEST_F(ModelDefinitionsTest, DerivativeEntriesAreDerivedFromTheStates) {
-    EXPECT_EQ(model.ProcessVars[1].Name, "dC: foliardt");
-    EXPECT_EQ(model.ProcessVars[1].Units, "g C m-2 groundt-1");
+    const struct {
+        int process;
+        const char* name;
+        const char* units;
+    } cases[] = {{1, "d(C: foliar)/dt", "g C m-2 ground day-1"},
+                 {19, "d(H2O: Root-zone)/dt", "mm H2O day-1"},
+                 {23, "d(Julian day)/dt", "day number day-1"},
+                 {27, "d(Cum. Precipitation)/dt", "mm H2O yr-1 day-1"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(model.ProcessVars[c.process].Name, c.name);
+        EXPECT_EQ(model.ProcessVars[c.process].Units, c.units);
+    }
     EXPECT_EQ(model.ProcessVars[1].Symbol, "dCfdt");
-    EXPECT_EQ(model.ProcessVars[19].Units, "mm H2Ot-1");
-    EXPECT_EQ(model.ProcessVars[27].Units, "mm H2O yr-1t-1");
-    EXPECT_EQ(model.ProcessVars[23].Units, "day numbert-1");
     for (int i = 1; i <= model.ModelDef.NumStates; ++i) {
         EXPECT_EQ(model.ProcessVars[i].Symbol, "d" + model.StateVars[i].Symbol + "dt");
         EXPECT_EQ(model.ProcessVars[i].ParCount, 0);

@@ -86,6 +86,17 @@ TEST(NumberFormat, General) {
     for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value, c.digits), c.expected) << c.value << " @" << c.digits;
 }
 
+// Whole days in full however long the run; a part day keeps four more digits.
+TEST(NumberFormat, DaysShowEveryDigitBeforeThePoint) {
+    const struct {
+        double day;
+        const char* expected;
+    } cases[] = {{0, "0"},           {3, "3"},           {3651, "3651"},   {306080, "306080"},
+                 {1460000, "1460000"}, {9999999, "9999999"}, {12.5, "12.5"}, {1460000.25, "1460000.25"},
+                 {100.123456, "100.1235"}};
+    for (const auto& c : cases) EXPECT_EQ(FormatDay(c.day), c.expected) << c.day;
+}
+
 TEST(NumberFormat, NonFiniteValuesStayReadable) {
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(FormatGeneral(inf), "INF");

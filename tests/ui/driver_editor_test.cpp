@@ -17,6 +17,7 @@
 #include "fileio/number_format.h"
 #include "model/stypes.h"
 #include "tests/ui/support/dialog_notifier.h"
+#include "tests/ui/support/gui_helpers.h"
 #include "tests/ui/support/scripted_dialogs.h"
 #include "ui/driver_editor.h"
 
@@ -292,6 +293,46 @@ TEST_F(DriverEditorTest, AMissingDriverFileIsReportedAndLeavesTheHeaderLines) {
     dialogs_.ExpectAllUsed();
     EXPECT_EQ(2, Lines().size());
     EXPECT_EQ(QString::fromStdString("Driver Variables - " + session.DriverFileName()), editor_->windowTitle());
+}
+
+// A value the driver reader would refuse is refused on saving, not first at the next run.
+TEST_F(DriverEditorTest, SavingRefusesAnEntryThatIsNotANumber) {
+    const std::string original = WriteDrivers("kept.drr", {{1, {2}}});
+    const QByteArray before = ReadFile(original);
+    session.SetDriverFileName(original);
+    Open();
+    editor_->Drivers()->moveCursor(QTextCursor::End);
+    editor_->Drivers()->insertPlainText(QStringLiteral("\n2 3 four"));
+    dialogs_.ExpectMessage(MessageKind::Error,
+                           QStringLiteral("\"four\" in line 4 of the drivers is not a number. The driver file was not saved."));
+    Click("BtnSaveFile");
+    dialogs_.ExpectAllUsed();
+    EXPECT_TRUE(dialogs_.FileDialogs().empty()) << "refused before a name is asked for";
+    EXPECT_TRUE(editor_->isVisible());
+    EXPECT_TRUE(editor_->Drivers()->document()->isModified());
+    EXPECT_EQ(before, ReadFile(original));
+    EXPECT_EQ(original, session.DriverFileName());
+}
+
+// A parameter file or a binary file opened as drivers is named for what it is not.
+TEST_F(DriverEditorTest, AFileThatIsNoDriverFileIsSaidToBeNone) {
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i) binary.append(static_cast<char>((i * 37) % 256));
+    QFile file(QString::fromStdString(Path("binary.drr")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(binary);
+    file.close();
+    for (const std::string& name : {test::ExampleParamFile(), Path("binary.drr")}) {
+        SCOPED_TRACE(name);
+        session.SetDriverFileName(name);
+        dialogs_.ExpectMessage(MessageKind::Error, QString::fromStdString(name) +
+                                                       QStringLiteral(" is not a driver file: its first data row is "
+                                                                      "not a row of numbers."));
+        Open();
+        dialogs_.ExpectAllUsed();
+        EXPECT_EQ(2, Lines().size());
+        editor_->hide();
+    }
 }
 
 }  // namespace

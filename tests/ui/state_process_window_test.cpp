@@ -239,6 +239,9 @@ TEST_F(DataFormTest, TheProcessesViewListsDerivativesFirstReadOnlyAndRefreshesIn
     ASSERT_EQ(session.sim.model.ModelDef.NumProcesses, Grid()->rowCount());
     for (int i = 1; i <= session.sim.model.ModelDef.NumStates; ++i)
         EXPECT_EQ(QString::fromStdString("d" + session.sim.model.StateVars[i].Symbol + "dt"), Cell(i - 1, Col::SymbolColumn)) << i;
+    // A state's rate keeps its name and units apart from the derivative's marks.
+    EXPECT_EQ(QStringLiteral("d(C: foliar)/dt"), Cell(0, Col::NameColumn));
+    EXPECT_EQ(QStringLiteral("g C m-2 ground day-1"), Cell(0, Col::UnitsColumn));
     EXPECT_EQ(QString::fromStdString(session.sim.model.ProcessVars[session.sim.model.ModelDef.NumStates + 1].Symbol), Cell(session.sim.model.ModelDef.NumStates, Col::SymbolColumn));
     for (int p = 1; p <= session.sim.model.ModelDef.NumProcesses; ++p) {
         EXPECT_EQ(QString::fromStdString(FormatGeneral(p / 8.0, 15)), Cell(p - 1, Col::ValueColumn)) << p;

@@ -16,6 +16,7 @@
 #include "ui/about_box.h"
 #include "ui/annual_summary/annual_summary_window.h"
 #include "ui/driver_editor.h"
+#include "ui/error_report.h"
 #include "ui/error_window.h"
 #include "ui/experiment/desktop_study_base.h"
 #include "ui/experiment/experiment_window.h"
@@ -39,7 +40,7 @@ constexpr int LabelX = 16;
 constexpr int BoxX = 116;
 constexpr int RowHeight = 24;
 constexpr int ClientWidth = 470;
-constexpr int ClientHeight = 236;
+constexpr int ClientHeight = 276;
 
 QAction* AddItem(QMenu* menu, const char* name, const QString& caption) {
     return Named(menu->addAction(caption), name);
@@ -75,6 +76,7 @@ TMainForm::TMainForm(DesktopSession& session, UserDialogs& dialogs, QWidget* par
     FormCreate();
     session_.sim.driver.Notifier = this;
     CreateWindowSet();
+    ShowStatesOrigin();
 }
 
 // nullptr gives the driver reader its default notifier back, which prints to standard error.
@@ -120,6 +122,12 @@ void TMainForm::BuildControls() {
     BtnRun->setEnabled(false);
     BtnReload = Named(new QPushButton(QStringLiteral("Re&load"), DummyChart), "BtnReload");
     BtnReload->setGeometry(ClientWidth - 140, 178, 120, 30);
+    LblStatesOrigin = Named(new QLabel(DummyChart), "LblStatesOrigin");
+    LblStatesOrigin->setGeometry(LabelX, 232, ClientWidth - LabelX - 160, 36);
+    LblStatesOrigin->setWordWrap(true);
+    BtnFileStates = Named(new QPushButton(QStringLiteral("Restart from File's States"), DummyChart), "BtnFileStates");
+    BtnFileStates->setGeometry(ClientWidth - 150, 234, 140, 30);
+    BtnFileStates->setEnabled(false);
 
     connect(ParamLabel, &ClickLabel::clicked, this, [this] { ChooseParamFile(ParamLabel); });
     connect(DriverLabel, &ClickLabel::clicked, this, [this] { ChooseDriver(DriverLabel); });
@@ -131,6 +139,7 @@ void TMainForm::BuildControls() {
     exits_->Watch(MEStopTime, [this] { MeStopTimeExit(); });
     connect(BtnRun, &QPushButton::clicked, this, &TMainForm::BtnRunClick);
     connect(BtnReload, &QPushButton::clicked, this, &TMainForm::BtnReloadClick);
+    connect(BtnFileStates, &QPushButton::clicked, this, &TMainForm::BtnFileStatesClick);
 }
 
 void TMainForm::BuildMenus() {
@@ -183,6 +192,10 @@ void TMainForm::BuildMenus() {
     Run1->addSeparator();
     MIOutOptions = AddItem(Run1, "MIOutOptions", QStringLiteral("&Output Options ..."));
     MIOutOptions->setCheckable(true);
+    Run1->addSeparator();
+    MIFileStatesEveryRun = AddItem(Run1, "MIFileStatesEveryRun",
+                                   QStringLiteral("Every run starts from the parameter file's states"));
+    MIFileStatesEveryRun->setCheckable(true);
 
     MIView = AddMenu(bar, "MIView", QStringLiteral("&Output"));
     MIChart = AddItem(MIView, "MIChart", QStringLiteral("C&hart"));
@@ -225,6 +238,7 @@ void TMainForm::BuildMenus() {
         MIOpenOptionsClick(MIOutOptions);
     });
     connect(MINormalRun, &QAction::triggered, this, &TMainForm::MINormalRunClick);
+    connect(MIFileStatesEveryRun, &QAction::triggered, this, &TMainForm::MIFileStatesEveryRunClick);
     connect(MIChart, &QAction::triggered, this, [this] { DisplayOutput(MIChart); });
     connect(MITable, &QAction::triggered, this, [this] { DisplayOutput(MITable); });
     connect(MIViewOutFile, &QAction::triggered, this, &TMainForm::MIViewOutFileClick);
@@ -303,6 +317,10 @@ void TMainForm::CreateWindowSet() {
     studyResults_->applyParameters = [this](const ParameterValues& values) {
         QString problem;
         if (ApplyToDesktopParameters(session_, running_, values, problem)) {
+            // The study ran every member from the parameter file's states; the next run
+            // does too, so that it shows the fit the results show.
+            ReportingErrors(dialogs_, studyResults_.get(), [this] { ReloadStatesFromParamFile(session_); });
+            UpdateMainForm();
             // The experiment window shows the parameters' current values.
             experiment_->ParameterModel().Reload();
             return true;

@@ -71,6 +71,9 @@ public:
     void MINormalRunClick();
     void BtnRunClick();
     void BtnReloadClick();
+    // The next run starts from the parameter file's states instead of the previous run's end.
+    void BtnFileStatesClick();
+    void MIFileStatesEveryRunClick();
     void MIAboutClick();
     // The about box's texts, as MIAboutClick shows them.
     void PrepareAboutBox();
@@ -155,6 +158,9 @@ private:
     // Writes the parameter file under ParamFileName; false (after telling the user)
     // when the writer failed.
     bool WriteParamFileReporting();
+    // A parameter file named but missing is written from the parameters in memory, and
+    // the user told so; raises as the writer does.
+    void WriteMissingParamFile();
     bool MayClose();
     void RestoreSettings();
     void RestoreRunOptions();
@@ -164,6 +170,10 @@ private:
     void StoreRecentFiles();
     void ShowRecentFiles();
     bool CommitTime(QLineEdit* box, double& time);
+    // Under the standing rule, the parameter file's states replace carried ones before a
+    // run; false (after telling the user) when the file cannot be read.
+    bool TakeFileStatesForRun();
+    void ShowStatesOrigin();
 
     DesktopSession& session_;
     UserDialogs& dialogs_;
@@ -184,6 +194,8 @@ private:
     QLineEdit* PresentBox;
     QPushButton* BtnRun;
     QPushButton* BtnReload;
+    QLabel* LblStatesOrigin;
+    QPushButton* BtnFileStates;
     GradientBackground* DummyChart;
 
     QMenu* MIFiles;
@@ -211,6 +223,7 @@ private:
     QAction* MINormalRun;
     QAction* MISpecialRun;
     QAction* MIOutOptions;
+    QAction* MIFileStatesEveryRun;
     QMenu* MIView;
     QAction* MIChart;
     QAction* MITable;

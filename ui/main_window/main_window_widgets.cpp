@@ -43,6 +43,16 @@ bool BoxExitWatcher::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+void BoxExitWatcher::TakeFocusedBox() {
+    for (const auto& entry : handlers_) {
+        auto* box = static_cast<QLineEdit*>(entry.first);
+        if (box->window()->focusWidget() == box) {
+            Run(box);
+            return;
+        }
+    }
+}
+
 void BoxExitWatcher::Run(QObject* box) {
     if (busy_ || suspended_) return;
     for (const auto& [watched, handler] : handlers_) {

@@ -35,6 +35,9 @@ public:
     void Watch(QLineEdit* box, std::function<void()> handler);
     // While set, leaving a box runs nothing (a run disables the window under the focus).
     void SetSuspended(bool suspended) { suspended_ = suspended; }
+    // The box its window's focus is in, if any, is taken over as leaving it would take it
+    // (a command that acts on the boxes' values, like Run by its shortcut, leaves no box).
+    void TakeFocusedBox();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

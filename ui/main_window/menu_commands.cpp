@@ -8,6 +8,7 @@
 
 #include "desktop/desktop_session.h"
 #include "fileio/driver_file.h"
+#include "fileio/number_format.h"
 #include "fileio/number_parse.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
@@ -33,7 +34,23 @@ bool TMainForm::WriteParamFileReporting() {
         WriteParamFile(m.ModelDef, session_.ParamFileName(), m.ModelDef.NumParams, m.ParamVars, m.TotalResidual,
                        m.StateVars, m.ModelDef.NumStates);
         session_.ParamsChanged = false;
+        session_.StatesFromRunEndingAt.reset();
     });
+}
+
+// The box then names a file that holds what the model holds, and the user knows the file is new.
+void TMainForm::WriteMissingParamFile() {
+    const ModelData& m = session_.sim.model;
+    WriteParamFile(m.ModelDef, session_.ParamFileName(), m.ModelDef.NumParams, m.ParamVars, m.TotalResidual,
+                   m.StateVars, m.ModelDef.NumStates);
+    session_.ParamsChanged = false;
+    session_.NewParamFile = true;
+    session_.StatesFromRunEndingAt.reset();
+    dialogs_.Message(this, MessageKind::Information,
+                     QStringLiteral("The parameter file %1 does not exist. It has been written with the parameters "
+                                    "in memory, which the next run uses.")
+                         .arg(QString::fromStdString(session_.ParamFileName())),
+                     Buttons::Ok);
 }
 
 void TMainForm::ChooseParamFile(QObject* sender) {
@@ -64,10 +81,7 @@ void TMainForm::ChooseParamFile(QObject* sender) {
         ModelData& m = session_.sim.model;
         const bool done = ReportingErrors(dialogs_, this, [&] {
             if (!FileExists(session_.ParamFileName())) {
-                WriteParamFile(m.ModelDef, session_.ParamFileName(), m.ModelDef.NumParams, m.ParamVars, m.TotalResidual,
-                               m.StateVars, m.ModelDef.NumStates);
-                session_.ParamsChanged = false;
-                session_.NewParamFile = true;
+                WriteMissingParamFile();
             } else {
                 bool replace = true;
                 if (!old.empty())
@@ -80,6 +94,7 @@ void TMainForm::ChooseParamFile(QObject* sender) {
                                   m.TotalResidual, m.StateVars, m.ModelDef.NumStates);
                     session_.ParamsChanged = false;
                     session_.NewParamFile = false;
+                    session_.StatesFromRunEndingAt.reset();
                 } else {
                     session_.SetParamFileName(old);
                 }
@@ -252,6 +267,17 @@ void TMainForm::UpdateMainForm() {
         PresentBox->setText(QStringLiteral("0"));
     }
     (session_.sim.model.RunOptions.NormalRun ? MINormalRun : MISpecialRun)->setChecked(true);
+    ShowStatesOrigin();
+}
+
+void TMainForm::ShowStatesOrigin() {
+    const auto& day = session_.StatesFromRunEndingAt;
+    const bool carried = day && !session_.EveryRunFromFileStates;
+    LblStatesOrigin->setText(QStringLiteral("Next run starts from: ") +
+                             (carried ? QStringLiteral("end of the previous run, day ") + QString::fromStdString(FormatDay(*day))
+                                      : QStringLiteral("initial states of the parameter file")));
+    BtnFileStates->setEnabled(carried && !session_.ParamFileName().empty());
+    MIFileStatesEveryRun->setChecked(session_.EveryRunFromFileStates);
 }
 
 }  // namespace fex::ui

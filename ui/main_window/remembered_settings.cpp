@@ -67,6 +67,7 @@ void TMainForm::RestoreSettings() {
         MEStopTime->setText(QString::number(session_.sim.model.StopTime, 'f', 0));
     }
     RestoreRunOptions();
+    session_.EveryRunFromFileStates = s.value(QStringLiteral("run/everyRunFromFileStates"), false).toBool();
 
     std::vector<RecentFile> recent;
     const int count = s.beginReadArray(QStringLiteral("recent"));
@@ -184,6 +185,7 @@ void TMainForm::SaveSettings() {
     s.setValue(QStringLiteral("steadyState"), o.RunToSteadyState);
     s.setValue(QStringLiteral("steadyStateCriterion"), o.SSCriteria);
     s.setValue(QStringLiteral("steadyStateCheckTime"), o.SSCheckTime);
+    s.setValue(QStringLiteral("everyRunFromFileStates"), session_.EveryRunFromFileStates);
     s.endGroup();
     s.setValue(QStringLiteral("window/geometry"), saveGeometry());
     StoreRecentFiles();

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -9,6 +10,7 @@
 #include "fileio/number_format.h"
 #include "model/stypes.h"
 #include "ui/progress_window.h"
+#include "ui/reload_dialog.h"
 #include "ui/error_window.h"
 #include "ui/main_window/main_window.h"
 #include "ui/output_display/output_display.h"
@@ -19,12 +21,19 @@ namespace fex::ui {
 
 void TMainForm::BtnRunClick() {
     if (running_) return;
+    // What the box being edited shows is what runs, and the enabling rules then judge it.
+    exits_->TakeFocusedBox();
     // The calibration panel's Run comes here too, whatever the button shows.
     if (!BtnRun->isEnabled()) {
         RefuseRun("A run needs a parameter, a driver and an output file, and a Stop Time after the Start Time. "
                   "Run not started.");
         return;
     }
+    // A parameter file gone since it was named is made again from what the run uses.
+    if (!session_.ParamFileName().empty() && !QFileInfo::exists(QString::fromStdString(session_.ParamFileName())) &&
+        !ReportingErrors(dialogs_, this, [this] { WriteMissingParamFile(); }))
+        return;
+    if (!TakeFileStatesForRun()) return;
     running_ = true;
     exits_->SetSuspended(true);
     // An interactive run reports its own errors; this only catches what escaped.
@@ -34,6 +43,13 @@ void TMainForm::BtnRunClick() {
     });
     exits_->SetSuspended(false);
     running_ = false;
+}
+
+bool TMainForm::TakeFileStatesForRun() {
+    if (!session_.EveryRunFromFileStates || !session_.StatesFromRunEndingAt) return true;
+    if (!ReportingErrors(dialogs_, this, [this] { ReloadStatesFromParamFile(session_); })) return false;
+    UpdateMainForm();
+    return true;
 }
 
 void TMainForm::ShowRunProgress() {
@@ -71,7 +87,9 @@ void TMainForm::RunFinished() {
     setEnabled(true);
     display_->setEnabled(true);
     if (session_.OutputAvailable) {
-        PresentBox->setText(QString::fromStdString(FormatGeneral(session_.sim.model.PresentTime, 5)));
+        session_.StatesFromRunEndingAt = session_.sim.model.PresentTime;
+        ShowStatesOrigin();
+        PresentBox->setText(QString::fromStdString(FormatDay(session_.sim.model.PresentTime)));
         if (!IsNullDevice(session_.OutputFileName())) RememberRecent(FileKind::Output, session_.OutputFileName());
     }
     progress_->hide();

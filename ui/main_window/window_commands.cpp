@@ -11,6 +11,7 @@
 #include "ui/reload_dialog.h"
 #include "ui/state_process_window.h"
 #include "ui/driver_editor.h"
+#include "ui/error_report.h"
 #include "ui/parameter_editor.h"
 
 namespace fex::ui {
@@ -49,6 +50,15 @@ void TMainForm::BtnReloadClick() {
         session_.OutputAvailable = false;
         UpdateMainForm();
     }
+}
+
+void TMainForm::BtnFileStatesClick() {
+    if (ReportingErrors(dialogs_, this, [this] { ReloadStatesFromParamFile(session_); })) UpdateMainForm();
+}
+
+void TMainForm::MIFileStatesEveryRunClick() {
+    session_.EveryRunFromFileStates = MIFileStatesEveryRun->isChecked();
+    UpdateMainForm();
 }
 
 void TMainForm::DisplayOutput(QObject* sender) {

@@ -79,6 +79,10 @@ TCalibrationPanel::TCalibrationPanel(DesktopSession& session, UserDialogs& dialo
     cbState->setObjectName(QStringLiteral("cbState"));
     layout->addSpacing(6);
     layout->addWidget(BtnRunCalibrate);
+    auto* reloadCaption = new QLabel(QStringLiteral("Reload from file before each run:"), this);
+    reloadCaption->setObjectName(QStringLiteral("lblReload"));
+    reloadCaption->setWordWrap(true);
+    layout->addWidget(reloadCaption);
     layout->addWidget(cbParams);
     layout->addWidget(cbState);
 
@@ -177,13 +181,44 @@ void TCalibrationPanel::refreshMeParCalibrate() {
 }
 
 void TCalibrationPanel::Rerun() {
+    for (int k = 1; k <= SlotCount; ++k)
+        if (SlotField(k)->window()->focusWidget() == SlotField(k)) TakeTypedValue(k);
     if (dialogs_.Message(this, MessageKind::Confirmation, QStringLiteral("Rerun model using current run options?"),
                          Buttons::YesNo) != Answer::Yes) {
         return;
     }
-    if (!ReportingErrors(dialogs_, this, [this] { ReloadFromParamFile(session_); })) return;
+    std::vector<double> fileValues;
+    if (!ReportingErrors(dialogs_, this, [&] { fileValues = ParamFileValues(session_); })) return;
+    const bool slotsDiffer = SlotsDifferFrom(fileValues);
+    bool reloadParams = cbParams->isChecked();
+    if (reloadParams && slotsDiffer) {
+        const Answer answer = dialogs_.Message(
+            this, MessageKind::Confirmation,
+            QStringLiteral("A slot holds a typed value that the reload from the parameter file would replace. "
+                           "Run with the typed values (Parameters not reloaded for this run)? "
+                           "No runs with the file's values."),
+            Buttons::YesNoCancel);
+        if (answer == Answer::Cancel) return;
+        reloadParams = answer == Answer::No;
+    }
+    if (!ReportingErrors(dialogs_, this, [&] { ReloadFromParamFile(session_, reloadParams, cbState->isChecked()); }))
+        return;
+    refreshMeParCalibrate();
+    // The run uses values that are not the file's: they are to be saved as the editor's are.
+    if (!reloadParams && slotsDiffer) session_.ParamsChanged = true;
     emit display_.RunModelRequested();
     display_.LoadOutputFile();
+}
+
+bool TCalibrationPanel::SlotsDifferFrom(const std::vector<double>& fileValues) const {
+    for (int k = 1; k <= SlotCount; ++k) {
+        if (!SlotAssigned(k)) continue;
+        const int i = ParamIndexOf(session_.sim.model, SlotLabel(k)->text());
+        if (i > 0 && static_cast<std::size_t>(i) < fileValues.size() &&
+            session_.sim.model.ParamVars[i].Value != fileValues[static_cast<std::size_t>(i)])
+            return true;
+    }
+    return false;
 }
 
 }  // namespace fex::ui

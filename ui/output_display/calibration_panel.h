@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <array>
+#include <vector>
 
 #include "ui/user_dialogs.h"
 
@@ -20,7 +21,8 @@ class TFmDisplayData;
 class TFmParamList;
 
 // Four slots, each showing one chosen parameter's value for editing, and a rerun of the
-// model with the edited values. Values typed here go straight into ParamVars.
+// model with the edited values. Values typed here go straight into ParamVars; a run that
+// uses them marks the parameters changed.
 class TCalibrationPanel : public QFrame {
     Q_OBJECT
 
@@ -48,7 +50,8 @@ public:
     // Slot k's field lost the focus: a changed text becomes the parameter's value.
     void TakeTypedValue(int k);
     void refreshMeParCalibrate();
-    // "Run": reload as the boxes say, run the model, read its output.
+    // "Run": reload as the boxes say (asking first when the reload of the parameters would
+    // replace a value a slot shows), run the model, read its output.
     void Rerun();
 
 protected:
@@ -56,6 +59,8 @@ protected:
 
 private:
     void ShowFieldValue(int k, int paramIndex);
+    // Some slot shows a value other than the file's (by parameter number).
+    bool SlotsDifferFrom(const std::vector<double>& fileValues) const;
 
     DesktopSession& session_;
     UserDialogs& dialogs_;

@@ -10,6 +10,7 @@
 #include "ui/output_display/fit_table_model.h"
 #include "ui/output_display/output_display.h"
 #include "ui/output_display/output_table_model.h"
+#include "ui/output_display/series_list.h"
 
 namespace fex::ui {
 
@@ -60,8 +61,11 @@ void TFmDisplayData::RefreshFitTable() {
             const ObservedSeries observed =
                 MergedObservations(session_.observations, table_->ColumnSymbol(column).toStdString());
             if (observed.times.empty()) continue;
-            rows.push_back({ChOutput->Series(j)->name(), OutputChart::SeriesColour(j),
-                            FitColumn(times, ColumnValues(*current, column), observed)});
+            // The current run's values meet the observations; a difference between runs has
+            // nothing to be fitted to them, so in that mode the row says whose fit it gives.
+            QString label = SeriesLabel(*table_, column);
+            if (PlotAs() == ValueType::DifferenceFromKept) label += QStringLiteral(", current run");
+            rows.push_back({label, OutputChart::SeriesColour(j), FitColumn(times, ColumnValues(*current, column), observed)});
         }
     }
     fitTable_->SetRows(std::move(rows));

@@ -304,6 +304,19 @@ void OutputChart::FitYFromZero() {
             smallestPositive = positives.lower;
         }
     }
+    // An observation's error bar belongs to it: the whole bar is in view, not only its point.
+    for (const QCPAbstractPlottable* bars : errors_) {
+        if (!bars->visible()) continue;
+        bool found = false;
+        const QCPRange range = bars->getValueRange(found, QCP::sdBoth);
+        if (!found) continue;
+        lower = any ? std::min(lower, range.lower) : range.lower;
+        upper = any ? std::max(upper, range.upper) : range.upper;
+        any = true;
+        bool positive = false;
+        const QCPRange positives = bars->getValueRange(positive, QCP::sdPositive);
+        if (positive && (smallestPositive == 0 || positives.lower < smallestPositive)) smallestPositive = positives.lower;
+    }
     lower = std::min(0.0, lower);
     // A logarithmic axis cannot reach 0; it starts at the smallest value it can show.
     if (y_.logarithmic && lower <= 0 && smallestPositive > 0) lower = smallestPositive;

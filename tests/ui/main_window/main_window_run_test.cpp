@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <csignal>
@@ -26,6 +27,7 @@
 #include "ui/error_window.h"
 #include "ui/output_display/output_display.h"
 #include "ui/main_window/main_window.h"
+#include "ui/study_results/study_results_window.h"
 #include "ui/output_display/output_display.h"
 
 namespace fex::ui::test {
@@ -76,6 +78,114 @@ TEST_F(MainWindowRunTest, ARunWithTheDefaultsWritesRowsZeroOneTwoAndShowsThree) 
     EXPECT_EQ(progress->windowTitle(), QStringLiteral("TRQ FEX run progress"));
     EXPECT_EQ(Child<QLabel>(*progress, "LblBegin")->text(), QStringLiteral("1"));
     EXPECT_EQ(Child<QLabel>(*progress, "LblEnd")->text(), QStringLiteral("2"));
+}
+
+// A second Run carries the first one's end states on, as a spin-up continues; the window
+// says where the next run's states come from, restarts from the file's states on request,
+// and under the standing rule every run does.
+TEST_F(MainWindowRunTest, TheWindowShowsWhereTheNextRunsStatesComeFrom) {
+    auto* origin = Child<QLabel>(Main(), "LblStatesOrigin");
+    auto* restart = Child<QPushButton>(Main(), "BtnFileStates");
+    ASSERT_TRUE(origin && restart);
+    const QString fromFile = QStringLiteral("Next run starts from: initial states of the parameter file");
+    EXPECT_EQ(origin->text(), fromFile) << "at the start";
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    const std::string out = folder.File(QStringLiteral("run.out"));
+    EXPECT_EQ(origin->text(), fromFile);
+    EXPECT_FALSE(restart->isEnabled());
+
+    RunButton()->click();
+    const std::string first = ReadText(out);
+    EXPECT_EQ(origin->text(), QStringLiteral("Next run starts from: end of the previous run, day 3"));
+    ASSERT_TRUE(restart->isEnabled());
+    RunButton()->click();
+    EXPECT_NE(ReadText(out), first) << "the end states are carried on";
+
+    restart->click();
+    EXPECT_EQ(origin->text(), fromFile);
+    EXPECT_FALSE(restart->isEnabled());
+    RunButton()->click();
+    EXPECT_EQ(ReadText(out), first);
+
+    Item("MIFileStatesEveryRun")->trigger();
+    ASSERT_TRUE(session.EveryRunFromFileStates);
+    for (int run = 0; run < 2; ++run) {
+        RunButton()->click();
+        EXPECT_EQ(ReadText(out), first) << "run " << run;
+        EXPECT_EQ(origin->text(), fromFile);
+        EXPECT_FALSE(restart->isEnabled());
+    }
+}
+
+// A calibration's members all start from the parameter file's states, so the run after
+// Apply to Parameters does too, even after a run that carried its states on.
+TEST_F(MainWindowRunTest, AfterApplyToParametersTheNextRunStartsFromTheFilesStates) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    const std::string out = folder.File(QStringLiteral("run.out"));
+    RunButton()->click();
+    ASSERT_TRUE(session.StatesFromRunEndingAt);
+    const std::string symbol = session.sim.model.ParamVars[2].Symbol;
+    const double value = session.sim.model.ParamVars[2].Value * 1.25;
+    ASSERT_TRUE(Main().StudyResults().applyParameters({{symbol, value}}));
+    const QLabel* origin = Child<QLabel>(Main(), "LblStatesOrigin");
+    ASSERT_NE(origin, nullptr);
+    EXPECT_EQ(origin->text(), QStringLiteral("Next run starts from: initial states of the parameter file"));
+    RunButton()->click();
+    const std::string applied = ReadText(out);
+
+    RestartProgram();
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    session.sim.model.ParamVars[2].Value = value;
+    RunButton()->click();
+    EXPECT_EQ(ReadText(out), applied);
+}
+
+// Alt+R while the cursor is still in a box runs what the box shows, and a value the
+// enabling rules refuse stops the run as leaving the box would.
+TEST_F(MainWindowRunTest, AltRTakesTheBoxBeingEditedBeforeItRuns) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("3650");
+    Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    const std::string out = folder.File(QStringLiteral("run.out"));
+    const auto altR = [this](const QString& typed) {
+        Main().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+        QLineEdit* stop = Box("MEStopTime");
+        stop->setFocus(Qt::TabFocusReason);
+        stop->selectAll();
+        QTest::keyClicks(stop, typed);
+        QTest::keyClick(&Main(), Qt::Key_R, Qt::AltModifier);
+        // The button clicks itself a moment after its shortcut.
+        QTest::qWait(400);
+    };
+
+    altR(QStringLiteral("4"));
+    EXPECT_EQ(OutputRowTimes(out), (std::vector<double>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(session.sim.model.StopTime, 4);
+
+    const std::string before = ReadText(out);
+    dialogs.ExpectMessageStartingWith(MessageKind::Error, QStringLiteral("A run needs a parameter, a driver and an output file"));
+    altR(QStringLiteral("0"));
+    dialogs.ExpectAllUsed();
+    EXPECT_EQ(ReadText(out), before);
+    EXPECT_EQ(session.sim.model.StopTime, 0);
+    EXPECT_FALSE(RunButton()->isEnabled());
+}
+
+// The run uses the parameters in memory; a parameter file removed since it was named is
+// written from them again, and the user told, so that the box names what ran.
+TEST_F(MainWindowRunTest, AParameterFileGoneSinceItWasNamedIsWrittenAgainAtRun) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    ASSERT_TRUE(QFile::remove(folder.Path(QStringLiteral("forest.par"))));
+    dialogs.ExpectMessage(MessageKind::Information,
+                          QStringLiteral("The parameter file forest.par does not exist. It has been written with the "
+                                         "parameters in memory, which the next run uses."));
+    RunButton()->click();
+    dialogs.ExpectAllUsed();
+    EXPECT_TRUE(QFile::exists(folder.Path(QStringLiteral("forest.par"))));
+    EXPECT_EQ(OutputRowTimes(folder.File(QStringLiteral("run.out"))), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(Box("ParamBox")->text(), QStringLiteral("forest.par"));
 }
 
 // What a new user does first: the example files through the dialogs, ten years, the
@@ -200,12 +310,13 @@ TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesO
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("31"));
 }
 
-TEST_F(MainWindowRunTest, PresentTimeIsShownWithFiveSignificantDigits) {
+// Whole day numbers in full, however many digits they have.
+TEST_F(MainWindowRunTest, PresentTimeShowsWholeDayNumbersInFull) {
     const struct {
         const char* start;
         const char* stop;
         const char* shown;
-    } cases[] = {{"9", "12", "13"}, {"99997", "99998", "99999"}, {"99998", "99999", "1E5"}, {"99999", "123455", "1.2346E5"}};
+    } cases[] = {{"9", "12", "13"}, {"99997", "99998", "99999"}, {"99998", "99999", "100000"}, {"99999", "123455", "123456"}};
     for (const auto& c : cases) {
         TearDown();
         SetUp();

@@ -23,6 +23,13 @@
 namespace fex::ui::test {
 namespace {
 
+// What the window says when a parameter file it is given by name does not exist yet.
+QString NewParamFileNote(const char* name) {
+    return QStringLiteral("The parameter file %1 does not exist. It has been written with the parameters in memory, "
+                          "which the next run uses.")
+        .arg(QString::fromLatin1(name));
+}
+
 class MainWindowTest : public AppWindowsTest {
 public:
     QLineEdit* Box(const char* name) { return Main().findChild<QLineEdit*>(QString::fromLatin1(name)); }
@@ -66,7 +73,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MIDriverFile", {"MIChooseDrv", "MIEditDrv"}},
         {"MIEdit", {"MIEditParam", "MIEditStates", "MIEditDrv2"}},
         {"MICalculate", {"MICalTime", "MICalcSS"}},
-        {"Run1", {"MITimeSteps", "-", "MINormalRun", "MISpecialRun", "-", "MIOutOptions"}},
+        {"Run1", {"MITimeSteps", "-", "MINormalRun", "MISpecialRun", "-", "MIOutOptions", "-", "MIFileStatesEveryRun"}},
         {"MIView", {"MIChart", "MITable", "MIAnnualSummary", "MIViewOutFile", "-", "MIAutoChart"}},
         {"Help1", {"MIAbout"}},
     };
@@ -110,6 +117,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         {"MINormalRun", "&Normal Run", true, true, true},
         {"MISpecialRun", "&Special Run ...", true, true, false},
         {"MIOutOptions", "&Output Options ...", true, true, false},
+        {"MIFileStatesEveryRun", "Every run starts from the parameter file's states", true, true, false},
         {"MIView", "&Output", true, false, false},
         {"MIChart", "C&hart", false, false, false},
         {"MITable", "Ta&ble", false, false, false},
@@ -215,6 +223,7 @@ TEST_F(MainWindowTest, RunIsEnabledOnlyWithThreeNamesAndStopAfterStart) {
             TypeInto(Box("MEStopTime"), QString::fromLatin1(c.stop));
             PressEnter(Box("MEStopTime"));
         }
+        if (!QFile::exists(folder.Path(QStringLiteral("p.par")))) dialogs.ExpectMessage(MessageKind::Information, NewParamFileNote("p.par"));
         TypeFileNames(QStringLiteral("p.par"), QStringLiteral("d.drr"), QStringLiteral("o.out"));
         const std::string label = std::string(c.start ? c.start : "1") + "-" + (c.stop ? c.stop : "2");
         EXPECT_EQ(Main().findChild<QPushButton*>(QStringLiteral("BtnRun"))->isEnabled(), c.enabled) << label;
@@ -226,8 +235,10 @@ TEST_F(MainWindowTest, NamingAMissingParameterFileWritesTheValuesInMemory) {
     for (int i = 1; i <= session.sim.model.ModelDef.NumParams; ++i) session.sim.model.ParamVars[i].Value = i * 0.5;
     session.sim.model.StateVars[3].Value = 1234.5;
     session.sim.model.StateVars[3].Reset = true;
+    dialogs.ExpectMessage(MessageKind::Information, NewParamFileNote("fresh.par"));
     TypeInto(Box("ParamBox"), QStringLiteral("fresh.par"));
     PressEnter(Box("ParamBox"));
+    dialogs.ExpectAllUsed();
 
     EXPECT_EQ(session.ParamFileName(), "fresh.par");
     EXPECT_TRUE(session.NewParamFile);
@@ -341,6 +352,7 @@ TEST_F(MainWindowTest, NamingAMissingDriverFileCreatesOneZeroRowAtThePresentTime
 }
 
 TEST_F(MainWindowTest, SaveAndSaveAsWriteTheFileAndDisableTheOutputViews) {
+    dialogs.ExpectMessage(MessageKind::Information, NewParamFileNote("p.par"));
     TypeInto(Box("ParamBox"), QStringLiteral("p.par"));
     LeaveBox(Box("ParamBox"));
     ASSERT_TRUE(session.NewParamFile);
@@ -449,6 +461,7 @@ TEST_F(MainWindowTest, TheDisplaysNewFileIsTheFromFileCommand) {
 
 // The Run button follows the rules at every change, not only until it is first enabled.
 TEST_F(MainWindowTest, RunIsDisabledAgainOnceStopTimeNoLongerFollowsStartTime) {
+    dialogs.ExpectMessage(MessageKind::Information, NewParamFileNote("p.par"));
     TypeFileNames(QStringLiteral("p.par"), QStringLiteral("d.drr"), QStringLiteral("o.out"));
     QPushButton* run = Main().findChild<QPushButton*>(QStringLiteral("BtnRun"));
     ASSERT_TRUE(run->isEnabled());
@@ -494,6 +507,8 @@ TEST_F(MainWindowTest, TypingReachesTheParameterBoxWhenTheFocusComesFromAnotherB
         EXPECT_EQ(QApplication::focusWidget(), Box("ParamBox")) << label;
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("p.par"));
         EXPECT_EQ(Box("ParamBox")->text(), QStringLiteral("p.par")) << label;
+        if (!QFile::exists(folder.Path(QStringLiteral("p.par"))))
+            dialogs.ExpectMessage(MessageKind::Information, NewParamFileNote("p.par"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(session.ParamFileName(), "p.par") << label;
         Box("ParamBox")->clear();

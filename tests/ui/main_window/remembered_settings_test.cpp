@@ -99,6 +99,16 @@ TEST_F(RememberedSettingsTest, FilesFolderTimesRunOptionsAndPlaceComeBackAtTheNe
               (QStringList{workFolder + QStringLiteral("/forest.drr"), workFolder + QStringLiteral("/forest.par")}));
 }
 
+TEST_F(RememberedSettingsTest, TheRuleThatEveryRunStartsFromTheFilesStatesComesBack) {
+    for (const bool on : {true, false}) {
+        QAction* rule = Item("MIFileStatesEveryRun");
+        if (rule->isChecked() != on) rule->trigger();
+        Restart();
+        EXPECT_EQ(Item("MIFileStatesEveryRun")->isChecked(), on);
+        EXPECT_EQ(session.EveryRunFromFileStates, on);
+    }
+}
+
 // Settings written by hand (or left by a program that no longer matches the files): what
 // would destroy or create a file, or what no run accepts, is not taken.
 TEST_F(RememberedSettingsTest, RememberedNamesThatWouldHarmAFileAreDropped) {

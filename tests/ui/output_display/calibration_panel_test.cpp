@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
@@ -31,6 +32,9 @@ namespace {
 using test::ScriptedDialogs;
 
 const QString RerunQuestion = QStringLiteral("Rerun model using current run options?");
+const QString TypedValuesQuestion = QStringLiteral(
+    "A slot holds a typed value that the reload from the parameter file would replace. Run with the typed values "
+    "(Parameters not reloaded for this run)? No runs with the file's values.");
 
 QString General(double value) { return QString::fromStdString(FormatGeneral(value, 15)); }
 
@@ -100,6 +104,11 @@ TEST_F(CalibrationTest, SlotsStartUnassignedWithDisabledFields) {
     }
     EXPECT_TRUE(Panel().ParamsBox()->isChecked());
     EXPECT_TRUE(Panel().StatesBox()->isChecked());
+    const QLabel* reloadCaption = display_->findChild<QLabel*>(QStringLiteral("lblReload"));
+    ASSERT_NE(reloadCaption, nullptr);
+    EXPECT_EQ(reloadCaption->text(), QStringLiteral("Reload from file before each run:"));
+    EXPECT_EQ(Panel().ParamsBox()->text(), QStringLiteral("Parameters"));
+    EXPECT_EQ(Panel().StatesBox()->text(), QStringLiteral("States"));
 }
 
 TEST_F(CalibrationTest, PickingAParameterShowsItsSymbolAndValueInTheSlot) {
@@ -228,32 +237,54 @@ TEST_F(CalibrationTest, RunReloadsAsTheBoxesSayRunsTheModelAndReadsItsOutput) {
         test::WriteOutput(session.sim, outFile, 2 + runs, [](int r) { return static_cast<double>(r); });
     });
 
+    // The run uses the value the slot shows, and a typed value it uses is to be saved.
     struct Case {
         bool params;
         bool states;
+        std::optional<Answer> typedValues;  // the answer to the question, when it comes
         double param;
         double state;
+        bool paramsChanged;
     };
-    const Case cases[] = {{false, true, 0.5, 11}, {true, true, 0.25, 11}, {true, false, 0.25, 99}, {false, false, 0.5, 99}};
+    const Case cases[] = {{false, true, {}, 0.5, 11, true},
+                          {true, true, Answer::No, 0.25, 11, false},
+                          {true, true, Answer::Yes, 0.5, 11, true},
+                          {true, false, Answer::No, 0.25, 99, false},
+                          {false, false, {}, 0.5, 99, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "params " << c.params << ", states " << c.states);
         Panel().ParamsBox()->setChecked(c.params);
         Panel().StatesBox()->setChecked(c.states);
         session.sim.model.StateVars[1].Value = 99;
+        session.ParamsChanged = false;
         Type(1, QStringLiteral("0.5"));
         const int runsBefore = runs;
         dialogs_.ExpectMessage(MessageKind::Confirmation, RerunQuestion, Answer::Yes);
+        if (c.typedValues) dialogs_.ExpectMessage(MessageKind::Confirmation, TypedValuesQuestion, *c.typedValues);
         display_->findChild<QPushButton*>(QStringLiteral("BtnRunCalibrate"))->click();
         dialogs_.ExpectAllUsed();
         ASSERT_EQ(runsBefore + 1, runs);
         EXPECT_EQ(c.param, paramAtRun);
+        EXPECT_EQ(General(c.param), Panel().SlotField(1)->text()) << "the slot shows what ran";
         EXPECT_EQ(c.state, stateAtRun);
+        EXPECT_EQ(c.paramsChanged, session.ParamsChanged);
+        EXPECT_EQ(c.params, Panel().ParamsBox()->isChecked()) << "the choice stands for the next run";
         EXPECT_EQ(2 + runs, display_->Table().DataRowCount()) << "the new run's rows are loaded";
     }
 
+    // The file's own value in the slot asks nothing; Cancel runs nothing.
+    Panel().ParamsBox()->setChecked(true);
+    Type(1, QStringLiteral("0.25"));
+    dialogs_.ExpectMessage(MessageKind::Confirmation, RerunQuestion, Answer::Yes);
+    Panel().Rerun();
+    EXPECT_EQ(6, runs);
+    Type(1, QStringLiteral("0.5"));
+    dialogs_.ExpectMessage(MessageKind::Confirmation, RerunQuestion, Answer::Yes);
+    dialogs_.ExpectMessage(MessageKind::Confirmation, TypedValuesQuestion, Answer::Cancel);
+    Panel().Rerun();
     dialogs_.ExpectMessage(MessageKind::Confirmation, RerunQuestion, Answer::No);
     Panel().Rerun();
-    EXPECT_EQ(4, runs);
+    EXPECT_EQ(6, runs);
 }
 
 TEST_F(CalibrationTest, AFailedReloadShowsItsErrorAndRunsNothing) {

@@ -166,6 +166,44 @@ TEST_F(ComparisonTest, ObservationsAreDrawnWithTheirSeriesAndFittedInTheTable) {
     EXPECT_FALSE(chart.ObservationSeries(jCf)->visible());
 }
 
+// A difference from a kept run has nothing to fit to observations: the table gives the
+// current run's fit and says so, never under the difference's name.
+TEST_F(ComparisonTest, InDifferenceModeTheFitTableGivesTheCurrentRunsFitUnderItsName) {
+    Load(RunFile("kept.out", {9, 9, 9, 9, 9}));
+    Select({cf_});
+    display_->KeepCurrentRun();
+    Load(RunFile("run.out", {1, 2, 3, 4, 5}));
+    dialogs_.AnswerOpenFile(WriteText("obs.csv", "time,Cf\n1,3\n3,5\n"));
+    display_->findChild<QAction*>(QStringLiteral("MIObservations"))->trigger();
+    display_->SetDifferenceRun(0);
+    const FitTableModel& fit = display_->FitTable();
+    for (const ValueType type : {ValueType::Actual, ValueType::DifferenceFromKept}) {
+        display_->SetPlotAs(type);
+        display_->UpdateChart();
+        ASSERT_EQ(1, fit.rowCount());
+        const FitTableModel::Row& row = fit.Rows()[0];
+        const bool difference = type == ValueType::DifferenceFromKept;
+        EXPECT_EQ(difference, row.series.endsWith(QStringLiteral(", current run"))) << row.series.toStdString();
+        EXPECT_FALSE(row.series.contains(QStringLiteral("kept"))) << row.series.toStdString();
+        // Cf: current 2, 4 against 3, 5.
+        EXPECT_DOUBLE_EQ(-1.0, *row.fit.statistics.bias);
+    }
+}
+
+// Root-zone water runs 100..140; the bars of 125 +- 40 and 20 +- 30 reach past it on
+// both sides, and the automatic range holds them whole.
+TEST_F(ComparisonTest, TheYRangeHoldsTheObservationsErrorBars) {
+    Load(RunFile("run.out", {1, 2, 3, 4, 5}));
+    Select({wr_});
+    dialogs_.AnswerOpenFile(WriteText("obs.csv", "time,Wr,Wr_sd\n2,125,40\n3,20,30\n"));
+    display_->findChild<QAction*>(QStringLiteral("MIObservations"))->trigger();
+    display_->UpdateChart();
+    ASSERT_TRUE(display_->Chart().ObservationErrors(1)->visible());
+    const AxisState y = display_->Axis(ChartAxis::Y);
+    EXPECT_EQ(-10, y.minimum);
+    EXPECT_EQ(165, y.maximum);
+}
+
 TEST_F(ComparisonTest, ABadObservationFileIsNamedByLineAndColumnAndNothingIsLoaded) {
     Load(RunFile("run.out", {1, 2, 3}));
     Select({cf_});

@@ -63,11 +63,17 @@ TEST_F(DisplayInProgramTest, TheCalibrationRunIsTheMainWindowsRunWithTheTypedVal
     Display().findChild<QPushButton*>(QStringLiteral("BtnRunCalibrate"))->click();
     EXPECT_EQ(16, Display().Table().DataRowCount());
     EXPECT_EQ(0.5, session.sim.model.ParamVars[i].Value);
+    EXPECT_TRUE(session.ParamsChanged) << "a typed value that ran is to be saved on exit";
     EXPECT_TRUE(Display().isEnabled());
 
     panel.ParamsBox()->click();
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Rerun model using current run options?"),
                           Answer::Yes);
+    dialogs.ExpectMessage(MessageKind::Confirmation,
+                          QStringLiteral("A slot holds a typed value that the reload from the parameter file would "
+                                         "replace. Run with the typed values (Parameters not reloaded for this run)? "
+                                         "No runs with the file's values."),
+                          Answer::No);
     panel.Rerun();
     EXPECT_EQ(fileValue, session.sim.model.ParamVars[i].Value) << "with Parameters checked the file's value is run";
     EXPECT_EQ(16, Display().Table().DataRowCount());

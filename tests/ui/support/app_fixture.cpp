@@ -22,6 +22,8 @@ void AppWindowsTest::StartSession() {
     RewindDriverReader(session.sim.driver);
     session.ParamsChanged = session.RunReady = session.OutputAvailable = false;
     session.NewParamFile = session.NewDriverFile = false;
+    session.StatesFromRunEndingAt.reset();
+    session.EveryRunFromFileStates = false;
     session.SetParamFileName({});
     session.SetDriverFileName({});
     session.SetOutputFileName({});
