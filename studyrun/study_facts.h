@@ -35,8 +35,12 @@ struct PosteriorFacts {
     bool operator==(const PosteriorFacts&) const = default;
 };
 
+// How far a study got: running until it ends, or stopped on the way with the members that
+// ended kept on record (cancelled from a window, interrupted by a signal).
+enum class StudyState { Running, Finished, Cancelled, Interrupted };
+
 struct StudyFacts {
-    std::string state = "running";
+    StudyState state = StudyState::Running;
     std::size_t members = 0;
     std::size_t failed = 0;
     std::size_t fromRecord = 0;

@@ -125,7 +125,7 @@ Json Document(const StudyRecord& r) {
     }
     doc["ran_on"] = r.ranOn;
     const StudyFacts& f = r.facts;
-    doc["state"] = f.state;
+    doc["state"] = std::string(StudyStateName(f.state));
     doc["members"] = f.members;
     doc["failed_members"] = f.failed;
     doc["members_from_record"] = f.fromRecord;
@@ -185,7 +185,9 @@ StudyRecord Record(const Json& doc) {
     }
     r.ranOn = doc.at("ran_on").get<std::string>();
     StudyFacts& f = r.facts;
-    f.state = doc.at("state").get<std::string>();
+    const auto state = StudyStateNamed(doc.at("state").get<std::string>());
+    if (!state) throw Exception("\"state\" is not running, finished, cancelled or interrupted");
+    f.state = *state;
     f.members = Count(doc, "members");
     f.failed = Count(doc, "failed_members");
     f.fromRecord = Count(doc, "members_from_record");
@@ -211,6 +213,23 @@ StudyRecord Record(const Json& doc) {
 }
 
 }  // namespace
+
+std::string_view StudyStateName(StudyState state) {
+    switch (state) {
+        case StudyState::Running: return "running";
+        case StudyState::Finished: return "finished";
+        case StudyState::Cancelled: return "cancelled";
+        case StudyState::Interrupted: return "interrupted";
+    }
+    return {};
+}
+
+std::optional<StudyState> StudyStateNamed(std::string_view name) {
+    for (const StudyState s : {StudyState::Running, StudyState::Finished, StudyState::Cancelled, StudyState::Interrupted}) {
+        if (StudyStateName(s) == name) return s;
+    }
+    return std::nullopt;
+}
 
 std::string StudyJsonText(const StudyRecord& record) {
     const Json doc = Document(record);

@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "studyrun/study_facts.h"
@@ -50,6 +52,10 @@ struct StudyRecord {
 
     bool operator==(const StudyRecord&) const = default;
 };
+
+// The word study.json holds for a state, and the state a word names.
+std::string_view StudyStateName(StudyState state);
+std::optional<StudyState> StudyStateNamed(std::string_view name);
 
 // Writes folder/study.json whole or not at all. Numbers are written in their shortest
 // form that reads back to the same double; one that is not finite is null.

@@ -11,11 +11,13 @@
 #include "studyrun/member_source.h"
 #include "studyrun/methods/method_table.h"
 #include "studyrun/progress_line.h"
+#include "studyrun/result_input_check.h"
 #include "studyrun/results_folder.h"
 #include "studyrun/study_facts.h"
 #include "studyrun/study_json.h"
 #include "interruption/run_interruption.h"
 #include "fileio/atomic_file.h"
+#include "fileio/file_identity.h"
 #include "study/dream_zs.h"
 #include "study/study_file.h"
 
@@ -67,15 +69,36 @@ bool Refused(const StudyObserver& observer, StudyOutcome& outcome, std::string t
     return false;
 }
 
+// The study's inputs that its results may not replace. The study file may be the folder's
+// own study.toml only while it holds the very text the runner writes there, as when a
+// study is carried on from its results folder's copy.
+std::vector<StudyInput> GuardedInputs(const PreparedStudy& p, const fs::path& studyCopy, const std::string& text) {
+    std::vector<StudyInput> inputs = ModelInputs(p.settings);
+    const std::string& studyFile = p.request.studyFile;
+    if (!SameExistingFile(studyFile, studyCopy.string()) || ReadText(studyFile) != text) {
+        inputs.push_back({"study file", studyFile});
+    }
+    return inputs;
+}
+
 // The results folder made, and the study's copy in it, unless it holds another study's
-// results or this study's without a request to carry them on.
+// results or this study's without a request to carry them on, or a result file would
+// replace one of the study's inputs.
 bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome) {
     const StudyRequest& r = p.request;
     const fs::path& folder = outcome.resultsFolder;
     const fs::path studyCopy = folder / "study.toml";
     try {
-        fs::create_directories(folder);
         const std::string text = study::StudyFileText(p.settings, studyCopy);
+        if (const auto replaced = InputReplacedByResults(GuardedInputs(p, studyCopy, text), p.settings.method.kind,
+                                                         folder)) {
+            return Refused(r.observer, outcome,
+                           replaced->result.string() + " is the " + replaced->input.what + " " +
+                               replaced->input.file.string() +
+                               ": writing the results would destroy it; nothing was written. Name another results "
+                               "folder");
+        }
+        fs::create_directories(folder);
         if (r.resume && fs::exists(studyCopy)) {
             if (ReadText(studyCopy) != text) {
                 return Refused(r.observer, outcome,
@@ -154,6 +177,16 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
         progress.End();
         outcome.signal = PendingInterruption();
         const int signal = outcome.signal;
+        // The record tells what was kept and why the study stopped.
+        facts.state = signal ? StudyState::Interrupted : StudyState::Cancelled;
+        outcome.members = facts.members = source.OnRecord();
+        outcome.failed = facts.failed = source.Failed();
+        outcome.fromRecord = facts.fromRecord = source.Replayed();
+        try {
+            WriteStudyJson(folder, p, runner, facts);
+        } catch (const std::exception& e) {
+            Tell(r.observer, outcome, e.what());
+        }
         return fail(StudyStatus::Interrupted,
                     "interrupted" + (signal ? std::string(" by ") + InterruptionName(signal) : std::string()) + "; " +
                         outcome.membersFile.string() + " holds the " + std::to_string(source.OnRecord()) +
@@ -167,7 +200,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     }
     progress.End();
 
-    facts.state = "finished";
+    facts.state = StudyState::Finished;
     try {
         journal.Finish();
     } catch (const std::exception& e) {

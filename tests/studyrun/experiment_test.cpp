@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stop_token>
 #include <string>
@@ -11,6 +13,8 @@
 #include "study/model_symbols.h"
 #include "study/study_file.h"
 #include "studyrun/methods/method_table.h"
+#include "interruption/run_interruption.h"
+#include "studyrun/study_json.h"
 #include "studyrun/study_runner.h"
 #include "tests/studyrun/experiment_fixture.h"
 #include "tests/support/study_file_text.h"
@@ -150,6 +154,66 @@ TEST(Experiment, ResultsFolderOfAnotherStudyIsRefused) {
     EXPECT_NE(changed.err.find("another study"), std::string::npos) << changed.err;
 }
 
+std::map<std::string, std::string> FolderContents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::directory_iterator(folder)) contents[entry.path().filename().string()] = ReadText(entry.path());
+    return contents;
+}
+
+// Each input sits in the results folder under the name of a result file the study writes,
+// reached through a symbolic link to the folder: the study is refused and the folder left
+// as it was. The study file is the one input that may be the folder's study.toml, and only
+// while it holds what the study writes there.
+TEST(Experiment, AResultFileThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+    ExperimentFolder f;
+    const fs::path examples = fs::path(FEX_SOURCE_DIR) / "examples";
+    const fs::path home = f.Path("home");
+    fs::create_directory(home);
+    fs::create_directory_symlink(home, f.Path("link"));
+    const std::string run = "\n[run]\nstop = 30\n";
+    const std::string two = "\n[method]\nkind = \"ensemble\"\nsamples = 2\n";
+    const auto model = [&](const fs::path& par) {
+        return "[model]\nparameters = \"" + par.string() + "\"\ndrivers = \"" +
+               (examples / "temperate-deciduous.drr").string() + "\"\n" + run + TwoParameters;
+    };
+    const std::string observed = "\n[observations]\nfile = \"" + (home / "quantiles.csv").string() +
+                                 "\"\n\n[objective]\nkind = \"wss\"\nvariables = [\"NepT\"]\n";
+    struct Case {
+        const char* input;
+        fs::path file;
+        std::string study;  // the study file's text
+        std::string named;  // the input, as the message names it
+    };
+    const std::vector<Case> cases = {
+        {"study file", home / "study.toml", "# my own notes\n" + model(examples / "temperate-deciduous.par") +
+                           "\n[outputs]\nvariables = [\"Cf\"]\n" + two,
+         (home / "study.toml").string()},
+        {"parameter file", f.Path("parameter.toml"), model(home / "calibrated.par") + Observations() +
+                               "\n[method]\nkind = \"calibrate\"\nmax-evaluations = 4\n",
+         (home / "calibrated.par").string()},
+        {"observation file", f.Path("observation.toml"), model(examples / "temperate-deciduous.par") + observed +
+                                 "\n[outputs]\nvariables = [\"Cf\"]\n" + two,
+         (home / "quantiles.csv").string()},
+    };
+    fs::copy_file(examples / "temperate-deciduous.par", home / "calibrated.par");
+    fs::copy_file(examples / "observed.csv", home / "quantiles.csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        WriteText(c.file, c.study);
+        const auto before = FolderContents(home);
+        const auto o = f.Run({c.file.string(), "--results", f.Path("link"), "--quiet"});
+        EXPECT_EQ(o.status, 2) << o.err;
+        EXPECT_NE(o.err.find(std::string("is the ") + c.input + " " + c.named), std::string::npos) << o.err;
+        EXPECT_EQ(FolderContents(home), before);
+    }
+
+    // The results folder's own copy carries its study on.
+    const std::string plain = f.WriteStudy("plain.toml", TwoParameters + "\n[outputs]\nvariables = [\"Cf\"]\n" + two, "stop = 30\n");
+    ASSERT_EQ(f.Run({plain, "--results", f.Path("r"), "--quiet"}).status, 0);
+    const auto carried = f.Run({f.Path("r/study.toml"), "--results", f.Path("r"), "--resume", "--quiet"});
+    EXPECT_EQ(carried.status, 0) << carried.err;
+}
+
 TEST(Experiment, BadStudyOrCommandLineEndsWithStatusTwoNamingTheCulprit) {
     ExperimentFolder f;
     const std::string ensemble = "\n[outputs]\nvariables = [\"Cf\"]\n\n[method]\nkind = \"ensemble\"\nsamples = 2\n";
@@ -265,6 +329,56 @@ TEST(Experiment, EveryExampleStudyIsReadyToRun) {
         ASSERT_NE(prepared, nullptr) << experiment::MessageLines(outcome, "fexexp");
         EXPECT_TRUE(outcome.messages.empty()) << experiment::MessageLines(outcome, "fexexp");
         EXPECT_EQ(study::MethodKindName(prepared->settings.method.kind), method);
+    }
+}
+
+// A study stopped on the way by a window's Cancel or by SIGINT says so in study.json and
+// counts the members it kept, as members.csv holds them.
+TEST(Experiment, AStoppedStudyRecordsWhyAndTheMembersItKept) {
+    ExperimentFolder f;
+    const std::string file = f.WriteStudy(
+        "stopped.toml", TwoParameters + "\n[outputs]\nvariables = [\"Cf\"]\n\n[method]\nkind = \"ensemble\"\nsamples = 16\n");
+    struct Case {
+        const char* name;
+        bool signal;
+        experiment::StudyState state;
+    };
+    for (const Case c : {Case{"cancel", false, experiment::StudyState::Cancelled},
+                         Case{"sigint", true, experiment::StudyState::Interrupted}}) {
+        SCOPED_TRACE(c.name);
+        std::stop_source stop;
+        experiment::StudyRequest request;
+        request.studyFile = file;
+        request.resultsFolder = f.Path(c.name);
+        request.threads = 1;
+        request.stop = stop.get_token();
+        bool stopped = false;
+        request.observer.progress = [&](const experiment::StudyProgress& p) {
+            if (p.done < 2 || stopped) return;
+            stopped = true;
+            if (c.signal) {
+                std::raise(SIGINT);
+            } else {
+                stop.request_stop();
+            }
+        };
+        if (c.signal) InstallInterruptionHandlers();
+        const auto outcome = experiment::RunStudy(request);
+        if (c.signal) {
+            ClearInterruption();
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+        }
+        EXPECT_EQ(outcome.status, experiment::StudyStatus::Interrupted);
+        EXPECT_EQ(outcome.signal, c.signal ? SIGINT : 0);
+        const std::string members = ReadText(outcome.membersFile);
+        const auto kept = static_cast<std::size_t>(std::count(members.begin(), members.end(), '\n')) - 1;
+        EXPECT_GE(kept, 2u);
+        EXPECT_LT(kept, 16u);
+        const experiment::StudyRecord record = experiment::ReadStudyRecord(outcome.studyJson);
+        EXPECT_EQ(record.facts.state, c.state);
+        EXPECT_EQ(record.facts.members, kept);
+        EXPECT_EQ(record.facts.fromRecord, 0u);
     }
 }
 

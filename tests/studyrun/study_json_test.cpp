@@ -27,7 +27,7 @@ StudyRecord Calibration() {
     r.settings = {100, "lhs", 10, 4, "bobyqa", 30, 2, 8};
     r.parameters = {{"Womega", 40, 80.5, "uniform"}, {"\xcf\x83", 1e-07, 2e+300, "log-uniform"}};
     r.ranOn = "1 thread";
-    r.facts.state = "finished";
+    r.facts.state = StudyState::Finished;
     r.facts.members = 30;
     r.facts.fromRecord = 4;
     r.facts.calibration = CalibrationFacts{true, 210.55582638996452, 1, {{15, 210.5, "budget\tused"}, {15, -3, "x"}}};
@@ -39,7 +39,7 @@ StudyRecord Posterior() {
     StudyRecord r;
     r.program = "fexmodel";
     r.method = "mcmc";
-    r.facts.state = "running";
+    r.facts.state = StudyState::Running;
     r.facts.failed = 2;
     r.facts.sobolBaseRowsUsed = 7;
     r.facts.calibration = CalibrationFacts{};
@@ -141,6 +141,8 @@ TEST(StudyJson, AFileThatIsNotAStudysRecordIsRefusedNamingTheFileAndThePlace) {
          "\"failed_members\" is not a count"},
         {"a missing key", replaced("\"ran_on\": \"\",\n", ""), "ran_on"},
         {"a number for a name", replaced("\"method\": \"mcmc\"", "\"method\": 4"), "string"},
+        {"a state of no study", replaced("\"state\": \"running\"", "\"state\": \"paused\""),
+         "\"state\" is not running, finished, cancelled or interrupted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
