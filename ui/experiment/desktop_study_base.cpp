@@ -2,11 +2,14 @@
 
 #include <QStringList>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 
 #include "desktop/desktop_session.h"
 #include "engine/run_settings.h"
+#include "fileio/file_identity.h"
 #include "fileio/number_format.h"
+#include "fileio/param_file.h"
 #include "model/calculate.h"
 #include "equations/model_definitions.h"
 #include "model/exceptions.h"
@@ -28,6 +31,22 @@ void TakeDesktopBase(const DesktopSession& session, study::StudySettings& settin
     settings.parameterFile = Absolute(session.ParamFileName());
     settings.driverFile = Absolute(session.DriverFileName());
     settings.run = RunSettingsOf(session.sim);
+}
+
+bool IsDesktopParamFile(const DesktopSession& session, const std::filesystem::path& parameterFile) {
+    if (parameterFile.empty()) return true;
+    return Absolute(session.ParamFileName()) == Absolute(parameterFile.string()) ||
+           SameExistingFile(session.ParamFileName(), parameterFile.string());
+}
+
+bool ReadParameterValues(const std::filesystem::path& parameterFile, ModelData& values) {
+    try {
+        ReadParamFile(values.ModelDef, parameterFile.string(), values.ModelDef.NumParams, values.ParamVars,
+                      values.TotalResidual, values.StateVars, values.ModelDef.NumStates);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
 }
 
 QString RunSummary(const study::RunSettings& r) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,14 @@ namespace fex::ui {
 
 // Puts the session's parameter and driver files and run options into `settings`.
 void TakeDesktopBase(const DesktopSession& session, study::StudySettings& settings);
+
+// Whether a study on `parameterFile` starts from the session's own parameter file, whose
+// values are the session's (none named counts as the session's).
+bool IsDesktopParamFile(const DesktopSession& session, const std::filesystem::path& parameterFile);
+
+// `values` with the parameters and states of `parameterFile`; false, and `values` not to be
+// used, when the file cannot be read as the model's.
+bool ReadParameterValues(const std::filesystem::path& parameterFile, ModelData& values);
 
 // Puts values found by a study into the session's parameters by symbol and marks the
 // parameters changed, so that the save question follows on exit. Nothing is changed, and

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "desktop/desktop_session.h"
+#include "fileio/file_identity.h"
+#include "studyrun/result_input_check.h"
 #include "studyrun/study_runner.h"
 #include "study/study_file.h"
 #include "ui/experiment/experiment_window.h"
@@ -50,6 +52,13 @@ private:
 }  // namespace
 
 bool TFmExperiment::RunClick() {
+    // A study that cannot run is said so before a folder is asked for and made.
+    QString problem;
+    const QString anchor = fileName_.isEmpty() ? QDir::current().filePath(QStringLiteral("study.toml")) : fileName_;
+    if (!Collect(anchor, problem)) {
+        dialogs_.Message(this, MessageKind::Error, problem, Buttons::Ok);
+        return false;
+    }
     FileDialogRequest request = DlgResultsFolder;
     if (!fileName_.isEmpty()) request.initialDir = QFileInfo(fileName_).absolutePath();
     const auto folder = dialogs_.ChooseFolder(this, request);
@@ -67,6 +76,7 @@ bool TFmExperiment::RunInto(const QString& folderName) {
         dialogs_.Message(this, MessageKind::Error, problem, Buttons::Ok);
         return false;
     }
+    if (!FolderFitsInputs(folder, *collected)) return false;
     // A folder with members on record is carried on only by the study that made them.
     const bool resume = QFileInfo::exists(QDir(folder).filePath(QStringLiteral("members.csv")));
     if (resume) {
@@ -134,6 +144,36 @@ bool TFmExperiment::RunInto(const QString& folderName) {
     }
     dialogs_.Message(this, MessageKind::Error, QStringLiteral("The study did not run: ") + messages, Buttons::Ok);
     return false;
+}
+
+bool TFmExperiment::FolderFitsInputs(const QString& folder, const study::StudySettings& study) {
+    const std::filesystem::path folderPath(folder.toStdString());
+    const std::filesystem::path studyCopy = folderPath / "study.toml";
+    std::vector<experiment::StudyInput> inputs = experiment::ModelInputs(study);
+    // The window saves the study as the folder's study.toml; a study file there that holds
+    // more than the window last read or wrote (a hand-written one, with its comments) is
+    // the user's, and so is a study file beside the results under another name.
+    if (!fileName_.isEmpty()) {
+        const std::string file = fileName_.toStdString();
+        const bool windowsOwn = ReadAll(fileName_).toStdString() == study::StudyFileText(settings_, file);
+        if (!SameExistingFile(file, studyCopy.string()) || !windowsOwn) inputs.push_back({"study file", file});
+    }
+    if (const auto replaced = experiment::InputReplacedByResults(inputs, study.method.kind, folderPath)) {
+        dialogs_.Message(this, MessageKind::Error,
+                         QStringLiteral("The study's %1 %2 is the results file %3: running the study into %4 would "
+                                        "destroy it. Choose another folder.")
+                             .arg(QString::fromStdString(replaced->input.what),
+                                  QString::fromStdString(replaced->input.file.string()),
+                                  QString::fromStdString(replaced->result.filename().string()), folder),
+                         Buttons::Ok);
+        return false;
+    }
+    if (!experiment::FolderHoldsInput(inputs, folderPath)) return true;
+    return dialogs_.Message(this, MessageKind::Warning,
+                            QStringLiteral("%1 holds files the study reads: its results will be written beside them. "
+                                           "Run the study into this folder?")
+                                .arg(folder),
+                            Buttons::OkCancel) == Answer::Ok;
 }
 
 bool TFmExperiment::OpenResultsClick() {

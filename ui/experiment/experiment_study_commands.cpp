@@ -37,18 +37,10 @@ QString WithoutPlace(const study::EStudyFileError& e) {
 
 }  // namespace
 
-std::optional<study::StudySettings> TFmExperiment::Collect(const QString& file, QString& problem) const {
+std::optional<study::StudySettings> TFmExperiment::Shown() const {
     study::StudySettings s = settings_;
-    if (s.parameterFile.empty() || s.driverFile.empty()) {
-        problem = QStringLiteral("The study needs a parameter file and a driver file: choose them in the main window, "
-                                 "then press \"Use Main Window's\"");
-        return std::nullopt;
-    }
     const auto method = method_->Settings();
-    if (!method) {
-        problem = QStringLiteral("The seed must be a whole number from 0 to 9223372036854775807");
-        return std::nullopt;
-    }
+    if (!method) return std::nullopt;
     s.method = *method;
 
     const auto outputs = Symbols(edOutputVariables->text());
@@ -74,6 +66,25 @@ std::optional<study::StudySettings> TFmExperiment::Collect(const QString& file, 
         if (settings_.objective && settings_.objective->variables == fitted) o.weights = settings_.objective->weights;
         s.objective = o;
     }
+    return s;
+}
+
+std::optional<study::StudySettings> TFmExperiment::Collect(const QString& file, QString& problem) const {
+    if (settings_.parameterFile.empty() || settings_.driverFile.empty()) {
+        problem = QStringLiteral("The study needs a parameter file and a driver file: choose them in the main window, "
+                                 "then press \"Use Main Window's\"");
+        return std::nullopt;
+    }
+    if (settings_.parameters.empty()) {
+        problem = QStringLiteral("Add at least one parameter to vary before running or saving the study.");
+        return std::nullopt;
+    }
+    const auto shown = Shown();
+    if (!shown) {
+        problem = QStringLiteral("The seed must be a whole number from 0 to 9223372036854775807");
+        return std::nullopt;
+    }
+    const study::StudySettings& s = *shown;
 
     // The reader's own checks, on the text that would be written, so that the window
     // never saves a study the runner refuses.
@@ -103,6 +114,7 @@ bool TFmExperiment::OpenStudy(const QString& file) {
         return false;
     }
     settings_ = read;
+    saved_ = read;
     fileName_ = QFileInfo(file).absoluteFilePath();
     fromFile_ = true;
     ShowSettings();
@@ -133,6 +145,7 @@ bool TFmExperiment::SaveStudy(const QString& file) {
         return false;
     }
     settings_ = *collected;
+    saved_ = *collected;
     fileName_ = QFileInfo(file).absoluteFilePath();
     fromFile_ = true;
     ShowSettings();

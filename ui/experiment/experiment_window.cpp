@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/desktop_session.h"
+#include "model/stypes.h"
 #include "study/method_needs.h"
 #include "ui/experiment/desktop_study_base.h"
 #include "ui/experiment/distribution_delegate.h"
@@ -180,7 +181,7 @@ void TFmExperiment::BuildControls() {
     connect(btnRun, &QPushButton::clicked, this, &TFmExperiment::RunClick);
     connect(btnOpenResults, &QPushButton::clicked, this, &TFmExperiment::OpenResultsClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
-    progress_ = new TFmStudyProgress(this);
+    progress_ = new TFmStudyProgress(dialogs_, this);
     progress_->setWindowModality(Qt::ApplicationModal);
     connect(parameterModel_, &VariedParameterTableModel::Refused, this, &TFmExperiment::Refuse);
     connect(method_, &MethodPanel::KindChanged, this, &TFmExperiment::ShowMethodGroups);
@@ -194,7 +195,12 @@ void TFmExperiment::BuildControls() {
 void TFmExperiment::Refuse(const QString& message) { dialogs_.Message(this, MessageKind::Error, message, Buttons::Ok); }
 
 void TFmExperiment::Open() {
-    if (!fromFile_) TakeMainWindowBase();
+    // The main window's parameter file or values may have changed since.
+    if (!fromFile_) {
+        TakeMainWindowBase();
+    } else {
+        ShowBaseValues();
+    }
     show();
     raise();
     activateWindow();
@@ -210,6 +216,44 @@ void TFmExperiment::ShowBase() {
     lbParameterFile->setText(FileText(settings_.parameterFile));
     lbDriverFile->setText(FileText(settings_.driverFile));
     lbRun->setText(RunSummary(settings_.run));
+    ShowBaseValues();
+}
+
+void TFmExperiment::ShowBaseValues() {
+    if (IsDesktopParamFile(session_, settings_.parameterFile)) {
+        parameterModel_->SetValues(&session_.sim.model);
+        baseValues_.reset();
+        return;
+    }
+    auto values = std::make_unique<ModelData>(session_.sim.model);
+    if (!ReadParameterValues(settings_.parameterFile, *values)) values.reset();
+    parameterModel_->SetValues(values.get());
+    baseValues_ = std::move(values);
+}
+
+bool TFmExperiment::Modified() const {
+    const auto shown = Shown();
+    if (!shown) return true;
+    study::StudySettings reference = saved_;
+    if (!fromFile_) {
+        reference.parameterFile = shown->parameterFile;
+        reference.driverFile = shown->driverFile;
+        reference.run = shown->run;
+    }
+    return *shown != reference;
+}
+
+bool TFmExperiment::MayClose(const QString& question) {
+    if (studyRunning_) return false;
+    if (!Modified()) return true;
+    const Answer answer = dialogs_.Message(this, MessageKind::Confirmation, question, Buttons::YesNoCancel);
+    if (answer == Answer::No) return true;
+    if (answer != Answer::Yes) return false;
+    return fileName_.isEmpty() ? SaveStudyAsClick() : SaveStudy(fileName_);
+}
+
+void TFmExperiment::reject() {
+    if (MayClose(QStringLiteral("Save the study before closing?"))) QDialog::reject();
 }
 
 void TFmExperiment::ShowSettings() {

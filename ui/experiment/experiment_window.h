@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "study/model_symbols.h"
@@ -18,6 +19,7 @@ class QTableView;
 
 namespace fex {
 class DesktopSession;
+struct ModelData;
 }  // namespace fex
 
 namespace fex::ui {
@@ -74,6 +76,12 @@ public:
     // The study as the window shows it, or the reason it is not yet one the runner takes
     // (shown to the user by the commands). `file` anchors the check of relative paths.
     std::optional<study::StudySettings> Collect(const QString& file, QString& problem) const;
+    // Whether the study shown differs from the one last opened or saved; the base of a
+    // study not from a file follows the main window and is no edit.
+    bool Modified() const;
+    // Asks `question` (save the study? yes, no, cancel) when the study has unsaved edits,
+    // and saves it on yes; false when the user cancels or the save fails.
+    bool MayClose(const QString& question);
     // The study as last opened, saved or edited in the table (the table edits it in place).
     const study::StudySettings& Settings() const { return settings_; }
     QString StudyFileName() const { return fileName_; }
@@ -95,10 +103,20 @@ signals:
     // the model or its files.
     void StudyRunning(bool running);
 
+protected:
+    // Escape, Close and the window's X: the study's unsaved edits are asked about first.
+    void reject() override;
+
 private:
     void BuildControls();
     void ShowSettings();
     void ShowBase();
+    // The Current value column from the base parameter file.
+    void ShowBaseValues();
+    // The settings the controls show, unchecked; nullopt when the seed is no number.
+    std::optional<study::StudySettings> Shown() const;
+    // The study's inputs the results may not replace, and whether the folder holds one.
+    bool FolderFitsInputs(const QString& folder, const study::StudySettings& study);
     void ShowMethodGroups(study::MethodKind kind);
     void Refuse(const QString& message);
 
@@ -108,6 +126,8 @@ private:
     TFmStudyResults& results_;
     study::ModelSymbols symbols_;
     study::StudySettings settings_;
+    study::StudySettings saved_;  // as last opened or saved
+    std::unique_ptr<ModelData> baseValues_;  // the base file's, when it is not the main window's
     QString fileName_;
     bool fromFile_ = false;
 

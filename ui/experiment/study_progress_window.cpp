@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "ui/experiment/study_job.h"
+#include "ui/user_dialogs.h"
 #include "ui/named_object.h"
 
 namespace fex::ui {
@@ -23,7 +24,7 @@ QString DurationText(double seconds) {
     return QStringLiteral("%1 s").arg(s);
 }
 
-TFmStudyProgress::TFmStudyProgress(QWidget* parent) : QDialog(parent) {
+TFmStudyProgress::TFmStudyProgress(UserDialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FmStudyProgress"));
     setWindowTitle(QStringLiteral("Study progress"));
     lbDone = Named(new QLabel(this), "lbDone");
@@ -106,6 +107,14 @@ void TFmStudyProgress::BtnCancelClick() {
     Refresh();
 }
 
-void TFmStudyProgress::reject() { BtnCancelClick(); }
+void TFmStudyProgress::reject() {
+    if (job_ == nullptr || !btnCancel->isEnabled()) return;
+    const Answer answer = dialogs_.Message(this, MessageKind::Confirmation,
+                                           QStringLiteral("Cancel the study? The members that ended stay in "
+                                                          "members.csv, and running the study again into the same "
+                                                          "folder carries it on."),
+                                           Buttons::YesNo);
+    if (answer == Answer::Yes) BtnCancelClick();
+}
 
 }  // namespace fex::ui

@@ -11,13 +11,15 @@ class QTimer;
 namespace fex::ui {
 
 class StudyJob;
+class UserDialogs;
 
 // Shown while a study runs: members done of the total, failed ones listed as they fail,
-// the time left; Cancel stops the study and keeps the members that ended.
+// the time left; Cancel stops the study and keeps the members that ended, as does closing
+// the window once the user agrees.
 class TFmStudyProgress : public QDialog {
     Q_OBJECT
 public:
-    explicit TFmStudyProgress(QWidget* parent = nullptr);
+    explicit TFmStudyProgress(UserDialogs& dialogs, QWidget* parent = nullptr);
 
     // Shows the window and refreshes it from `job` ten times a second until the job ends;
     // returns then, the events of the program handled meanwhile.
@@ -27,9 +29,11 @@ public:
     void BtnCancelClick();
 
 protected:
+    // The window's X and Escape: a long study is not lost to a stray click.
     void reject() override;
 
 private:
+    UserDialogs& dialogs_;
     StudyJob* job_ = nullptr;
     QLabel* lbDone;
     QLabel* lbFailed;

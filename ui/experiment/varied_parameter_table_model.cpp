@@ -29,7 +29,12 @@ std::optional<study::Distribution> DistributionFromText(const QString& text) {
 
 VariedParameterTableModel::VariedParameterTableModel(const ModelData& model, std::vector<study::ParameterSpec>& parameters,
                                                      QObject* parent)
-    : QAbstractTableModel(parent), model_(model), parameters_(parameters) {}
+    : QAbstractTableModel(parent), model_(model), values_(&model), parameters_(parameters) {}
+
+void VariedParameterTableModel::SetValues(const ModelData* values) {
+    values_ = values;
+    if (!parameters_.empty()) emit dataChanged(index(0, Current), index(rowCount() - 1, Current));
+}
 
 QString VariedParameterTableModel::DistributionText(study::Distribution d) {
     return QString::fromLatin1(study::DistributionName(d).data(), static_cast<int>(study::DistributionName(d).size()));
@@ -45,12 +50,13 @@ QVariant VariedParameterTableModel::data(const QModelIndex& index, int role) con
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)) return {};
     const study::ParameterSpec& p = parameters_[static_cast<std::size_t>(index.row())];
     const Tparamvariable* model = ModelParameter(model_, p.symbol);
+    const Tparamvariable* value = values_ ? ModelParameter(*values_, p.symbol) : nullptr;
     const bool normal = p.distribution == study::Distribution::Normal;
     switch (index.column()) {
         case Symbol: return QString::fromStdString(p.symbol);
         case Name: return model ? QString::fromStdString(model->Name) : QString();
         case Units: return model ? QString::fromStdString(model->Units) : QString();
-        case Current: return model ? NumberText(model->Value) : QString();
+        case Current: return value ? NumberText(value->Value) : QString();
         case Min: return NumberText(p.min);
         case Max: return NumberText(p.max);
         case Distribution: return DistributionText(p.distribution);
@@ -137,7 +143,7 @@ bool VariedParameterTableModel::AddParameter(int paramIndex) {
     // a parameter at zero starts from 0 to 1.
     study::ParameterSpec spec;
     spec.symbol = p.Symbol;
-    const double v = p.Value;
+    const double v = values_ ? values_->ParamVars[paramIndex].Value : 0.0;
     if (std::isfinite(v) && v != 0.0) {
         spec.min = std::min(v * 0.5, v * 1.5);
         spec.max = std::max(v * 0.5, v * 1.5);

@@ -9,19 +9,23 @@
 
 namespace fex::ui {
 
-// The varied parameters of a study as a table: symbol, name, units and current value from
-// the model, then the range and distribution, which are edited in place. An edit that is
-// no number, or that leaves a range the study file would refuse, changes nothing and is
-// reported through Refused.
+// The varied parameters of a study as a table: symbol, name and units from the model,
+// the current value from the study's base parameters, then the range and distribution,
+// which are edited in place. An edit that is no number, or that leaves a range the study
+// file would refuse, changes nothing and is reported through Refused.
 class VariedParameterTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { Symbol, Name, Units, Current, Min, Max, Distribution, Mean, Sd, ColumnCount };
 
-    // `model` gives the current values; it and `parameters`, the study's own list, must
-    // outlive the table.
+    // `model` gives the names and, until SetValues, the current values; it and
+    // `parameters`, the study's own list, must outlive the table.
     VariedParameterTableModel(const ModelData& model, std::vector<study::ParameterSpec>& parameters,
                               QObject* parent = nullptr);
+
+    // The parameters whose values the study starts from, which must outlive the table or
+    // the next call; none: not known (the base file cannot be read), shown blank.
+    void SetValues(const ModelData* values);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -44,6 +48,7 @@ signals:
 
 private:
     const ModelData& model_;
+    const ModelData* values_;
     std::vector<study::ParameterSpec>& parameters_;
 };
 

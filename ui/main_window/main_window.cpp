@@ -348,6 +348,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::MayClose() {
     if (running_) return false;
+    if (!experiment_->MayClose(QStringLiteral("Save the study before exiting?"))) return false;
     if (!session_.ParamsChanged) return true;
     const Answer answer = dialogs_.Message(this, MessageKind::Confirmation,
                                            QStringLiteral("Save parameter file before exiting?"), Buttons::YesNoCancel);

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -10,6 +11,7 @@
 
 #include "cli/experiment_command.h"
 #include "desktop/desktop_session.h"
+#include "studyrun/study_json.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/experiment/experiment_window.h"
 #include "ui/experiment/study_progress_window.h"
@@ -130,6 +132,9 @@ TEST_F(ExperimentRunTest, CancelKeepsTheEndedMembersAndRunningAgainCompletesThem
     EXPECT_GE(kept, 2);
     EXPECT_LT(kept, Members);
     EXPECT_TRUE(Main().isEnabled());
+    const auto record = experiment::ReadStudyRecord(folder.File(QStringLiteral("results/study.json")));
+    EXPECT_EQ(record.facts.state, experiment::StudyState::Cancelled);
+    EXPECT_EQ(record.facts.members, static_cast<std::size_t>(kept));
 
     dialogs.ExpectMessageStartingWith(MessageKind::Information,
                                       QStringLiteral("The study ended: %1 members").arg(Members));
@@ -177,6 +182,93 @@ TEST_F(ExperimentRunTest, FailedMembersAreCountedAndListed) {
     ASSERT_EQ(listed->count(), failed);
     EXPECT_TRUE(listed->item(0)->text().startsWith(QStringLiteral("Member "))) << listed->item(0)->text().toStdString();
     EXPECT_EQ(Child<QLabel>(Window().StudyProgress(), "lbFailed")->text(), QString::number(failed));
+}
+
+// The window saves the study as the results folder's study.toml: a hand-written study file
+// there, or an input named as a result file, is refused before anything is written; a
+// folder that merely holds the study's inputs is asked about.
+TEST_F(ExperimentRunTest, AResultFileThatIsAnInputIsRefusedAndAFolderOfInputsAsked) {
+    QDir(folder.Path({})).mkpath(QStringLiteral("own"));
+    QFile::copy(QStringLiteral(FEX_SOURCE_DIR "/examples/observed.csv"), folder.Path(QStringLiteral("own/quantiles.csv")));
+    QFile::copy(folder.Path(QStringLiteral("forest.par")), folder.Path(QStringLiteral("own/forest.par")));
+    const QString study = QStringLiteral(
+        "[model]\nparameters = \"%1\"\ndrivers = \"%2\"\n[run]\nstop = 30\n"
+        "[[parameter]]\nsymbol = \"Womega\"\nmin = 45.0\nmax = 75.0\n"
+        "[outputs]\nvariables = [\"Cf\"]\n%3[method]\nkind = \"ensemble\"\nsamples = 2\n");
+    const QString observed = QStringLiteral("[observations]\nfile = \"quantiles.csv\"\n[objective]\nkind = \"wss\"\n"
+                                            "variables = [\"NepT\"]\n");
+    struct Case {
+        const char* studyFile;
+        QString text;
+        const char* results;
+        MessageKind kind;
+        QString message;
+        Answer answer = Answer::Ok;
+    };
+    const Case cases[] = {
+        {"own/study.toml", QStringLiteral("# kept by hand\n") + study.arg("../forest.par", "../forest.drr", ""), "own",
+         MessageKind::Error, QStringLiteral("The study's study file %1 is the results file study.toml")
+                                 .arg(folder.Path(QStringLiteral("own/study.toml")))},
+        {"own/fit.toml", study.arg("../forest.par", "../forest.drr", observed), "own", MessageKind::Error,
+         QStringLiteral("The study's observation file %1 is the results file quantiles.csv")
+             .arg(folder.Path(QStringLiteral("own/quantiles.csv")))},
+        {"beside.toml", study.arg("own/forest.par", "forest.drr", ""), "own", MessageKind::Warning,
+         QStringLiteral("%1 holds files the study reads").arg(folder.Path(QStringLiteral("own"))), Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.studyFile);
+        const QString file = folder.Path(QString::fromLatin1(c.studyFile));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text.toUtf8());
+        f.close();
+        ASSERT_TRUE(Window().OpenStudy(file));
+        const QByteArray studyBytes = ReadBytes(file);
+        const QByteArray observations = ReadBytes(folder.Path(QStringLiteral("own/quantiles.csv")));
+        dialogs.ExpectMessageStartingWith(c.kind, c.message, c.answer);
+        EXPECT_FALSE(RunFromWindow(QString::fromLatin1(c.results)));
+        EXPECT_EQ(ReadBytes(file), studyBytes);
+        EXPECT_EQ(ReadBytes(folder.Path(QStringLiteral("own/quantiles.csv"))), observations);
+        EXPECT_FALSE(QFile::exists(folder.Path(QString::fromLatin1(c.results) + QStringLiteral("/members.csv"))));
+        EXPECT_FALSE(QFile::exists(folder.Path(QString::fromLatin1(c.results) + QStringLiteral("/study.json"))));
+    }
+}
+
+// The progress window's X asks before it cancels: no lets the study run to its end, yes
+// cancels it as the Cancel button does.
+TEST_F(ExperimentRunTest, ClosingTheProgressWindowAsksBeforeCancelling) {
+    struct Case {
+        Answer answer;
+        MessageKind endKind;
+        const char* end;
+    };
+    const Case cases[] = {
+        {Answer::No, MessageKind::Information, "The study ended: 6 members"},
+        {Answer::Yes, MessageKind::Information, "The study was cancelled"},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        OpenEnsemble(6, 3650, 0);
+        TFmStudyProgress& progress = Window().StudyProgress();
+        bool closed = false;
+        bool shownAfterClose = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (!progress.isVisible()) return;
+            closer.stop();
+            closed = true;
+            progress.close();
+            shownAfterClose = progress.isVisible();
+        });
+        closer.start(0);
+        dialogs.ExpectMessageStartingWith(MessageKind::Confirmation, QStringLiteral("Cancel the study?"), c.answer);
+        dialogs.ExpectMessageStartingWith(c.endKind, QString::fromLatin1(c.end));
+        RunFromWindow(QStringLiteral("r%1").arg(++run));
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(shownAfterClose);
+        EXPECT_FALSE(progress.isVisible());
+    }
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 
 #include "desktop/desktop_session.h"
+#include "fileio/param_file.h"
 #include "model/calculate.h"
 #include "study/study_file.h"
 #include "tests/ui/support/app_fixture.h"
@@ -354,6 +356,108 @@ TEST_F(ExperimentWindowTest, OnlyTheChosenMethodsSettingsAreShown) {
         for (int k = 0; k < 9; ++k) EXPECT_EQ(m.RowShown(Child<QWidget>(m, fields[k])), c.shown[k]) << fields[k];
         EXPECT_EQ(Child<QWidget>(Window(), "gbObjective")->isVisible(), c.objective);
         EXPECT_EQ(Child<QWidget>(Window(), "gbOutputs")->isVisible(), c.outputs);
+    }
+}
+
+// A study that cannot run is said so before a results folder is asked for, let alone made.
+TEST_F(ExperimentWindowTest, RunSaysWhatIsMissingBeforeAskingForAFolder) {
+    struct Case {
+        const char* varied;  // a parameter added first, or none
+        const char* outputs;
+        const char* message;
+    };
+    const Case cases[] = {
+        {nullptr, "Cf", "Add at least one parameter to vary before running or saving the study."},
+        {"Womega", "",
+         "The study is not complete: outputs: ensemble needs an [outputs] table naming the variables to study"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.varied) AddThroughPicker(c.varied);
+        Child<QLineEdit>(Window(), "edOutputVariables")->setText(QString::fromLatin1(c.outputs));
+        dialogs.ExpectMessage(MessageKind::Error, QString::fromLatin1(c.message));
+        EXPECT_FALSE(Window().RunClick());
+        EXPECT_TRUE(dialogs.FileDialogs().empty());
+    }
+}
+
+// The Current value column is the base parameter file's: another file's values while the
+// study names another file, the main window's (unsaved edits and all) while it names the
+// main window's, also when the main window changed its file while the window was closed.
+TEST_F(ExperimentWindowTest, CurrentValueIsTheBaseParameterFilesValue) {
+    ModelData& m = session.sim.model;
+    const int womega = FindSymbolIndex(m, skParam, "Womega");
+    ModelData other = m;
+    other.ParamVars[womega].Value = 77.0;
+    WriteParamFile(other.ModelDef, folder.File(QStringLiteral("other.par")), other.ModelDef.NumParams, other.ParamVars,
+                   other.TotalResidual, other.StateVars, other.ModelDef.NumStates);
+    m.ParamVars[womega].Value = 60.0;
+    WriteText(folder.Path(QStringLiteral("other.toml")),
+              "[model]\nparameters = \"other.par\"\ndrivers = \"forest.drr\"\n"
+              "[[parameter]]\nsymbol = \"Womega\"\nmin = 40.0\nmax = 80.0\n"
+              "[outputs]\nvariables = [\"Cf\"]\n[method]\nkind = \"ensemble\"\n");
+
+    OpenFile(QStringLiteral("other.toml"));
+    EXPECT_EQ(Cell(0, Table::Current), QStringLiteral("77"));
+    Child<QPushButton>(Window(), "btnTakeBase")->click();
+    EXPECT_EQ(Cell(0, Table::Current), QStringLiteral("60"));
+
+    OpenFile(QStringLiteral("other.toml"));
+    EXPECT_EQ(Cell(0, Table::Current), QStringLiteral("77"));
+    Window().close();
+    session.SetParamFileName(folder.File(QStringLiteral("other.par")));
+    m.ParamVars[womega].Value = 55.0;
+    Window().Open();
+    EXPECT_EQ(Cell(0, Table::Current), QStringLiteral("55"));
+}
+
+// Edits not saved are asked about when Escape closes the window and when the program
+// exits, as the parameters are: yes saves them, no lets them go, cancel stays.
+TEST_F(ExperimentWindowTest, UnsavedEditsAreAskedAboutOnEscapeAndExit) {
+    AddThroughPicker("Womega");
+    ASSERT_TRUE(Edit(0, Table::Min, QStringLiteral("40")));
+    Child<QLineEdit>(Window(), "edOutputVariables")->setText(QStringLiteral("Cf"));
+    SaveAs(QStringLiteral("kept.toml"));
+    QTest::keyClick(&Window(), Qt::Key_Escape);
+    EXPECT_FALSE(Window().isVisible()) << "a saved study closes without a question";
+
+    struct Case {
+        Answer answer;
+        const char* min;
+        bool closes;
+        const char* savedMin;
+    };
+    const Case cases[] = {
+        {Answer::Cancel, "41", false, "min = 40.0"},
+        {Answer::No, "42", true, "min = 40.0"},
+        {Answer::Yes, "43", true, "min = 43.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.min);
+        Window().Open();
+        ASSERT_TRUE(Edit(0, Table::Min, QString::fromLatin1(c.min)));
+        dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Save the study before closing?"), c.answer);
+        QTest::keyClick(&Window(), Qt::Key_Escape);
+        EXPECT_EQ(Window().isVisible(), !c.closes);
+        EXPECT_NE(ReadText(folder.File(QStringLiteral("kept.toml"))).find(c.savedMin), std::string::npos);
+    }
+
+    Window().Open();
+    ASSERT_TRUE(Edit(0, Table::Min, QStringLiteral("44")));
+    dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Save the study before exiting?"), Answer::Cancel);
+    EXPECT_FALSE(Main().close());
+    EXPECT_TRUE(Window().isVisible());
+}
+
+// A study as its file holds it is not an edit: the example studies close without a question.
+TEST_F(ExperimentWindowTest, AnOpenedStudyIsNotAnEdit) {
+    for (const char* method : {"ensemble", "morris", "sobol", "calibrate", "mcmc"}) {
+        SCOPED_TRACE(method);
+        ASSERT_TRUE(Window().OpenStudy(QStringLiteral(FEX_SOURCE_DIR "/examples/%1_study.toml").arg(QLatin1String(method))));
+        EXPECT_FALSE(Window().Modified());
+        QTest::keyClick(&Window(), Qt::Key_Escape);
+        EXPECT_FALSE(Window().isVisible());
+        Window().Open();
     }
 }
 
