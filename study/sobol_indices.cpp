@@ -53,7 +53,9 @@ void Estimate(const OutputColumns& c, const std::vector<std::size_t>& rows, std:
         double s1 = 0.0;
         double st = 0.0;
         for (std::size_t r : rows) {
-            s1 += c.b[r] * (c.ab[i][r] - c.a[r]);
+            // f(B) centred: uncentred, the mean times the (noisy) mean of f(AB_i) - f(A)
+            // swamps the estimate when the output's mean is large against its spread.
+            s1 += (c.b[r] - mean) * (c.ab[i][r] - c.a[r]);
             st += (c.a[r] - c.ab[i][r]) * (c.a[r] - c.ab[i][r]);
         }
         first[i] = s1 / n / variance;

@@ -22,7 +22,7 @@ struct SaltelliDesign {
 SaltelliDesign MakeSaltelliDesign(std::size_t parameters, std::size_t baseSamples);
 
 struct SobolIndex {
-    double first = 0.0;       // Saltelli et al. (2010)
+    double first = 0.0;       // Saltelli et al. (2010), f(B) centred on the mean of f(A) and f(B)
     double total = 0.0;       // Jansen (1999)
     double firstLow = 0.0;    // bootstrap percentile interval
     double firstHigh = 0.0;
@@ -44,7 +44,8 @@ struct BootstrapSettings {
 // First-order and total indices per parameter and output from the members in design
 // order, each with one value per output. A base row enters only when all of its k + 2
 // members ran, so every estimator uses the same rows. The interval comes from resampling
-// the base rows with replacement.
+// the base rows with replacement. Both estimators are unchanged by adding a constant to
+// the output; sampling error can put either outside [0, 1].
 SobolAnalysis AnalyseSobol(const SaltelliDesign& design, const std::vector<MemberResult>& members,
                            const BootstrapSettings& bootstrap);
 
