@@ -10,11 +10,11 @@
 
 namespace fex::study {
 
-SaltelliDesign MakeSaltelliDesign(std::size_t parameters, std::size_t baseSamples) {
+SaltelliDesign MakeSaltelliDesign(std::size_t parameters, std::size_t baseSamples, std::uint64_t seed) {
     SaltelliDesign d;
     d.parameters = parameters;
     d.baseSamples = baseSamples;
-    const PointSet base = SobolPoints(baseSamples, 2 * parameters);
+    const PointSet base = ScrambledSobolPoints(baseSamples, 2 * parameters, seed);
     d.unitPoints.reserve(baseSamples * (parameters + 2));
     for (const auto& row : base) {
         const std::vector<double> a(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(parameters));

@@ -9,7 +9,7 @@
 namespace fex::study {
 
 // Saltelli's sampling scheme: base matrices A and B (n rows, the two halves of a
-// 2k-dimensional Sobol sequence), and for each parameter i the matrix AB_i, which is A
+// 2k-dimensional Sobol sequence, scrambled with the seed), and for each parameter i the matrix AB_i, which is A
 // with column i taken from B. Rows of `unitPoints` are ordered as in the member blocks:
 // for base row j, A_j, then AB_1j .. AB_kj, then B_j, so block j takes rows
 // j * (k + 2) .. j * (k + 2) + k + 1 and a member's neighbours are run close together.
@@ -19,7 +19,7 @@ struct SaltelliDesign {
     PointSet unitPoints;
 };
 
-SaltelliDesign MakeSaltelliDesign(std::size_t parameters, std::size_t baseSamples);
+SaltelliDesign MakeSaltelliDesign(std::size_t parameters, std::size_t baseSamples, std::uint64_t seed);
 
 struct SobolIndex {
     double first = 0.0;       // Saltelli et al. (2010), f(B) centred on the mean of f(A) and f(B)

@@ -18,7 +18,7 @@ public:
 
     void Run(const MethodRun& run) const override {
         const study::MethodSettings& m = run.settings.method;
-        const auto design = study::MakeSaltelliDesign(run.settings.parameters.size(), m.samples);
+        const auto design = study::MakeSaltelliDesign(run.settings.parameters.size(), m.samples, m.seed);
         run.members.ExpectTotal(design.unitPoints.size());
         auto outputs = run.members.Evaluate(run.Values(design.unitPoints));
         const auto members = MemberResults(

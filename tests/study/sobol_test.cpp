@@ -11,7 +11,7 @@ namespace fex::study {
 namespace {
 
 TEST(SaltelliDesign, BlocksHoldABsThenB) {
-    const SaltelliDesign d = MakeSaltelliDesign(3, 4);
+    const SaltelliDesign d = MakeSaltelliDesign(3, 4, 1);
     ASSERT_EQ(d.unitPoints.size(), 4u * 5u);
     for (std::size_t j = 0; j < 4; ++j) {
         const auto& a = d.unitPoints[j * 5];
@@ -28,7 +28,7 @@ TEST(SaltelliDesign, BlocksHoldABsThenB) {
 TEST(SobolIndices, IshigamiIndicesMatchTheAnalyticValues) {
     const double first[] = {0.3139, 0.4424, 0.0};
     const double total[] = {0.5576, 0.4424, 0.2437};
-    const SaltelliDesign d = MakeSaltelliDesign(3, 8192);
+    const SaltelliDesign d = MakeSaltelliDesign(3, 8192, 1);
     const auto members = testing::RunAll(testing::Ishigami, ValuesAtProbabilities(testing::IshigamiParameters(), d.unitPoints));
     const SobolAnalysis a = AnalyseSobol(d, members, {500, 0.95, 3});
     EXPECT_EQ(a.blocksUsed, 8192u);
@@ -107,7 +107,7 @@ TEST(SobolIndices, MatchAnalyticAndBruteForceIndicesAndIgnoreAConstantShift) {
         {"interacting", interacting, BruteForceIndices(interacting, 3, 64)},
     };
     const std::vector<ParameterSpec> unit = {{"x1", 0.0, 1.0}, {"x2", 0.0, 1.0}, {"x3", 0.0, 1.0}};
-    const SaltelliDesign d = MakeSaltelliDesign(3, 1024);
+    const SaltelliDesign d = MakeSaltelliDesign(3, 1024, 1);
     const PointSet points = ValuesAtProbabilities(unit, d.unitPoints);
     for (const Case& c : cases) {
         const auto plain = testing::RunAll([&](const std::vector<double>& x) { return MemberResult{{c.f(x)}, {}}; }, points);
@@ -138,7 +138,7 @@ TEST(SobolIndices, MatchAnalyticAndBruteForceIndicesAndIgnoreAConstantShift) {
 }
 
 TEST(SobolIndices, FailedMembersDropTheirBlockAndBootstrapFollowsItsSeed) {
-    const SaltelliDesign d = MakeSaltelliDesign(3, 2048);
+    const SaltelliDesign d = MakeSaltelliDesign(3, 2048, 1);
     auto members = testing::RunAll(testing::Ishigami, ValuesAtProbabilities(testing::IshigamiParameters(), d.unitPoints));
     members[7] = MemberResult::Failure("diverged");   // block 1
     members[8] = MemberResult::Failure("diverged");   // block 1
