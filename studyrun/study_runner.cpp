@@ -148,8 +148,11 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     };
     ProgressLine progress(r.progressLine, std::move(observer));
     MemberSource source(runner, journal, progress);
+    std::string noStatistics;
     try {
         MethodFor(p.settings.method.kind).Run(MethodRun{p.settings, *p.model, source, folder, facts});
+    } catch (const NoStatistics& e) {
+        noStatistics = e.what();
     } catch (const StudyInterrupted&) {
         progress.End();
         outcome.signal = PendingInterruption();
@@ -181,11 +184,11 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     } catch (const std::exception& e) {
         return fail(StudyStatus::Stopped, e.what());
     }
-    if (outcome.failed != 0) {
+    if (outcome.failed != 0 || !noStatistics.empty()) {
         return fail(StudyStatus::MembersFailed,
                     std::to_string(outcome.failed) + " of " + std::to_string(outcome.members) +
-                        " members failed (status and message in " + outcome.membersFile.string() +
-                        "); the statistics leave them out");
+                        " members failed (status and message in " + outcome.membersFile.string() + "); " +
+                        (noStatistics.empty() ? "the statistics leave them out" : noStatistics));
     }
     outcome.status = StudyStatus::Completed;
     if (facts.posterior && !facts.posterior->converged) {

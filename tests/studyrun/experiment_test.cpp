@@ -252,6 +252,62 @@ seed = 1
     EXPECT_EQ(sensitivity.find(",4\n"), std::string::npos) << "every effect counted:\n" << sensitivity;
 }
 
+// A foliage carbon density next to zero overflows in the first days: every member fails.
+// The study still ends in order, with its record, exit status 1 and the reason, also when
+// carried on from that record.
+TEST(Experiment, StudyWhoseMembersAllFailEndsSayingWhyWithItsRecordKept) {
+    ExperimentFolder f;
+    const std::string parameters = R"(
+[[parameter]]
+symbol = "mF"
+min = 0.0
+max = 1e-300
+
+[[parameter]]
+symbol = "aNf"
+min = 1.0
+max = 2.0
+
+[outputs]
+variables = ["Cf"]
+)";
+    struct Case {
+        const char* method;
+        std::string settings;
+        std::string reason;
+        const char* resultsFile;
+    };
+    const Case cases[] = {
+        {"sobol", "samples = 4", "no Sobol indices: 0 base rows have all their 4 members run", "sensitivity.csv"},
+        {"morris", "trajectories = 3", "no Morris indices: no step of any trajectory", "sensitivity.csv"},
+        {"ensemble", "samples = 4", "no quantiles: not one member ran to the end", "quantiles.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        experiment::StudyRequest request;
+        request.studyFile = f.WriteStudy(std::string(c.method) + ".toml", parameters + "\n[method]\nkind = \"" +
+                                                                          c.method + "\"\n" + c.settings + "\n",
+                                         "start = 1\nstop = 30\n");
+        request.resultsFolder = f.Path(c.method);
+        request.threads = 2;
+        for (bool resume : {false, true}) {
+            request.resume = resume;
+            const auto outcome = experiment::RunStudy(request);
+            EXPECT_EQ(outcome.status, experiment::StudyStatus::MembersFailed) << resume;
+            EXPECT_EQ(outcome.failed, outcome.members);
+            EXPECT_EQ(outcome.fromRecord, resume ? outcome.members : 0u);
+            ASSERT_EQ(outcome.messages.size(), 1u);
+            EXPECT_NE(outcome.messages.front().text.find(c.reason), std::string::npos) << outcome.messages.front().text;
+            EXPECT_FALSE(fs::exists(fs::path(request.resultsFolder) / c.resultsFile));
+            const std::string json = ReadText(outcome.studyJson.string());
+            EXPECT_NE(json.find("\"state\": \"finished\""), std::string::npos) << json;
+            EXPECT_NE(json.find("\"failed_members\": " + std::to_string(outcome.members)), std::string::npos) << json;
+            const std::string members = ReadText(outcome.membersFile.string());
+            EXPECT_EQ(static_cast<std::size_t>(std::count(members.begin(), members.end(), '\n')), outcome.members + 1);
+        }
+    }
+}
+
 // The README sends users to these files; each must be a study the program can start.
 TEST(Experiment, EveryExampleStudyIsReadyToRun) {
     const fs::path examples = fs::path(FEX_SOURCE_DIR) / "examples";
