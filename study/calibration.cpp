@@ -117,8 +117,8 @@ double Evaluate(unsigned n, const double* z, double* /*gradient*/, void* data) {
     if (!r.Failed()) {
         if (r.values.empty()) {
             entry.error = "the objective gave no value";
-        } else if (std::isnan(r.values[0])) {
-            entry.error = "the objective is not a number";
+        } else if (!std::isfinite(r.values[0])) {
+            entry.error = "the objective is not finite";
         } else {
             entry.objective = r.values[0];
         }
@@ -189,7 +189,7 @@ CalibrationResult Calibrate(const MemberFunction& objective, const CalibrationSe
         // The best point is taken from the trace rather than from the optimiser, which
         // may end on a failure without reporting the best it saw.
         for (std::size_t e = used; e < result.trace.size(); ++e) {
-            if (result.trace[e].objective < outcome.bestObjective || outcome.best.empty()) {
+            if (result.trace[e].error.empty() && (result.trace[e].objective < outcome.bestObjective || outcome.best.empty())) {
                 outcome.bestObjective = result.trace[e].objective;
                 outcome.best = result.trace[e].parameters;
             }

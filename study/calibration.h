@@ -55,8 +55,9 @@ struct CalibrationResult {
 
 std::string_view CalibrationAlgorithmName(CalibrationAlgorithm a);
 
-// Bounded minimisation of values[0] of `objective`. A failed evaluation (or a NaN)
-// counts as +inf, so the search turns away from it. With the same settings and the same
+// Bounded minimisation of values[0] of `objective`. A failed evaluation, or one whose
+// objective is not finite, counts as +inf, so the search turns away from it, and is never
+// the best: when every evaluation failed, `best` is empty. With the same settings and the same
 // answers the same points are asked for, in the same order: the global methods draw
 // their random numbers from the seed.
 CalibrationResult Calibrate(const MemberFunction& objective, const CalibrationSettings& settings);

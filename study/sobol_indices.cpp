@@ -10,11 +10,11 @@
 
 namespace fex::study {
 
-SaltelliDesign MakeSaltelliDesign(std::size_t parameters, std::size_t baseSamples) {
+SaltelliDesign MakeSaltelliDesign(std::size_t parameters, std::size_t baseSamples, std::uint64_t seed) {
     SaltelliDesign d;
     d.parameters = parameters;
     d.baseSamples = baseSamples;
-    const PointSet base = SobolPoints(baseSamples, 2 * parameters);
+    const PointSet base = ScrambledSobolPoints(baseSamples, 2 * parameters, seed);
     d.unitPoints.reserve(baseSamples * (parameters + 2));
     for (const auto& row : base) {
         const std::vector<double> a(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(parameters));
@@ -53,7 +53,9 @@ void Estimate(const OutputColumns& c, const std::vector<std::size_t>& rows, std:
         double s1 = 0.0;
         double st = 0.0;
         for (std::size_t r : rows) {
-            s1 += c.b[r] * (c.ab[i][r] - c.a[r]);
+            // f(B) centred: uncentred, the mean times the (noisy) mean of f(AB_i) - f(A)
+            // swamps the estimate when the output's mean is large against its spread.
+            s1 += (c.b[r] - mean) * (c.ab[i][r] - c.a[r]);
             st += (c.a[r] - c.ab[i][r]) * (c.a[r] - c.ab[i][r]);
         }
         first[i] = s1 / n / variance;

@@ -9,7 +9,7 @@
 namespace fex::study {
 
 // Saltelli's sampling scheme: base matrices A and B (n rows, the two halves of a
-// 2k-dimensional Sobol sequence), and for each parameter i the matrix AB_i, which is A
+// 2k-dimensional Sobol sequence, scrambled with the seed), and for each parameter i the matrix AB_i, which is A
 // with column i taken from B. Rows of `unitPoints` are ordered as in the member blocks:
 // for base row j, A_j, then AB_1j .. AB_kj, then B_j, so block j takes rows
 // j * (k + 2) .. j * (k + 2) + k + 1 and a member's neighbours are run close together.
@@ -19,10 +19,10 @@ struct SaltelliDesign {
     PointSet unitPoints;
 };
 
-SaltelliDesign MakeSaltelliDesign(std::size_t parameters, std::size_t baseSamples);
+SaltelliDesign MakeSaltelliDesign(std::size_t parameters, std::size_t baseSamples, std::uint64_t seed);
 
 struct SobolIndex {
-    double first = 0.0;       // Saltelli et al. (2010)
+    double first = 0.0;       // Saltelli et al. (2010), f(B) centred on the mean of f(A) and f(B)
     double total = 0.0;       // Jansen (1999)
     double firstLow = 0.0;    // bootstrap percentile interval
     double firstHigh = 0.0;
@@ -44,7 +44,8 @@ struct BootstrapSettings {
 // First-order and total indices per parameter and output from the members in design
 // order, each with one value per output. A base row enters only when all of its k + 2
 // members ran, so every estimator uses the same rows. The interval comes from resampling
-// the base rows with replacement.
+// the base rows with replacement. Both estimators are unchanged by adding a constant to
+// the output; sampling error can put either outside [0, 1].
 SobolAnalysis AnalyseSobol(const SaltelliDesign& design, const std::vector<MemberResult>& members,
                            const BootstrapSettings& bootstrap);
 

@@ -314,6 +314,7 @@ private:
             m.design = Pick<DesignKind>(*d, "method.design",
                                         {{"lhs", DesignKind::LatinHypercube},
                                          {"sobol", DesignKind::Sobol},
+                                         {"sobol-unscrambled", DesignKind::SobolUnscrambled},
                                          {"random", DesignKind::Random}});
         }
         m.seed = Count(t, "method", "seed", m.seed, 0);

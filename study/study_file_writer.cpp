@@ -152,8 +152,10 @@ std::string StudyFileKeysHelp() {
                 (default mean)                     (required by ensemble, morris and sobol)
 [method]        kind = "ensemble" | "morris" | "sobol" | "calibrate" | "mcmc" (required)
                 samples (100): ensemble members, sobol base sample size
-                design = "lhs" | "sobol" | "random" (lhs): ensemble design
-                seed (1): random numbers of every method
+                design = "lhs" | "sobol" | "sobol-unscrambled" | "random" (lhs): ensemble
+                design; "sobol" is scrambled with the seed, "sobol-unscrambled" is not
+                seed (1): random numbers of every method, also the scrambling of the sobol
+                design and of the sobol method's base sample
                 trajectories (10), levels (4, even): morris
                 algorithm = "neldermead" | "bobyqa" | "crs2" | "isres" (bobyqa): calibrate
                 max-evaluations (1000): calibrate and mcmc; starts (1): calibrate

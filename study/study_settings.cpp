@@ -17,6 +17,7 @@ std::string_view DesignKindName(DesignKind d) {
         case DesignKind::LatinHypercube: return "lhs";
         case DesignKind::Sobol: return "sobol";
         case DesignKind::Random: return "random";
+        case DesignKind::SobolUnscrambled: return "sobol-unscrambled";
     }
     return "lhs";
 }

@@ -18,10 +18,11 @@ struct CalibrationStartFacts {
 };
 
 struct CalibrationFacts {
-    bool calibrated = false;  // false: no evaluation succeeded, and the rest is empty
+    bool calibrated = false;  // false: no evaluation gave a finite objective, and the rest is empty
     double bestObjective = 0;
     std::size_t bestStart = 0;  // counted from 1
     std::vector<CalibrationStartFacts> starts;
+    std::size_t failedEvaluations = 0;  // failed members and non-finite objectives
 
     bool operator==(const CalibrationFacts&) const = default;
 };

@@ -135,6 +135,7 @@ Json Document(const StudyRecord& r) {
     } else if (c) {
         doc["best_objective"] = c->bestObjective;
         doc["best_start"] = c->bestStart;
+        if (c->failedEvaluations != 0) doc["failed_evaluations"] = c->failedEvaluations;
         Json& starts = doc["starts"] = Json::array();
         for (const CalibrationStartFacts& s : c->starts) {
             Json& start = starts.emplace_back(Json::object());
@@ -199,6 +200,7 @@ StudyRecord Record(const Json& doc) {
         c.calibrated = true;
         c.bestObjective = Number(doc.at("best_objective"));
         c.bestStart = Count(doc, "best_start");
+        if (doc.contains("failed_evaluations")) c.failedEvaluations = Count(doc, "failed_evaluations");
         for (const Json& start : doc.at("starts")) {
             c.starts.push_back({Count(start, "evaluations"), Number(start.at("best_objective")),
                                 start.at("outcome").get<std::string>()});

@@ -171,8 +171,11 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     };
     ProgressLine progress(r.progressLine, std::move(observer));
     MemberSource source(runner, journal, progress);
+    std::string noStatistics;
     try {
         MethodFor(p.settings.method.kind).Run(MethodRun{p.settings, *p.model, source, folder, facts});
+    } catch (const NoStatistics& e) {
+        noStatistics = e.what();
     } catch (const StudyInterrupted&) {
         progress.End();
         outcome.signal = PendingInterruption();
@@ -214,13 +217,20 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     } catch (const std::exception& e) {
         return fail(StudyStatus::Stopped, e.what());
     }
-    if (outcome.failed != 0) {
+    // A search goes around the points where the model fails; its result stands without them.
+    const bool calibrated = facts.calibration && facts.calibration->calibrated;
+    if ((outcome.failed != 0 && !calibrated) || !noStatistics.empty()) {
         return fail(StudyStatus::MembersFailed,
                     std::to_string(outcome.failed) + " of " + std::to_string(outcome.members) +
-                        " members failed (status and message in " + outcome.membersFile.string() +
-                        "); the statistics leave them out");
+                        " members failed (status and message in " + outcome.membersFile.string() + "); " +
+                        (noStatistics.empty() ? "the statistics leave them out" : noStatistics));
     }
     outcome.status = StudyStatus::Completed;
+    if (calibrated && facts.calibration->failedEvaluations != 0) {
+        Tell(r.observer, outcome,
+             std::to_string(facts.calibration->failedEvaluations) + " evaluations failed or gave no finite objective (trace.csv and " + outcome.membersFile.string() +
+                 " say why); the search went around them");
+    }
     if (facts.posterior && !facts.posterior->converged) {
         std::ostringstream text;
         text << "the chains have not converged (an R-hat above " << study::kConvergedRHat

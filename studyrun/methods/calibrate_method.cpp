@@ -50,7 +50,12 @@ public:
         const study::CalibrationResult result = study::Calibrate(objective, c);
         WriteTrace(run.folder, ParameterSymbols(s), result, objectives);
         CalibrationFacts& facts = run.facts.calibration.emplace();
-        if (result.best.empty()) return;
+        facts.failedEvaluations = static_cast<std::size_t>(std::count_if(
+            result.trace.begin(), result.trace.end(), [](const study::CalibrationTraceEntry& e) { return !e.error.empty(); }));
+        if (result.best.empty()) {
+            throw NoStatistics("no calibration: not one of the " + std::to_string(result.trace.size()) +
+                               " evaluations gave a finite objective (trace.csv says why for each)");
+        }
         const double best = model.Minimised(result.bestObjective);
         WriteCalibratedParameters(run, result.best, best);
         facts.calibrated = true;

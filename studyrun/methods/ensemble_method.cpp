@@ -1,5 +1,7 @@
 #include "studyrun/methods/study_method.h"
 
+#include <algorithm>
+
 #include "study/sample_designs.h"
 
 namespace fex::experiment {
@@ -27,6 +29,9 @@ public:
             if (o.times != times) return study::MemberResult::Failure("other output times");
             return study::MemberResult{std::move(o.series), {}};
         });
+        if (std::none_of(members.begin(), members.end(), [](const study::MemberResult& r) { return !r.Failed(); })) {
+            throw NoStatistics("no quantiles: not one member ran to the end");
+        }
         run.WriteOutputQuantiles(members, times);
     }
 };

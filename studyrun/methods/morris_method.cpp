@@ -1,5 +1,7 @@
 #include "studyrun/methods/study_method.h"
 
+#include <algorithm>
+
 #include "studyrun/result_files.h"
 #include "study/morris_method.h"
 
@@ -23,7 +25,12 @@ public:
         auto outputs = run.members.Evaluate(run.Values(design.unitPoints));
         const auto members = MemberResults(
             outputs, [](MemberOutputs& o, std::size_t) { return study::MemberResult{std::move(o.metrics), {}}; });
-        WriteMorris(run.folder, ParameterSymbols(run.settings), run.OutputVariables(), study::AnalyseMorris(design, members));
+        const auto indices = study::AnalyseMorris(design, members);
+        const bool anyEffect = std::any_of(indices.begin(), indices.end(), [](const auto& outputs) {
+            return std::any_of(outputs.begin(), outputs.end(), [](const study::MorrisIndex& i) { return i.effects > 0; });
+        });
+        if (!anyEffect) throw NoStatistics("no Morris indices: no step of any trajectory has both its members run");
+        WriteMorris(run.folder, ParameterSymbols(run.settings), run.OutputVariables(), indices);
     }
 };
 

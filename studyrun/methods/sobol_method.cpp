@@ -18,7 +18,7 @@ public:
 
     void Run(const MethodRun& run) const override {
         const study::MethodSettings& m = run.settings.method;
-        const auto design = study::MakeSaltelliDesign(run.settings.parameters.size(), m.samples);
+        const auto design = study::MakeSaltelliDesign(run.settings.parameters.size(), m.samples, m.seed);
         run.members.ExpectTotal(design.unitPoints.size());
         auto outputs = run.members.Evaluate(run.Values(design.unitPoints));
         const auto members = MemberResults(
@@ -26,8 +26,13 @@ public:
         study::BootstrapSettings bootstrap;
         bootstrap.seed = m.seed;
         const auto analysis = study::AnalyseSobol(design, members, bootstrap);
-        WriteSobol(run.folder, ParameterSymbols(run.settings), run.OutputVariables(), analysis);
         run.facts.sobolBaseRowsUsed = analysis.blocksUsed;
+        if (analysis.blocksUsed < 2) {
+            throw NoStatistics("no Sobol indices: " + std::to_string(analysis.blocksUsed) +
+                               " base rows have all their " + std::to_string(design.parameters + 2) +
+                               " members run, and the indices need at least 2");
+        }
+        WriteSobol(run.folder, ParameterSymbols(run.settings), run.OutputVariables(), analysis);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,13 @@ struct MethodRun {
     study::PointSet Values(const study::PointSet& unit) const;
     // quantiles.csv of the members' series at `times`; nothing when the study names no outputs.
     void WriteOutputQuantiles(const std::vector<study::MemberResult>& members, const std::vector<double>& times) const;
+};
+
+// A method whose members have run but whose statistics cannot be formed from those that
+// succeeded throws this, saying why; the study then ends with its record kept.
+class NoStatistics : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // One way of studying the model. Each lives in a file of its own under methods/ and is

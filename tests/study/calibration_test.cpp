@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "model/exceptions.h"
 #include "study/calibration.h"
@@ -80,6 +81,55 @@ TEST(Calibration, MultiStartEscapesTheLocalWellAndFailuresAreTraced) {
         }
     }
     EXPECT_TRUE(sawFailure);
+}
+
+// An objective that is NaN or infinite is a failed evaluation: traced with its reason,
+// avoided by the search and never the best, so a calibration without one finite objective
+// has no best at all rather than its start values.
+TEST(Calibration, NonFiniteObjectivesAreFailedEvaluationsAndNeverTheBest) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        MemberFunction f;
+        bool findsBest;
+    };
+    const Case cases[] = {
+        {"NaN everywhere", [&](const std::vector<double>&) { return MemberResult{{nan}, {}}; }, false},
+        {"+inf everywhere", [&](const std::vector<double>&) { return MemberResult{{inf}, {}}; }, false},
+        {"-inf everywhere", [&](const std::vector<double>&) { return MemberResult{{-inf}, {}}; }, false},
+        {"-inf above 1.8", [&](const std::vector<double>& x) { return x[0] > 1.8 ? MemberResult{{-inf}, {}} : TwoWells(x); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CalibrationSettings s;
+        s.algorithm = CalibrationAlgorithm::NelderMead;
+        s.lower = {-2, -2};
+        s.upper = {2, 2};
+        s.start = {1.9, 0.0};
+        s.starts = 2;
+        s.maxEvaluations = 200;
+        const CalibrationResult r = Calibrate(c.f, s);
+        ASSERT_FALSE(r.trace.empty());
+        std::size_t failed = 0;
+        for (const auto& e : r.trace) {
+            if (e.error.empty()) continue;
+            ++failed;
+            EXPECT_EQ(e.error, "the objective is not finite");
+            EXPECT_TRUE(std::isinf(e.objective) && e.objective > 0);
+        }
+        EXPECT_GT(failed, 0u);
+        EXPECT_EQ(r.best.empty(), !c.findsBest);
+        if (c.findsBest) {
+            EXPECT_LE(r.best[0], 1.8);
+            EXPECT_TRUE(std::isfinite(r.bestObjective));
+            EXPECT_LT(failed, r.trace.size());
+        } else {
+            EXPECT_EQ(failed, r.trace.size());
+            for (const auto& start : r.starts) EXPECT_TRUE(start.best.empty());
+        }
+    }
 }
 
 TEST(Calibration, LogScalingReachesAMinimumDecadesFromTheMiddle) {

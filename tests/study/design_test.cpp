@@ -103,6 +103,36 @@ TEST(SampleDesigns, SobolSkipsTheCornerAndFillsDyadicCells) {
     }
 }
 
+TEST(SampleDesigns, ScrambledSobolFollowsTheSeedAndKeepsTheSequenceBalanced) {
+    const PointSet p = ScrambledSobolPoints(128, 6, 11);
+    EXPECT_EQ(p, UnitDesign(DesignKind::Sobol, 128, 6, 11));
+    EXPECT_NE(p, UnitDesign(DesignKind::Sobol, 128, 6, 12));
+    EXPECT_EQ(UnitDesign(DesignKind::SobolUnscrambled, 16, 6, 11), SobolPoints(16, 6));
+    EXPECT_EQ(UnitDesign(DesignKind::SobolUnscrambled, 16, 6, 12), SobolPoints(16, 6));
+    for (const auto& x : p) {
+        for (double v : x) {
+            EXPECT_GE(v, 0.0);
+            EXPECT_LT(v, 1.0);
+        }
+    }
+    // Each coordinate of every aligned run of 2^m points has one point per 1/2^m.
+    for (std::size_t m = 1; m <= 7; ++m) {
+        const std::size_t size = std::size_t{1} << m;
+        for (std::size_t from = 0; from + size <= p.size(); from += size) {
+            const PointSet run(p.begin() + static_cast<std::ptrdiff_t>(from), p.begin() + static_cast<std::ptrdiff_t>(from + size));
+            for (std::size_t d = 0; d < 6; ++d) EXPECT_TRUE(OneInEachStratum(run, d)) << m << " " << from << " " << d;
+        }
+    }
+    // The first two coordinates of 2^m points put one point in each dyadic box of area
+    // 1/2^m, whatever its shape, as the sequence does before scrambling.
+    for (std::size_t a = 0; a <= 7; ++a) {
+        std::set<std::pair<int, int>> boxes;
+        for (const auto& x : p) boxes.insert({static_cast<int>(std::ldexp(x[0], static_cast<int>(a))),
+                                              static_cast<int>(std::ldexp(x[1], static_cast<int>(7 - a)))});
+        EXPECT_EQ(boxes.size(), 128u) << a;
+    }
+}
+
 TEST(EnsembleStatistics, QuantilesByDefinitionSevenSkippingFailedMembers) {
     EXPECT_DOUBLE_EQ(SortedQuantile({1, 2, 3, 4}, 0.5), 2.5);
     EXPECT_DOUBLE_EQ(SortedQuantile({1, 2, 3, 4}, 0.05), 1.15);

@@ -216,6 +216,7 @@ TEST(StudyFile, WrittenFileReadsBackToTheSameSettings) {
     s.run.outputStep = 1.0 / 3.0;
     s.run.outputOffset = -4;
     s.run.holdStates = true;
+    s.method.design = DesignKind::SobolUnscrambled;
     s.driverFile = "/elsewhere/with \"quotes\" and \\ back/x.drr";
     const fs::path target = "/data/site/studies/copy.toml";
     const std::string text = StudyFileText(s, target);

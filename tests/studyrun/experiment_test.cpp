@@ -316,6 +316,117 @@ seed = 1
     EXPECT_EQ(sensitivity.find(",4\n"), std::string::npos) << "every effect counted:\n" << sensitivity;
 }
 
+// A foliage carbon density next to zero overflows in the first days: every member fails.
+// The study still ends in order, with its record, exit status 1 and the reason, also when
+// carried on from that record.
+TEST(Experiment, StudyWhoseMembersAllFailEndsSayingWhyWithItsRecordKept) {
+    ExperimentFolder f;
+    const std::string parameters = R"(
+[[parameter]]
+symbol = "mF"
+min = 0.0
+max = 1e-300
+
+[[parameter]]
+symbol = "aNf"
+min = 1.0
+max = 2.0
+
+[outputs]
+variables = ["Cf"]
+)";
+    struct Case {
+        const char* method;
+        std::string settings;
+        std::string reason;
+        const char* resultsFile;
+    };
+    const Case cases[] = {
+        {"sobol", "samples = 4", "no Sobol indices: 0 base rows have all their 4 members run", "sensitivity.csv"},
+        {"morris", "trajectories = 3", "no Morris indices: no step of any trajectory", "sensitivity.csv"},
+        {"ensemble", "samples = 4", "no quantiles: not one member ran to the end", "quantiles.csv"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        experiment::StudyRequest request;
+        request.studyFile = f.WriteStudy(std::string(c.method) + ".toml", parameters + "\n[method]\nkind = \"" +
+                                                                          c.method + "\"\n" + c.settings + "\n",
+                                         "start = 1\nstop = 30\n");
+        request.resultsFolder = f.Path(c.method);
+        request.threads = 2;
+        for (bool resume : {false, true}) {
+            request.resume = resume;
+            const auto outcome = experiment::RunStudy(request);
+            EXPECT_EQ(outcome.status, experiment::StudyStatus::MembersFailed) << resume;
+            EXPECT_EQ(outcome.failed, outcome.members);
+            EXPECT_EQ(outcome.fromRecord, resume ? outcome.members : 0u);
+            ASSERT_EQ(outcome.messages.size(), 1u);
+            EXPECT_NE(outcome.messages.front().text.find(c.reason), std::string::npos) << outcome.messages.front().text;
+            EXPECT_FALSE(fs::exists(fs::path(request.resultsFolder) / c.resultsFile));
+            const std::string json = ReadText(outcome.studyJson.string());
+            EXPECT_NE(json.find("\"state\": \"finished\""), std::string::npos) << json;
+            EXPECT_NE(json.find("\"failed_members\": " + std::to_string(outcome.members)), std::string::npos) << json;
+            const std::string members = ReadText(outcome.membersFile.string());
+            EXPECT_EQ(static_cast<std::size_t>(std::count(members.begin(), members.end(), '\n')), outcome.members + 1);
+        }
+    }
+}
+
+// A calibration stands on its finite objectives: one that found none fails without a
+// calibrated.par; one that found a best with failures on the way succeeds and counts them.
+TEST(Experiment, CalibrationFailsOnlyWithoutAFiniteObjective) {
+    ExperimentFolder f;
+    std::string observed = ReadText(fs::path(FEX_SOURCE_DIR) / "examples" / "observed.csv");
+    const std::size_t row = observed.find('\n') + 1;
+    const std::size_t cf = observed.find(',', row) + 1;
+    observed.replace(cf, observed.find(',', cf) - cf, "1e308");
+    std::ofstream(f.Path("huge.csv")) << observed;
+    const std::string huge = "\n[observations]\nfile = \"" + f.Path("huge.csv") +
+                             "\"\n\n[objective]\nkind = \"wss\"\nvariables = [\"Cf\", \"NepT\"]\n";
+    // A log-uniform foliage carbon density down to 1e-300: the lower decades of the range
+    // overflow or stop the integrator, the upper ones run.
+    const std::string tinyFoliage = R"(
+[[parameter]]
+symbol = "Womega"
+min = 40.0
+max = 80.0
+
+[[parameter]]
+symbol = "mF"
+min = 1e-300
+max = 60.0
+distribution = "log-uniform"
+)";
+    const std::string method = "\n[method]\nkind = \"calibrate\"\nmax-evaluations = 30\nstarts = 2\n";
+    experiment::StudyRequest request;
+    request.studyFile = f.WriteStudy("huge.toml", TwoParameters + huge + method);
+    request.resultsFolder = f.Path("huge");
+    request.threads = 2;
+    const auto none = experiment::RunStudy(request);
+    EXPECT_EQ(none.status, experiment::StudyStatus::MembersFailed);
+    ASSERT_EQ(none.messages.size(), 1u);
+    EXPECT_NE(none.messages.front().text.find("no calibration: not one of the"), std::string::npos)
+        << none.messages.front().text;
+    EXPECT_FALSE(fs::exists(f.Path("huge") + "/calibrated.par"));
+    EXPECT_NE(ReadText(none.studyJson).find("\"calibrated\": false"), std::string::npos);
+    EXPECT_NE(ReadText(f.Path("huge") + "/trace.csv").find(",the objective is not finite\n"), std::string::npos);
+
+    request.studyFile = f.WriteStudy("tiny.toml", tinyFoliage + Observations() + method);
+    request.resultsFolder = f.Path("tiny");
+    const auto some = experiment::RunStudy(request);
+    EXPECT_EQ(some.status, experiment::StudyStatus::Completed);
+    ASSERT_GT(some.failed, 0u);
+    EXPECT_LT(some.failed, some.members);
+    ASSERT_EQ(some.messages.size(), 1u);
+    EXPECT_EQ(some.messages.front().text.rfind(std::to_string(some.failed) + " evaluations failed", 0), 0u)
+        << some.messages.front().text;
+    EXPECT_TRUE(fs::exists(f.Path("tiny") + "/calibrated.par"));
+    EXPECT_NE(ReadText(some.studyJson).find("\"failed_evaluations\": " + std::to_string(some.failed)), std::string::npos);
+    const auto byCommandLine = f.Run({request.studyFile, "--results", f.Path("tiny_cli")});
+    EXPECT_EQ(byCommandLine.status, 0);
+    EXPECT_NE(byCommandLine.err.find("evaluations failed"), std::string::npos) << byCommandLine.err;
+}
+
 // The README sends users to these files; each must be a study the program can start.
 TEST(Experiment, EveryExampleStudyIsReadyToRun) {
     const fs::path examples = fs::path(FEX_SOURCE_DIR) / "examples";

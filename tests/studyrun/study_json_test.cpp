@@ -30,7 +30,7 @@ StudyRecord Calibration() {
     r.facts.state = StudyState::Finished;
     r.facts.members = 30;
     r.facts.fromRecord = 4;
-    r.facts.calibration = CalibrationFacts{true, 210.55582638996452, 1, {{15, 210.5, "budget\tused"}, {15, -3, "x"}}};
+    r.facts.calibration = CalibrationFacts{true, 210.55582638996452, 1, {{15, 210.5, "budget\tused"}, {15, -3, "x"}}, 3};
     r.study = std::string("[model]\nname = \"a\\b\"\r\n\b\f\x01\x1f\x7f end");
     return r;
 }
@@ -73,6 +73,7 @@ TEST(StudyJson, ARecordIsWrittenInTheFilesLayoutAndReadsBackTheSame) {
          "  \"members_from_record\": 4,\n"
          "  \"best_objective\": 210.55582638996452,\n"
          "  \"best_start\": 1,\n"
+         "  \"failed_evaluations\": 3,\n"
          "  \"starts\": [{\"evaluations\": 15, \"best_objective\": 210.5, \"outcome\": \"budget\\tused\"}, "
          "{\"evaluations\": 15, \"best_objective\": -3, \"outcome\": \"x\"}],\n"
          "  \"study\": \"[model]\\nname = \\\"a\\\\b\\\"\\r\\n\\u0008\\u000c\\u0001\\u001f\x7f end\"\n"

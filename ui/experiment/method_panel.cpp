@@ -58,7 +58,8 @@ MethodPanel::MethodPanel(QWidget* parent) : QGroupBox(QStringLiteral("Method"), 
     kind_->setToolTip(QStringLiteral("ensemble: spread of the outputs; morris, sobol: which parameters matter; "
                                      "calibrate: best fit to the observations; mcmc: posterior of the parameters"));
     samples_ = Count(this, "sbSamples", 1, QStringLiteral("Ensemble members, or the Sobol base sample size"));
-    design_ = Choices(this, "cbDesign", {study::DesignKind::LatinHypercube, study::DesignKind::Sobol, study::DesignKind::Random},
+    design_ = Choices(this, "cbDesign", {study::DesignKind::LatinHypercube, study::DesignKind::Sobol, study::DesignKind::SobolUnscrambled,
+                       study::DesignKind::Random},
                       study::DesignKindName);
     design_->setToolTip(QStringLiteral("How the ensemble's members fill the parameter ranges"));
     seed_ = new QLineEdit(this);
