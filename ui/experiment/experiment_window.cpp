@@ -115,7 +115,7 @@ void TFmExperiment::BuildControls() {
     cbMetric->setToolTip(QStringLiteral("What one number per run and variable the sensitivity methods compare"));
     auto* outputForm = new QFormLayout(gbOutputs);
     outputForm->addRow(QStringLiteral("&Variables:"), edOutputVariables);
-    outputForm->addRow(QStringLiteral("M&etric:"), cbMetric);
+    outputForm->addRow(QStringLiteral("Metr&ic:"), cbMetric);
 
     gbObjective = Named(new QGroupBox(QStringLiteral("Observations and objective"), this), "gbObjective");
     edObservationFile = Named(new QLineEdit(gbObjective), "edObservationFile");
@@ -132,7 +132,7 @@ void TFmExperiment::BuildControls() {
     auto* objectiveForm = new QFormLayout(gbObjective);
     objectiveForm->addRow(QStringLiteral("Observations file:"), observationRow);
     objectiveForm->addRow(QStringLiteral("Ob&jective:"), cbObjective);
-    objectiveForm->addRow(QStringLiteral("Fitted varia&bles:"), edObjectiveVariables);
+    objectiveForm->addRow(QStringLiteral("&Fitted variables:"), edObjectiveVariables);
 
     sbThreads = Named(new QSpinBox(this), "sbThreads");
     sbThreads->setRange(0, 1024);

@@ -78,15 +78,15 @@ MethodPanel::MethodPanel(QWidget* parent) : QGroupBox(QStringLiteral("Method"), 
     chains_ = Count(this, "sbChains", 3, QStringLiteral("DREAM chains (at least 3)"));
 
     form_ = new QFormLayout(this);
-    form_->addRow(QStringLiteral("&Method:"), kind_);
-    form_->addRow(QStringLiteral("S&amples:"), samples_);
+    form_->addRow(QStringLiteral("Met&hod:"), kind_);
+    form_->addRow(QStringLiteral("Samp&les:"), samples_);
     form_->addRow(QStringLiteral("&Design:"), design_);
-    form_->addRow(QStringLiteral("&Trajectories:"), trajectories_);
+    form_->addRow(QStringLiteral("Tra&jectories:"), trajectories_);
     form_->addRow(QStringLiteral("&Levels:"), levels_);
-    form_->addRow(QStringLiteral("&Algorithm:"), algorithm_);
-    form_->addRow(QStringLiteral("&Starts:"), starts_);
-    form_->addRow(QStringLiteral("C&hains:"), chains_);
-    form_->addRow(QStringLiteral("Model &runs:"), maxEvaluations_);
+    form_->addRow(QStringLiteral("Al&gorithm:"), algorithm_);
+    form_->addRow(QStringLiteral("Starts:"), starts_);
+    form_->addRow(QStringLiteral("Chai&ns:"), chains_);
+    form_->addRow(QStringLiteral("Mo&del runs:"), maxEvaluations_);
     form_->addRow(QStringLiteral("S&eed:"), seed_);
 
     connect(kind_, &QComboBox::currentIndexChanged, this, [this] {

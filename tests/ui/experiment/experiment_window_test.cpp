@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -5,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -356,6 +358,37 @@ TEST_F(ExperimentWindowTest, OnlyTheChosenMethodsSettingsAreShown) {
         for (int k = 0; k < 9; ++k) EXPECT_EQ(m.RowShown(Child<QWidget>(m, fields[k])), c.shown[k]) << fields[k];
         EXPECT_EQ(Child<QWidget>(Window(), "gbObjective")->isVisible(), c.objective);
         EXPECT_EQ(Child<QWidget>(Window(), "gbOutputs")->isVisible(), c.outputs);
+    }
+}
+
+// Alt with a letter reaches one control whatever the method: two visible captions with the
+// same letter would make Alt+R land in a box instead of running the study.
+TEST_F(ExperimentWindowTest, EveryVisibleAltLetterIsTakenOnce) {
+    const auto letterOf = [](const QString& caption) -> QChar {
+        for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+            if (caption[i] != QLatin1Char('&')) continue;
+            if (caption[i + 1] == QLatin1Char('&')) {
+                ++i;
+                continue;
+            }
+            return caption[i + 1].toLower();
+        }
+        return {};
+    };
+    for (const char* kind : {"ensemble", "morris", "sobol", "calibrate", "mcmc"}) {
+        SCOPED_TRACE(kind);
+        Window().Method().KindBox()->setCurrentText(QString::fromLatin1(kind));
+        QMap<QChar, QStringList> captions;
+        for (const QLabel* label : Window().findChildren<QLabel*>()) {
+            if (label->buddy() && label->isVisibleTo(&Window()) && !letterOf(label->text()).isNull())
+                captions[letterOf(label->text())] << label->text();
+        }
+        for (const QAbstractButton* button : Window().findChildren<QAbstractButton*>()) {
+            if (button->isVisibleTo(&Window()) && !letterOf(button->text()).isNull())
+                captions[letterOf(button->text())] << button->text();
+        }
+        for (auto it = captions.cbegin(); it != captions.cend(); ++it)
+            EXPECT_EQ(it.value().size(), 1) << it.value().join(QStringLiteral(", ")).toStdString();
     }
 }
 
