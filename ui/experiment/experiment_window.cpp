@@ -171,6 +171,12 @@ void TFmExperiment::BuildControls() {
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
     resize(1360, 640);
+    // A dialog presses its default button on Enter; here Enter only ends the typing in a box,
+    // so that it cannot replace an opened study's base or start a run unasked.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 
     connect(btnTakeBase, &QPushButton::clicked, this, &TFmExperiment::TakeMainWindowBase);
     connect(btnAddParameter, &QPushButton::clicked, this, &TFmExperiment::AddParameterClick);

@@ -361,6 +361,37 @@ TEST_F(ExperimentWindowTest, OnlyTheChosenMethodsSettingsAreShown) {
     }
 }
 
+// Enter in a box ends the typing there; it must not press a button, least of all the one
+// that replaces an opened study's files and run with the main window's.
+TEST_F(ExperimentWindowTest, EnterInABoxKeepsTheOpenedStudysBase) {
+    WriteText(folder.Path(QStringLiteral("short.toml")), R"([model]
+parameters = "forest.par"
+drivers = "forest.drr"
+[run]
+start = 1
+stop = 730
+[[parameter]]
+symbol = "Womega"
+min = 40
+max = 80
+[outputs]
+variables = ["Cf"]
+[method]
+kind = "ensemble"
+samples = 10
+)");
+    OpenFile(QStringLiteral("short.toml"));
+    ASSERT_EQ(Window().Settings().run.stop, 730);
+    for (const char* box : {"edSeed", "sbSamples", "edOutputVariables"}) {
+        SCOPED_TRACE(box);
+        QWidget* field = Child<QWidget>(Window(), box);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(Window().isVisible());
+        EXPECT_EQ(Window().Settings().run.stop, 730);
+    }
+}
+
 // Alt with a letter reaches one control whatever the method: two visible captions with the
 // same letter would make Alt+R land in a box instead of running the study.
 TEST_F(ExperimentWindowTest, EveryVisibleAltLetterIsTakenOnce) {
