@@ -1,13 +1,17 @@
 #include "interruption/run_interruption.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace fex {
 namespace {
 
-volatile std::sig_atomic_t pending = 0;
+// Written by a signal handler on whichever thread the signal lands and read by the
+// members' threads: a lock-free atomic is safe in a handler and between threads alike.
+std::atomic<int> pending{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void NoteSignal(int signal) { pending = signal; }
+extern "C" void NoteSignal(int signal) { pending.store(signal, std::memory_order_relaxed); }
 
 void Catch(int signal) {
     struct sigaction action {};
@@ -25,9 +29,9 @@ void InstallInterruptionHandlers() {
     Catch(SIGTERM);
 }
 
-int PendingInterruption() { return pending; }
+int PendingInterruption() { return pending.load(std::memory_order_relaxed); }
 
-void ClearInterruption() { pending = 0; }
+void ClearInterruption() { pending.store(0, std::memory_order_relaxed); }
 
 int InterruptedExitStatus(int signal) { return 128 + signal; }
 
