@@ -12,6 +12,7 @@ PACKAGES=(
   libopenmpi-dev openmpi-bin
   libssl-dev libnetcdf-dev netcdf-bin
   python3-dev pybind11-dev python3-numpy python3-pytest python3-xarray python3-netcdf4
+  r-base-core r-cran-posterior
 )
 
 missing=()

@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "study/gelman_rubin.h"
+#include "study/chain_diagnostics.h"
 #include "study/random_stream.h"
 #include "study/sample_designs.h"
 
@@ -161,19 +161,19 @@ private:
     PointSet archive_;
 };
 
-std::vector<double> RHat(const std::vector<DreamSample>& samples, std::size_t chains, std::size_t d,
-                         std::size_t generations) {
+std::vector<ChainDiagnostics> Diagnose(const std::vector<DreamSample>& samples, std::size_t chains, std::size_t d,
+                                       std::size_t generations, bool withTailEss) {
     const std::size_t from = PosteriorStart(generations);
-    std::vector<double> rHat(d);
-    std::vector<std::vector<double>> series(chains);
+    std::vector<ChainDiagnostics> diagnostics(d);
+    ChainDraws series(chains);
     for (std::size_t j = 0; j < d; ++j) {
         for (auto& s : series) s.clear();
         for (std::size_t g = from; g <= generations; ++g) {
             for (std::size_t c = 0; c < chains; ++c) series[c].push_back(samples[g * chains + c].parameters[j]);
         }
-        rHat[j] = GelmanRubin(series);
+        diagnostics[j] = DiagnoseChains(series, withTailEss);
     }
-    return rHat;
+    return diagnostics;
 }
 
 }  // namespace
@@ -208,8 +208,10 @@ DreamResult RunDreamZs(const BatchFunction& logDensity, const DreamSettings& set
         result.samples.push_back({0, c, states[c], current[c].values, true});
     }
 
+    const auto meetsRule = [&](const std::vector<ChainDiagnostics>& diagnostics) {
+        return ChainsConverged(diagnostics, settings.maxRHat, settings.minEss);
+    };
     std::size_t accepted = 0;
-    std::size_t checkedAt = 0;
     PointSet proposals(n);
     std::vector<double> logJacobian(n);
     while (result.evaluations + n <= settings.maxEvaluations) {
@@ -230,17 +232,17 @@ DreamResult RunDreamZs(const BatchFunction& logDensity, const DreamSettings& set
         }
         if (g % settings.archiveEvery == 0) sampler.AddToArchive(states);
         if (g % settings.checkEvery == 0 && g >= settings.minGenerations) {
-            result.rHat = RHat(result.samples, n, d, g);
-            checkedAt = g;
-            if (std::all_of(result.rHat.begin(), result.rHat.end(), [&](double r) { return r <= settings.rHatThreshold; })) {
+            result.diagnostics = Diagnose(result.samples, n, d, g, false);
+            if (meetsRule(result.diagnostics)) {
+                result.stop = DreamStop::Convergence;
                 break;
             }
         }
     }
-    if (result.generations > 0 && checkedAt != result.generations) result.rHat = RHat(result.samples, n, d, result.generations);
-    // Fewer generations than a check needs leave R-hat too young to mean convergence.
-    result.converged = result.generations >= settings.minGenerations && !result.rHat.empty() &&
-                       std::all_of(result.rHat.begin(), result.rHat.end(), [&](double r) { return r <= settings.rHatThreshold; });
+    // The figures of the end, the tail ESS with them.
+    if (result.generations > 0) result.diagnostics = Diagnose(result.samples, n, d, result.generations, true);
+    // Fewer generations than a check needs leave the diagnostics too young to mean convergence.
+    result.converged = result.generations >= settings.minGenerations && meetsRule(result.diagnostics);
     if (result.generations > 0) {
         result.acceptanceRate = static_cast<double>(accepted) / static_cast<double>(result.generations * n);
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "study/study_file.h"
+
 namespace fex::study {
 
 namespace {
@@ -11,7 +13,7 @@ constexpr std::string_view kEnsembleKeys[] = {"samples", "design", "seed"};
 constexpr std::string_view kMorrisKeys[] = {"trajectories", "levels", "seed"};
 constexpr std::string_view kSobolKeys[] = {"samples", "seed"};
 constexpr std::string_view kCalibrateKeys[] = {"algorithm", "max-evaluations", "starts", "seed"};
-constexpr std::string_view kMcmcKeys[] = {"chains", "max-evaluations", "seed"};
+constexpr std::string_view kMcmcKeys[] = {"chains", "max-evaluations", "max-r-hat", "min-ess", "seed"};
 
 using enum TableUse;
 
@@ -27,7 +29,7 @@ constexpr std::array kNeeds = {
                 .keys = kCalibrateKeys},
     // The posterior predictive band is drawn from the outputs' series, when the study names outputs.
     MethodNeeds{.kind = MethodKind::Mcmc, .name = "mcmc", .outputs = Optional, .objective = Required,
-                .keys = kMcmcKeys, .leastEvaluationsPerChain = 2, .likelihood = true, .keepsSeries = true},
+                .keys = kMcmcKeys, .leastEvaluationsPerChain = 2, .likelihood = true, .keepsSeries = true, .extendsOnResume = true},
 };
 
 }  // namespace
@@ -39,6 +41,18 @@ std::span<const MethodNeeds> AllMethodNeeds() { return kNeeds; }
 const MethodNeeds& NeedsOf(MethodKind kind) {
     const auto at = std::find_if(kNeeds.begin(), kNeeds.end(), [kind](const MethodNeeds& n) { return n.kind == kind; });
     return at != kNeeds.end() ? *at : kNeeds.front();
+}
+
+bool GoesFurther(const StudySettings& recorded, const StudySettings& now, const std::filesystem::path& file) {
+    const MethodSettings& was = recorded.method;
+    const MethodSettings& is = now.method;
+    if (was.kind != is.kind || !NeedsOf(is.kind).extendsOnResume) return false;
+    if (is.maxEvaluations < was.maxEvaluations || is.minEss < was.minEss || is.maxRHat > was.maxRHat) return false;
+    StudySettings same = recorded;
+    same.method.maxEvaluations = is.maxEvaluations;
+    same.method.minEss = is.minEss;
+    same.method.maxRHat = is.maxRHat;
+    return StudyFileText(same, file) == StudyFileText(now, file);
 }
 
 std::string_view MethodKindName(MethodKind k) { return NeedsOf(k).name; }

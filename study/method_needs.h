@@ -29,6 +29,10 @@ struct MethodNeeds {
     bool likelihood = false;
     // Members keep their outputs over time as well as their metrics.
     bool keepsSeries = false;
+    // The members asked for depend on neither max-evaluations nor the stopping rule, which
+    // decide only where the method ends: a study carried on with a larger budget or a
+    // stricter rule goes on from where its record ends.
+    bool extendsOnResume = false;
 
     bool Reads(std::string_view key) const;
 };
@@ -36,5 +40,10 @@ struct MethodNeeds {
 // Every method, in the order the file format lists them.
 std::span<const MethodNeeds> AllMethodNeeds();
 const MethodNeeds& NeedsOf(MethodKind kind);
+
+// Whether `now` is the study `recorded` asked to go further: a method that extends on
+// resume, max-evaluations and min-ess no smaller and max-r-hat no larger, and everything
+// else the same (as the study file's text tells, `file` being where it is kept).
+bool GoesFurther(const StudySettings& recorded, const StudySettings& now, const std::filesystem::path& file);
 
 }  // namespace fex::study

@@ -45,10 +45,39 @@ MorrisDesign MakeMorrisDesign(std::size_t parameters, std::size_t trajectories, 
     return d;
 }
 
+namespace {
+
+struct EffectStatistics {
+    double mu;
+    double muStar;
+    double sigma;
+};
+
+EffectStatistics Statistics(const std::vector<double>& e) {
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    if (e.empty()) return {NaN, NaN, NaN};
+    double sum = 0.0;
+    double absSum = 0.0;
+    for (double x : e) {
+        sum += x;
+        absSum += std::fabs(x);
+    }
+    const double n = static_cast<double>(e.size());
+    const double mu = sum / n;
+    double squares = 0.0;
+    for (double x : e) squares += (x - mu) * (x - mu);
+    return {mu, absSum / n, e.size() > 1 ? std::sqrt(squares / (n - 1.0)) : NaN};
+}
+
+}  // namespace
+
 std::vector<std::vector<MorrisIndex>> AnalyseMorris(const MorrisDesign& design,
-                                                    const std::vector<MemberResult>& members) {
+                                                    const std::vector<MemberResult>& members,
+                                                    const PointSet& values) {
     const std::size_t k = design.parameters;
     if (members.size() != design.unitPoints.size()) throw std::invalid_argument("one member per design point needed");
+    const bool perUnit = !values.empty();
+    if (perUnit && values.size() != members.size()) throw std::invalid_argument("one value row per design point needed");
     std::size_t outputs = 0;
     for (const auto& m : members) {
         if (!m.Failed()) {
@@ -59,38 +88,37 @@ std::vector<std::vector<MorrisIndex>> AnalyseMorris(const MorrisDesign& design,
     // Effects per parameter and output, gathered in design order so that the sums are
     // formed the same way however the members were run.
     std::vector<std::vector<std::vector<double>>> effects(k, std::vector<std::vector<double>>(outputs));
+    std::vector<std::vector<std::vector<double>>> unitEffects(k, std::vector<std::vector<double>>(outputs));
     for (std::size_t t = 0; t < design.trajectories; ++t) {
         for (std::size_t j = 0; j < k; ++j) {
-            const MemberResult& from = members[t * (k + 1) + j];
-            const MemberResult& to = members[t * (k + 1) + j + 1];
+            const std::size_t row = t * (k + 1) + j;
+            const MemberResult& from = members[row];
+            const MemberResult& to = members[row + 1];
             if (from.Failed() || to.Failed() || from.values.size() != outputs || to.values.size() != outputs) continue;
             const std::size_t f = design.factors[t * k + j];
             const double step = design.signs[t * k + j] * design.delta;
-            for (std::size_t o = 0; o < outputs; ++o) effects[f][o].push_back((to.values[o] - from.values[o]) / step);
+            const double valueStep = perUnit ? values[row + 1][f] - values[row][f] : 0.0;
+            for (std::size_t o = 0; o < outputs; ++o) {
+                const double change = to.values[o] - from.values[o];
+                effects[f][o].push_back(change / step);
+                if (perUnit) unitEffects[f][o].push_back(change / valueStep);
+            }
         }
     }
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     std::vector<std::vector<MorrisIndex>> result(k, std::vector<MorrisIndex>(outputs));
     for (std::size_t f = 0; f < k; ++f) {
         for (std::size_t o = 0; o < outputs; ++o) {
-            const auto& e = effects[f][o];
             MorrisIndex& r = result[f][o];
-            r.effects = e.size();
-            if (e.empty()) {
-                r.mu = r.muStar = r.sigma = std::numeric_limits<double>::quiet_NaN();
-                continue;
-            }
-            double sum = 0.0;
-            double absSum = 0.0;
-            for (double x : e) {
-                sum += x;
-                absSum += std::fabs(x);
-            }
-            const double n = static_cast<double>(e.size());
-            r.mu = sum / n;
-            r.muStar = absSum / n;
-            double squares = 0.0;
-            for (double x : e) squares += (x - r.mu) * (x - r.mu);
-            r.sigma = e.size() > 1 ? std::sqrt(squares / (n - 1.0)) : std::numeric_limits<double>::quiet_NaN();
+            r.effects = effects[f][o].size();
+            const EffectStatistics scaled = Statistics(effects[f][o]);
+            r.mu = scaled.mu;
+            r.muStar = scaled.muStar;
+            r.sigma = scaled.sigma;
+            const EffectStatistics unit = perUnit ? Statistics(unitEffects[f][o]) : EffectStatistics{NaN, NaN, NaN};
+            r.muPerUnit = unit.mu;
+            r.muStarPerUnit = unit.muStar;
+            r.sigmaPerUnit = unit.sigma;
         }
     }
     return result;

@@ -26,17 +26,28 @@ struct MorrisDesign {
 MorrisDesign MakeMorrisDesign(std::size_t parameters, std::size_t trajectories, std::size_t levels,
                               std::uint64_t seed);
 
+// mu, muStar and sigma are of the elementary effects (y(to) - y(from)) / (±delta): output
+// units per unit of the unit cube, the parameter's probability range taken as 1 (a step
+// of delta moves it by delta of that range). The per-unit figures are of the effects
+// (y(to) - y(from)) / (x(to) - x(from)): output units per unit of the parameter itself,
+// the finite-difference slope along the step, which for a uniform parameter is the first
+// kind divided by max - min.
 struct MorrisIndex {
     double mu = 0.0;
     double muStar = 0.0;  // mean of the absolute elementary effects
     double sigma = 0.0;   // sample standard deviation (n - 1) of the elementary effects
     std::size_t effects = 0;
+    double muPerUnit = 0.0;
+    double muStarPerUnit = 0.0;
+    double sigmaPerUnit = 0.0;
 };
 
-// Elementary effects in units of output per unit-cube step, from the members of the design
-// in row order, each giving one value per output. An effect whose either end failed is
-// left out; `effects` says how many remained. Result [parameter][output].
+// The indices from the members of the design in row order, each giving one value per
+// output; `values` are the design's rows as the parameters' values (NaN per-unit figures
+// without them). An effect whose either end failed is left out; `effects` says how many
+// remained. Result [parameter][output].
 std::vector<std::vector<MorrisIndex>> AnalyseMorris(const MorrisDesign& design,
-                                                    const std::vector<MemberResult>& members);
+                                                    const std::vector<MemberResult>& members,
+                                                    const PointSet& values = {});
 
 }  // namespace fex::study

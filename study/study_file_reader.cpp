@@ -300,7 +300,7 @@ private:
         // One table serves every method, so a file can switch methods by its kind alone;
         // keys of the other methods are checked but not used.
         CheckKeys(t, "method", {"kind", "samples", "design", "seed", "trajectories", "levels", "algorithm",
-                                "max-evaluations", "starts", "chains"});
+                                "max-evaluations", "starts", "chains", "max-r-hat", "min-ess"});
         MethodSettings m;
         m.kind = PickFrom<MethodKind>(Need(t, "method", "kind"), "method.kind", AllMethodNeeds(),
                                       [](const MethodNeeds& n) { return n.kind; });
@@ -331,6 +331,11 @@ private:
         m.maxEvaluations = Count(t, "method", "max-evaluations", m.maxEvaluations, 1);
         m.starts = Count(t, "method", "starts", m.starts, 1);
         m.chains = Count(t, "method", "chains", m.chains, 3);
+        if (const toml::node* r = t.get("max-r-hat")) {
+            m.maxRHat = Number(*r, "method.max-r-hat");
+            if (!(m.maxRHat >= 1.0)) Fail("method.max-r-hat", Line(*r), "must be at least 1 (chains that agree have an R-hat near 1)");
+        }
+        m.minEss = Count(t, "method", "min-ess", m.minEss, 1);
         if (m.maxEvaluations < needs.leastEvaluationsPerChain * m.chains) {
             Fail("method.max-evaluations", LineOf(t, "max-evaluations"),
                  std::string(needs.name) + " needs at least " + CountWord(needs.leastEvaluationsPerChain) +

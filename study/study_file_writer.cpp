@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "fileio/atomic_file.h"
+#include "study/method_needs.h"
 #include "study/study_file.h"
 
 namespace fex::study {
@@ -129,6 +130,11 @@ std::string StudyFileText(const StudySettings& s, const std::filesystem::path& f
     line("max-evaluations", std::to_string(m.maxEvaluations));
     line("starts", std::to_string(m.starts));
     line("chains", std::to_string(m.chains));
+    // Written where they are read or set, so that the files of the other methods keep
+    // the lines they had before the keys existed.
+    const MethodSettings defaults;
+    if (NeedsOf(m.kind).Reads("max-r-hat") || m.maxRHat != defaults.maxRHat) line("max-r-hat", Float(m.maxRHat));
+    if (NeedsOf(m.kind).Reads("min-ess") || m.minEss != defaults.minEss) line("min-ess", std::to_string(m.minEss));
     return t;
 }
 
@@ -160,6 +166,9 @@ std::string StudyFileKeysHelp() {
                 algorithm = "neldermead" | "bobyqa" | "crs2" | "isres" (bobyqa): calibrate
                 max-evaluations (1000): calibrate and mcmc; starts (1): calibrate
                 chains (8, at least 3): mcmc
+                max-r-hat (1.01, at least 1), min-ess (400): mcmc stops once every
+                parameter's rank-normalised split R-hat is at most max-r-hat and its bulk
+                effective sample size at least min-ess, or when max-evaluations is spent
 )";
 }
 

@@ -10,6 +10,7 @@
 #include "analysis/objectives.h"
 #include "engine/run_settings.h"
 #include "study/calibration.h"
+#include "study/chain_diagnostics.h"
 #include "study/parameter_distribution.h"
 #include "study/sample_designs.h"
 
@@ -48,6 +49,9 @@ struct MethodSettings {
     std::size_t maxEvaluations = 1000;
     std::size_t starts = 1;
     std::size_t chains = 8;
+    // mcmc's stopping rule: every parameter's R-hat at most maxRHat, its bulk ESS at least minEss.
+    double maxRHat = kDefaultMaxRHat;
+    std::size_t minEss = static_cast<std::size_t>(kDefaultMinEss);
 
     bool operator==(const MethodSettings&) const = default;
 };

@@ -28,11 +28,14 @@ struct TextColumn {
     std::string Row::*field;
 };
 
-// A number in its shortest form that reads back to the same double; empty for NaN.
+// A number in its shortest form that reads back to the same double; empty for NaN. A
+// column added to a file after it was first written is optional: files written before
+// it read back with NaN there.
 template <class Row>
 struct NumberColumn {
     std::string_view name;
     double Row::*field;
+    bool optional = false;
 };
 
 template <class Row>

@@ -32,7 +32,8 @@ void WriteMorris(const fs::path& folder, const std::vector<std::string>& paramet
     for (std::size_t p = 0; p < parameters.size(); ++p) {
         for (std::size_t v = 0; v < variables.size(); ++v) {
             const study::MorrisIndex& m = indices[p][v];
-            rows.push_back({parameters[p], variables[v], m.mu, m.muStar, m.sigma, m.effects});
+            rows.push_back({parameters[p], variables[v], m.mu, m.muStar, m.sigma, m.effects, m.muPerUnit,
+                            m.muStarPerUnit, m.sigmaPerUnit});
         }
     }
     WriteResultsFile(folder, kMorrisFile, {}, rows);
@@ -76,7 +77,9 @@ void WritePosterior(const fs::path& folder, const std::vector<std::string>& para
     std::vector<PosteriorRow> rows;
     for (std::size_t p = 0; p < parameters.size() && p < result.posterior.size(); ++p) {
         const study::PosteriorSummary& s = result.posterior[p];
-        rows.push_back({parameters[p], s.mean, s.sd, s.quantiles, p < result.rHat.size() ? result.rHat[p] : NAN});
+        const study::ChainDiagnostics d =
+            p < result.diagnostics.size() ? result.diagnostics[p] : study::ChainDiagnostics{NAN, NAN, NAN};
+        rows.push_back({parameters[p], s.mean, s.sd, s.quantiles, d.rHat, d.essBulk, d.essTail});
     }
     WriteResultsFile(folder, kPosteriorFile, {parameters, {}}, rows);
 }

@@ -22,7 +22,9 @@ namespace fex::experiment {
 void WriteQuantiles(const std::filesystem::path& folder, const std::vector<std::string>& variables,
                     const std::vector<double>& times, const std::vector<study::OutputSummary>& summaries);
 
-// sensitivity.csv for morris: parameter, variable, mu, mu_star, sigma, effects.
+// sensitivity.csv for morris: parameter, variable, mu, mu_star, sigma (output units per
+// unit of the unit cube), effects, mu_per_unit, mu_star_per_unit, sigma_per_unit (output
+// units per unit of the parameter).
 void WriteMorris(const std::filesystem::path& folder, const std::vector<std::string>& parameters,
                  const std::vector<std::string>& variables, const std::vector<std::vector<study::MorrisIndex>>& indices);
 
@@ -40,7 +42,8 @@ void WriteTrace(const std::filesystem::path& folder, const std::vector<std::stri
 void WriteChains(const std::filesystem::path& folder, const std::vector<std::string>& parameters,
                  const study::DreamResult& result);
 
-// posterior.csv: parameter, mean, sd, q05 .. q95, r_hat.
+// posterior.csv: parameter, mean, sd, q05 .. q95, r_hat (rank-normalised split), ess_bulk,
+// ess_tail.
 void WritePosterior(const std::filesystem::path& folder, const std::vector<std::string>& parameters,
                     const study::DreamResult& result);
 

@@ -64,9 +64,10 @@ std::size_t StudyResults::PosteriorStart() const {
 bool StudyResults::PosteriorConverged() const {
     std::size_t generations = 0;
     for (const ChainRow& row : chains) generations = std::max(generations, row.generation);
-    return generations >= study::DreamSettings{}.minGenerations && !posterior.empty() &&
-           std::all_of(posterior.begin(), posterior.end(),
-                       [](const PosteriorRow& p) { return p.rHat <= study::kConvergedRHat; });
+    std::vector<study::ChainDiagnostics> diagnostics;
+    for (const PosteriorRow& p : posterior) diagnostics.push_back({p.rHat, p.essBulk, p.essTail});
+    return generations >= study::DreamSettings{}.minGenerations &&
+           study::ChainsConverged(diagnostics, settings.method.maxRHat, static_cast<double>(settings.method.minEss));
 }
 
 StudyResults ReadStudyResults(const fs::path& folder) {

@@ -47,9 +47,10 @@ struct StudyResults {
     const TraceRow* BestEvaluation() const;
     // The first generation of the posterior draws in chains.csv (the second half).
     std::size_t PosteriorStart() const;
-    // Whether the chains of a posterior sampling converged by the sampler's own test:
-    // every parameter's R-hat at most the threshold, after at least the generations that
-    // test needs.
+    // Whether the chains of a posterior sampling converged by the sampler's own rule:
+    // every parameter's R-hat at most the study's max-r-hat and its bulk ESS at least its
+    // min-ess, after at least the generations that rule needs. A posterior.csv without
+    // ESS columns (written before they were) does not tell, so it is not converged.
     bool PosteriorConverged() const;
 };
 

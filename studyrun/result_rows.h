@@ -33,6 +33,11 @@ struct MorrisRow {
     double muStar = 0;
     double sigma = 0;
     std::size_t effects = 0;
+    // The same statistics of the effects per unit of the parameter's own value (NaN in a
+    // file written before they were).
+    double muPerUnit = 0;
+    double muStarPerUnit = 0;
+    double sigmaPerUnit = 0;
 
     bool operator==(const MorrisRow&) const = default;
 };
@@ -81,7 +86,9 @@ struct PosteriorRow {
     double mean = 0;
     double sd = 0;
     QuantileValues quantiles{};  // q05, q25, q50, q75, q95
-    double rHat = 0;
+    double rHat = 0;              // rank-normalised split R-hat
+    double essBulk = 0;           // NaN in a file written before they were
+    double essTail = 0;
 
     bool operator==(const PosteriorRow&) const = default;
 };

@@ -39,7 +39,10 @@ constexpr Column<M> kMorrisColumns[] = {TextColumn<M>{"parameter", &M::parameter
                                         NumberColumn<M>{"mu", &M::mu},
                                         NumberColumn<M>{"mu_star", &M::muStar},
                                         NumberColumn<M>{"sigma", &M::sigma},
-                                        CountColumn<M>{"effects", &M::effects}};
+                                        CountColumn<M>{"effects", &M::effects},
+                                        NumberColumn<M>{"mu_per_unit", &M::muPerUnit, true},
+                                        NumberColumn<M>{"mu_star_per_unit", &M::muStarPerUnit, true},
+                                        NumberColumn<M>{"sigma_per_unit", &M::sigmaPerUnit, true}};
 
 constexpr Column<S> kSobolColumns[] = {
     TextColumn<S>{"parameter", &S::parameter},    TextColumn<S>{"variable", &S::variable},
@@ -60,7 +63,9 @@ constexpr Column<C> kChainColumns[] = {
 
 constexpr Column<P> kPosteriorColumns[] = {TextColumn<P>{"parameter", &P::parameter}, NumberColumn<P>{"mean", &P::mean},
                                            NumberColumn<P>{"sd", &P::sd}, QuantileBlock<P>{&P::quantiles},
-                                           NumberColumn<P>{"r_hat", &P::rHat}};
+                                           NumberColumn<P>{"r_hat", &P::rHat},
+                                           NumberColumn<P>{"ess_bulk", &P::essBulk, true},
+                                           NumberColumn<P>{"ess_tail", &P::essTail, true}};
 
 constexpr Column<J> kMemberColumns[] = {CountColumn<J>{"member", &J::member, 1},
                                         NumberBlock<J>{ColumnBlock::Parameters, &J::parameters},
@@ -143,10 +148,13 @@ public:
 
     std::size_t Rows() const { return rows_.size(); }
 
-    std::size_t Column(std::string_view name) const {
+    static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
+
+    std::size_t Column(std::string_view name, bool optional = false) const {
         const auto at = std::find(header_.begin(), header_.end(), name);
-        if (at == header_.end()) throw Exception(file_.string() + ": no column \"" + std::string(name) + "\"");
-        return static_cast<std::size_t>(at - header_.begin());
+        if (at != header_.end()) return static_cast<std::size_t>(at - header_.begin());
+        if (optional) return kAbsent;
+        throw Exception(file_.string() + ": no column \"" + std::string(name) + "\"");
     }
 
     const std::string& Text(std::size_t row, std::size_t column) const { return rows_[row][column]; }
@@ -274,14 +282,25 @@ std::vector<Row> ReadResultsText(std::string_view text, const fs::path& path, co
                                  const StudyColumns& names) {
     const Table table(text, path);
     std::vector<std::size_t> at;
-    ForEachName(file, names, [&](std::string_view name) { at.push_back(table.Column(name)); });
+    for (const Column<Row>& column : file.columns) {
+        const auto* number = std::get_if<NumberColumn<Row>>(&column);
+        if (number != nullptr) {
+            at.push_back(table.Column(number->name, number->optional));
+            continue;
+        }
+        ResultsFile<Row> one{file.name, std::span<const Column<Row>>(&column, 1)};
+        ForEachName(one, names, [&](std::string_view name) { at.push_back(table.Column(name)); });
+    }
     std::vector<Row> rows(table.Rows());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         Row& row = rows[r];
         std::size_t k = 0;
         for (const Column<Row>& column : file.columns) {
             std::visit(Overloaded{[&](const TextColumn<Row>& c) { row.*c.field = table.Text(r, at[k++]); },
-                                  [&](const NumberColumn<Row>& c) { row.*c.field = table.Number(r, at[k++]); },
+                                  [&](const NumberColumn<Row>& c) {
+                                      const std::size_t column = at[k++];
+                                      row.*c.field = column == Table::kAbsent ? NaN : table.Number(r, column);
+                                  },
                                   [&](const CountColumn<Row>& c) { row.*c.field = table.Count(r, at[k++], c.least); },
                                   [&](const FlagColumn<Row>& c) { row.*c.field = table.Flag(r, at[k++], c.no, c.yes); },
                                   [&](const NumberBlock<Row>& c) {

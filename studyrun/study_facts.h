@@ -27,11 +27,16 @@ struct CalibrationFacts {
     bool operator==(const CalibrationFacts&) const = default;
 };
 
+// Why a posterior sampling ended: its stopping rule held, or its budget was spent
+// (absent from the study.json of a study that ran before this was recorded).
+enum class PosteriorStop { Unknown, Convergence, Budget };
+
 struct PosteriorFacts {
     std::size_t generations = 0;
     bool converged = false;
     double acceptanceRate = 0;
     std::size_t posteriorDraws = 0;
+    PosteriorStop stoppedBy = PosteriorStop::Unknown;
 
     bool operator==(const PosteriorFacts&) const = default;
 };

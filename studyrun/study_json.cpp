@@ -149,6 +149,9 @@ Json Document(const StudyRecord& r) {
         doc["converged"] = d->converged;
         doc["acceptance_rate"] = d->acceptanceRate;
         doc["posterior_draws"] = d->posteriorDraws;
+        if (d->stoppedBy != PosteriorStop::Unknown) {
+            doc["stopped_by"] = d->stoppedBy == PosteriorStop::Convergence ? "convergence" : "budget";
+        }
     }
     doc["study"] = r.study;
     return doc;
@@ -209,6 +212,11 @@ StudyRecord Record(const Json& doc) {
     if (doc.contains("generations")) {
         f.posterior = PosteriorFacts{Count(doc, "generations"), doc.at("converged").get<bool>(),
                                      Number(doc.at("acceptance_rate")), Count(doc, "posterior_draws")};
+        if (doc.contains("stopped_by")) {
+            const std::string by = doc.at("stopped_by").get<std::string>();
+            if (by != "convergence" && by != "budget") throw Exception("\"stopped_by\" is neither convergence nor budget");
+            f.posterior->stoppedBy = by == "convergence" ? PosteriorStop::Convergence : PosteriorStop::Budget;
+        }
     }
     r.study = doc.at("study").get<std::string>();
     return r;

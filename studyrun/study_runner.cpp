@@ -19,6 +19,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/file_identity.h"
 #include "study/dream_zs.h"
+#include "study/method_needs.h"
 #include "study/study_file.h"
 
 #ifndef FEX_VERSION
@@ -81,6 +82,17 @@ std::vector<StudyInput> GuardedInputs(const PreparedStudy& p, const fs::path& st
     return inputs;
 }
 
+// Whether the folder's copy of the study is this study but for a budget or a stopping
+// rule that lets it go further than its record (a sampling that ended at its budget,
+// given a larger one). A copy that cannot be read is no such study.
+bool GoesFurther(const fs::path& studyCopy, const study::StudySettings& settings) {
+    try {
+        return study::GoesFurther(study::ReadStudyFile(studyCopy, study::BuiltInModelSymbols()), settings, studyCopy);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The results folder made, and the study's copy in it, unless it holds another study's
 // results or this study's without a request to carry them on, or a result file would
 // replace one of the study's inputs.
@@ -100,7 +112,7 @@ bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome) {
         }
         fs::create_directories(folder);
         if (r.resume && fs::exists(studyCopy)) {
-            if (ReadText(studyCopy) != text) {
+            if (ReadText(studyCopy) != text && !GoesFurther(studyCopy, p.settings)) {
                 return Refused(r.observer, outcome,
                                folder.string() + " holds the results of another study (its study.toml differs from " +
                                    r.studyFile + "): name another folder");
@@ -172,8 +184,9 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     ProgressLine progress(r.progressLine, std::move(observer));
     MemberSource source(runner, journal, progress);
     std::string noStatistics;
+    std::vector<std::string> notes;
     try {
-        MethodFor(p.settings.method.kind).Run(MethodRun{p.settings, *p.model, source, folder, facts});
+        MethodFor(p.settings.method.kind).Run(MethodRun{p.settings, *p.model, source, folder, facts, notes});
     } catch (const NoStatistics& e) {
         noStatistics = e.what();
     } catch (const StudyInterrupted&) {
@@ -226,6 +239,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
                         (noStatistics.empty() ? "the statistics leave them out" : noStatistics));
     }
     outcome.status = StudyStatus::Completed;
+    for (std::string& note : notes) Tell(r.observer, outcome, std::move(note));
     if (calibrated && facts.calibration->failedEvaluations != 0) {
         Tell(r.observer, outcome,
              std::to_string(facts.calibration->failedEvaluations) + " evaluations failed or gave no finite objective (trace.csv and " + outcome.membersFile.string() +
@@ -233,8 +247,9 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     }
     if (facts.posterior && !facts.posterior->converged) {
         std::ostringstream text;
-        text << "the chains have not converged (an R-hat above " << study::kConvergedRHat
-             << ", or fewer than " << study::DreamSettings{}.minGenerations
+        text << "the chains have not converged (an R-hat above " << p.settings.method.maxRHat
+             << ", a bulk ESS below " << p.settings.method.minEss << ", or fewer than "
+             << study::DreamSettings{}.minGenerations
              << " generations); give the study more max-evaluations before trusting the posterior";
         Tell(r.observer, outcome, text.str());
     }

@@ -1,11 +1,48 @@
 #include "studyrun/methods/study_method.h"
 
+#include <cmath>
+#include <sstream>
+
 #include "studyrun/result_files.h"
 #include "study/dream_zs.h"
 
 namespace fex::experiment {
 
 namespace {
+
+std::string Figure(double value, int digits) {
+    if (std::isnan(value)) return "none";
+    std::ostringstream text;
+    text.precision(digits);
+    text << value;
+    return text.str();
+}
+
+// Why the chains ended and each parameter's diagnostics, for the study's messages.
+std::vector<std::string> Notes(const study::DreamResult& result, const study::DreamSettings& d,
+                               const std::vector<std::string>& parameters) {
+    std::vector<std::string> notes;
+    std::ostringstream rule;
+    rule << "every R-hat at most " << d.maxRHat << " and every bulk ESS at least " << d.minEss;
+    if (result.stop == study::DreamStop::Convergence) {
+        notes.push_back("the chains converged after " + std::to_string(result.generations) + " generations (" +
+                        rule.str() + ")");
+    } else {
+        notes.push_back("the chains stopped at the budget: " + std::to_string(result.evaluations) +
+                        " evaluations of max-evaluations " + std::to_string(d.maxEvaluations) + ", " +
+                        std::to_string(result.generations) + " generations" +
+                        (result.converged ? ", where they meet the rule (" + rule.str() + ")"
+                                          : ", before the rule was met (" + rule.str() +
+                                                "); --resume with a larger max-evaluations carries them on"));
+    }
+    for (std::size_t p = 0; p < parameters.size() && p < result.diagnostics.size(); ++p) {
+        const study::ChainDiagnostics& x = result.diagnostics[p];
+        notes.push_back(parameters[p] + ": R-hat " + Figure(x.rHat, 4) + ", bulk ESS " + Figure(std::round(x.essBulk), 10) +
+                        ", tail ESS " + Figure(std::round(x.essTail), 10) + " of " +
+                        std::to_string(result.posteriorDraws) + " draws");
+    }
+    return notes;
+}
 
 class McmcMethod final : public StudyMethod {
 public:
@@ -26,6 +63,8 @@ public:
         d.chains = s.method.chains;
         d.maxEvaluations = s.method.maxEvaluations;
         d.seed = s.method.seed;
+        d.maxRHat = s.method.maxRHat;
+        d.minEss = static_cast<double>(s.method.minEss);
         run.members.ExpectTotal(d.maxEvaluations);
         std::vector<double> times;
         // Each member's log density, then its series where its output times are those of
@@ -45,8 +84,10 @@ public:
         WriteChains(run.folder, ParameterSymbols(s), result);
         WritePosterior(run.folder, ParameterSymbols(s), result);
         run.WriteOutputQuantiles(study::PosteriorOutputs(result), times);
-        run.facts.posterior =
-            PosteriorFacts{result.generations, result.converged, result.acceptanceRate, result.posteriorDraws};
+        run.facts.posterior = PosteriorFacts{
+            result.generations, result.converged, result.acceptanceRate, result.posteriorDraws,
+            result.stop == study::DreamStop::Convergence ? PosteriorStop::Convergence : PosteriorStop::Budget};
+        run.notes = Notes(result, d, ParameterSymbols(s));
     }
 };
 

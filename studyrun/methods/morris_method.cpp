@@ -22,10 +22,11 @@ public:
         const study::MethodSettings& m = run.settings.method;
         const auto design = study::MakeMorrisDesign(run.settings.parameters.size(), m.trajectories, m.levels, m.seed);
         run.members.ExpectTotal(design.unitPoints.size());
-        auto outputs = run.members.Evaluate(run.Values(design.unitPoints));
+        const study::PointSet values = run.Values(design.unitPoints);
+        auto outputs = run.members.Evaluate(values);
         const auto members = MemberResults(
             outputs, [](MemberOutputs& o, std::size_t) { return study::MemberResult{std::move(o.metrics), {}}; });
-        const auto indices = study::AnalyseMorris(design, members);
+        const auto indices = study::AnalyseMorris(design, members, values);
         const bool anyEffect = std::any_of(indices.begin(), indices.end(), [](const auto& outputs) {
             return std::any_of(outputs.begin(), outputs.end(), [](const study::MorrisIndex& i) { return i.effects > 0; });
         });

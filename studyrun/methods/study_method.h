@@ -32,6 +32,9 @@ struct MethodRun {
     MemberSource& members;
     std::filesystem::path folder;
     StudyFacts& facts;
+    // What the method has to tell when it has ended, a line each (on standard error and
+    // in the window's messages).
+    std::vector<std::string>& notes;
 
     std::vector<std::string> OutputVariables() const;
     // Points of the unit cube as the parameters' values, by their distributions.

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "study/dream_zs.h"
-#include "study/gelman_rubin.h"
 #include "tests/study/test_functions.h"
 
 namespace fex::study {
@@ -21,29 +20,47 @@ DreamSettings GaussianSettings() {
     return s;
 }
 
-TEST(GelmanRubin, MatchesAHandComputedCase) {
-    // Means 2 and 3, within variances 1: sqrt(2/3 + 3/2 * 0.5 / 1).
-    EXPECT_NEAR(GelmanRubin({{1, 2, 3}, {2, 3, 4}}), std::sqrt(2.0 / 3.0 + 0.75), 1e-15);
-    EXPECT_NEAR(GelmanRubin({{1, 2, 3}, {3, 2, 1}}), std::sqrt(2.0 / 3.0), 1e-15);
-    EXPECT_TRUE(std::isinf(GelmanRubin({{1, 1}, {2, 2}})));
-    EXPECT_TRUE(std::isinf(GelmanRubin({{1, 2, 3}})));
+// The stopping rule against the known moments of the posterior: on every seed the chains
+// stop by the rule with every bulk ESS at 400 or more, each mean lies within four Monte
+// Carlo standard errors (sd / sqrt(ESS)) of the truth, and over the seeds the errors
+// scaled by their standard errors spread as a standard normal would, so the ESS is not
+// overstated. Under the former rule (R-hat of Gelman and Rubin at most 1.2 after 100
+// generations) the chains stopped with a bulk ESS of 20 to 80.
+TEST(DreamZs, StopsWithTheDrawsItNeedsForTheKnownMoments) {
+    const double mean[] = {1.0, -2.0};
+    const double sd[] = {0.5, 2.0};
+    double squaredZ = 0.0;
+    std::size_t terms = 0;
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        DreamSettings s = GaussianSettings();
+        s.seed = seed;
+        const DreamResult r = RunDreamZs(OneByOne(Gaussian), s);
+        ASSERT_EQ(r.stop, DreamStop::Convergence) << "seed " << seed;
+        ASSERT_TRUE(r.converged);
+        ASSERT_EQ(r.diagnostics.size(), 2u);
+        for (std::size_t j = 0; j < 2; ++j) {
+            const ChainDiagnostics& d = r.diagnostics[j];
+            EXPECT_LE(d.rHat, 1.01) << "seed " << seed;
+            EXPECT_GE(d.essBulk, 400.0) << "seed " << seed;
+            EXPECT_GT(d.essTail, 100.0) << "seed " << seed;
+            const double error = sd[j] / std::sqrt(d.essBulk);
+            const double z = (r.posterior[j].mean - mean[j]) / error;
+            EXPECT_LT(std::fabs(z), 4.0) << "seed " << seed << " parameter " << j;
+            // The sd's own standard error, for a normal: sd / sqrt(2 ESS).
+            EXPECT_NEAR(r.posterior[j].sd, sd[j], 4.0 * sd[j] / std::sqrt(2.0 * d.essBulk)) << "seed " << seed;
+            squaredZ += z * z;
+            ++terms;
+        }
+    }
+    // 20 squared standard normals have mean 1; above 2 has a chance below 0.5 %.
+    EXPECT_LT(squaredZ / static_cast<double>(terms), 2.0);
 }
 
 TEST(DreamZs, RecoversACorrelatedGaussianPosterior) {
     const DreamResult r = RunDreamZs(OneByOne(Gaussian), GaussianSettings());
     ASSERT_TRUE(r.converged);
     EXPECT_LE(r.evaluations, 60000u);
-    for (double rHat : r.rHat) EXPECT_LE(rHat, 1.2);
     ASSERT_EQ(r.posterior.size(), 2u);
-    // Stopped as soon as R-hat allows (after 100 generations at the least), the posterior
-    // rests on some hundreds of correlated draws from the end of the burn-in. Over seeds
-    // 1..20 the means came within 0.51 sd and the sds within 45 %; these bounds hold for
-    // any seed with some margin rather than for this one seed.
-    EXPECT_GE(r.posteriorDraws, 400u);
-    EXPECT_NEAR(r.posterior[0].mean, 1.0, 0.6 * 0.5);
-    EXPECT_NEAR(r.posterior[1].mean, -2.0, 0.6 * 2.0);
-    EXPECT_NEAR(r.posterior[0].sd, 0.5, 0.5 * 0.5);
-    EXPECT_NEAR(r.posterior[1].sd, 2.0, 0.5 * 2.0);
     EXPECT_LT(r.posterior[0].quantiles[0], r.posterior[0].quantiles[2]);
     EXPECT_LT(r.posterior[0].quantiles[2], r.posterior[0].quantiles[4]);
     EXPECT_GT(r.acceptanceRate, 0.05);
@@ -55,23 +72,45 @@ TEST(DreamZs, RecoversACorrelatedGaussianPosterior) {
 }
 
 // A budget spent before the generations a convergence check needs is no convergence,
-// however small R-hat came out at the end.
+// however good the diagnostics came out at the end.
 TEST(DreamZs, ABudgetEndingBeforeTheLeastGenerationsIsNotConverged) {
     DreamSettings s = GaussianSettings();
-    s.minGenerations = 2000;
-    s.maxEvaluations = 8 * 601;
+    s.minGenerations = 4000;
+    s.maxEvaluations = 8 * 3001;
     const DreamResult r = RunDreamZs(OneByOne(Gaussian), s);
-    ASSERT_EQ(r.generations, 600u);
-    for (double rHat : r.rHat) ASSERT_LE(rHat, s.rHatThreshold);
+    ASSERT_EQ(r.generations, 3000u);
+    EXPECT_EQ(r.stop, DreamStop::Budget);
+    ASSERT_TRUE(ChainsConverged(r.diagnostics, s.maxRHat, s.minEss));
     EXPECT_FALSE(r.converged);
+}
+
+// The budget and the rule decide only where the chains end: a larger budget goes on with
+// the very chains a smaller one ended, which is what lets a study ended at its budget be
+// carried on.
+TEST(DreamZs, ALargerBudgetOrStricterRuleCarriesTheSameChainsOn) {
+    DreamSettings s = GaussianSettings();
+    s.maxEvaluations = 8 * 150;
+    const DreamResult small = RunDreamZs(OneByOne(Gaussian), s);
+    ASSERT_EQ(small.stop, DreamStop::Budget);
+    s.maxEvaluations = 60000;
+    s.minEss = 800;
+    const DreamResult large = RunDreamZs(OneByOne(Gaussian), s);
+    ASSERT_GT(large.generations, small.generations);
+    for (std::size_t i = 0; i < small.samples.size(); ++i) {
+        ASSERT_EQ(large.samples[i].parameters, small.samples[i].parameters) << i;
+    }
+    EXPECT_EQ(large.stop, DreamStop::Convergence);
+    for (const ChainDiagnostics& d : large.diagnostics) EXPECT_GE(d.essBulk, 800.0);
 }
 
 TEST(DreamZs, LongerBudgetWithoutEarlyStopGivesCloserMoments) {
     DreamSettings s = GaussianSettings();
-    s.rHatThreshold = 0.0;  // never met: runs to the budget
+    s.maxRHat = 0.0;      // never met: runs to the budget
+    s.checkEvery = 1000;  // so the checks that cannot pass cost little
     s.maxEvaluations = 80000;
     const DreamResult r = RunDreamZs(OneByOne(Gaussian), s);
     EXPECT_FALSE(r.converged);
+    EXPECT_EQ(r.stop, DreamStop::Budget);
     EXPECT_LE(r.evaluations, 80000u);
     EXPECT_GT(r.evaluations, 80000u - 8u);
     EXPECT_EQ(r.posteriorDraws, r.generations / 2 * 8);

@@ -145,7 +145,7 @@ TEST(MemberSource, ASamplingCarriedOnFromItsRecordEndsTheSame) {
     ASSERT_EQ(resumed.samples.size(), first.samples.size());
     EXPECT_EQ(resumed.samples.back().parameters, first.samples.back().parameters);
     EXPECT_EQ(resumed.posterior[1].quantiles, first.posterior[1].quantiles);
-    EXPECT_EQ(resumed.rHat, first.rHat);
+    EXPECT_EQ(resumed.diagnostics, first.diagnostics);
 }
 
 TEST(MemberSource, ARecordOfOtherPointsStopsTheRun) {

@@ -140,26 +140,31 @@ TEST(StudyResultsReader, PosteriorDrawsFromThePosteriorStartHaveTheSummarisedMea
     }
 }
 
-// The sampler's own test of convergence, read back: R-hat of every parameter at most 1.2
-// after at least the generations the test needs.
-TEST(StudyResultsReader, PosteriorConvergedOnlyWithSmallRHatAfterEnoughGenerations) {
+// The sampler's own rule, read back: every parameter's R-hat at most the study's
+// max-r-hat and its bulk ESS at least its min-ess, after the generations the rule needs.
+TEST(StudyResultsReader, PosteriorConvergedOnlyByTheStudysRuleAfterEnoughGenerations) {
     struct Case {
         std::size_t generations;
-        std::vector<double> rHat;
+        std::vector<std::pair<double, double>> rHatAndEss;
         bool converged;
     };
     const std::size_t enough = study::DreamSettings{}.minGenerations;
-    for (const Case& c : std::vector<Case>{{enough, {1.05, 1.2}, true},
-                                           {enough, {1.05, 1.21}, false},
-                                           {enough - 1, {1.0, 1.0}, false},
-                                           {enough, {1.0, NAN}, false},
+    for (const Case& c : std::vector<Case>{{enough, {{1.005, 300}, {1.02, 250}}, true},
+                                           {enough, {{1.005, 300}, {1.0201, 250}}, false},
+                                           {enough, {{1.005, 300}, {1.02, 249.9}}, false},
+                                           {enough - 1, {{1.0, 900}, {1.0, 900}}, false},
+                                           {enough, {{1.0, 900}, {NAN, 900}}, false},
+                                           {enough, {{1.0, 900}, {1.0, NAN}}, false},
                                            {enough, {}, false}}) {
         StudyResults r;
+        r.settings.method.maxRHat = 1.02;
+        r.settings.method.minEss = 250;
         r.chains.push_back({});
         r.chains.back().generation = c.generations;
-        for (const double x : c.rHat) {
+        for (const auto& [rHat, ess] : c.rHatAndEss) {
             r.posterior.emplace_back();
-            r.posterior.back().rHat = x;
+            r.posterior.back().rHat = rHat;
+            r.posterior.back().essBulk = ess;
         }
         EXPECT_EQ(r.PosteriorConverged(), c.converged) << c.generations << " generations";
     }

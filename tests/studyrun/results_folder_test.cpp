@@ -48,12 +48,15 @@ TEST(ResultsFolder, EachFileReadsAsTypedRowsAndWritesBackByteForByte) {
                                         EXPECT_TRUE(std::isnan(r[1].mean) && std::isnan(r[1].quantiles[2]));
                                     });
     ReadsAndWritesBack<MorrisRow>(kMorrisFile,
-                                  "parameter,variable,mu,mu_star,sigma,effects\n"
-                                  "Womega,Cf,-0.10793700917789906,0.10793700917789906,0.061374731843970375,4\n",
+                                  "parameter,variable,mu,mu_star,sigma,effects,mu_per_unit,mu_star_per_unit,"
+                                  "sigma_per_unit\n"
+                                  "Womega,Cf,-0.10793700917789906,0.10793700917789906,0.061374731843970375,4,"
+                                  "-0.0013,0.0013,0.00075\n",
                                   [](const std::vector<MorrisRow>& r) {
                                       ASSERT_EQ(r.size(), 1u);
                                       EXPECT_EQ(r[0], (MorrisRow{"Womega", "Cf", -0.10793700917789906,
-                                                                 0.10793700917789906, 0.061374731843970375, 4}));
+                                                                 0.10793700917789906, 0.061374731843970375, 4,
+                                                                 -0.0013, 0.0013, 7.5e-04}));
                                   });
     ReadsAndWritesBack<SobolRow>(
         kSobolFile,
@@ -86,13 +89,16 @@ TEST(ResultsFolder, EachFileReadsAsTypedRowsAndWritesBackByteForByte) {
                                      EXPECT_EQ(r[1].chain, 3u);
                                  });
     ReadsAndWritesBack<PosteriorRow>(kPosteriorFile,
-                                     "parameter,mean,sd,q05,q25,q50,q75,q95,r_hat\n"
+                                     "parameter,mean,sd,q05,q25,q50,q75,q95,r_hat,ess_bulk,ess_tail\n"
                                      "Womega,58.22957216915496,6.578122962159046,49.63676459986046,50.459488306316864,"
-                                     "61.85744861365248,62.377973114893784,67.09577957780311,1.4086097912238766\n",
+                                     "61.85744861365248,62.377973114893784,67.09577957780311,1.4086097912238766,"
+                                     "17.25,33.5\n",
                                      [](const std::vector<PosteriorRow>& r) {
                                          ASSERT_EQ(r.size(), 1u);
                                          EXPECT_EQ(r[0].quantiles[2], 61.85744861365248);
                                          EXPECT_EQ(r[0].rHat, 1.4086097912238766);
+                                         EXPECT_EQ(r[0].essBulk, 17.25);
+                                         EXPECT_EQ(r[0].essTail, 33.5);
                                      });
     ReadsAndWritesBack<MemberRow>(kMembersFile,
                                   "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n"
@@ -106,6 +112,29 @@ TEST(ResultsFolder, EachFileReadsAsTypedRowsAndWritesBackByteForByte) {
                                       EXPECT_FALSE(r[1].completed);
                                       EXPECT_EQ(r[1].error, "the run ended: \"overflow\"");
                                   });
+}
+
+// Columns added after a file was first written: a file from before them reads with NaN
+// there, and its other columns as they were.
+TEST(ResultsFolder, FilesWrittenBeforeTheAddedColumnsStillRead) {
+    TempFolder folder;
+    WriteText(folder.Path() / "sensitivity.csv",
+              "parameter,variable,mu,mu_star,sigma,effects\nWomega,Cf,-0.5,0.5,0.25,4\n");
+    const auto morris = ReadResultsFile(folder.Path(), kMorrisFile, Names);
+    ASSERT_EQ(morris.size(), 1u);
+    EXPECT_EQ(morris[0].muStar, 0.5);
+    EXPECT_EQ(morris[0].effects, 4u);
+    EXPECT_TRUE(std::isnan(morris[0].muPerUnit) && std::isnan(morris[0].muStarPerUnit) &&
+                std::isnan(morris[0].sigmaPerUnit));
+    WriteText(folder.Path() / "posterior.csv",
+              "parameter,mean,sd,q05,q25,q50,q75,q95,r_hat\nWomega,58,6.5,49,50,61,62,67,1.25\n");
+    const auto posterior = ReadResultsFile(folder.Path(), kPosteriorFile, Names);
+    ASSERT_EQ(posterior.size(), 1u);
+    EXPECT_EQ(posterior[0].rHat, 1.25);
+    EXPECT_TRUE(std::isnan(posterior[0].essBulk) && std::isnan(posterior[0].essTail));
+    // A column that was always there is still required.
+    WriteText(folder.Path() / "posterior.csv", "parameter,mean,sd,q05,q25,q50,q75,q95\nWomega,58,6.5,49,50,61,62,67\n");
+    EXPECT_THROW(ReadResultsFile(folder.Path(), kPosteriorFile, Names), Exception);
 }
 
 TEST(ResultsFolder, AMalformedFileIsRefusedNamingTheFileAndTheLine) {

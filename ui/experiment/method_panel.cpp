@@ -1,6 +1,7 @@
 #include "ui/experiment/method_panel.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -76,6 +77,15 @@ MethodPanel::MethodPanel(QWidget* parent) : QGroupBox(QStringLiteral("Method"), 
     maxEvaluations_ = Count(this, "sbMaxEvaluations", 1, QStringLiteral("Model runs allowed in all"));
     starts_ = Count(this, "sbStarts", 1, QStringLiteral("Calibration starts: the parameter file's values, then points over the ranges"));
     chains_ = Count(this, "sbChains", 3, QStringLiteral("DREAM chains (at least 3)"));
+    maxRHat_ = new QDoubleSpinBox(this);
+    maxRHat_->setObjectName(QStringLiteral("sbMaxRHat"));
+    maxRHat_->setDecimals(4);
+    maxRHat_->setRange(1.0, 10.0);
+    maxRHat_->setSingleStep(0.01);
+    maxRHat_->setToolTip(QStringLiteral("The chains stop once every parameter's rank-normalised R-hat is at most this "
+                                        "and its bulk ESS at least the ESS below, or when the model runs are spent"));
+    minEss_ = Count(this, "sbMinEss", 1, QStringLiteral("The bulk effective sample size every parameter needs before "
+                                                        "the chains stop"));
 
     form_ = new QFormLayout(this);
     form_->addRow(QStringLiteral("Met&hod:"), kind_);
@@ -87,6 +97,8 @@ MethodPanel::MethodPanel(QWidget* parent) : QGroupBox(QStringLiteral("Method"), 
     form_->addRow(QStringLiteral("Starts:"), starts_);
     form_->addRow(QStringLiteral("Chai&ns:"), chains_);
     form_->addRow(QStringLiteral("Mo&del runs:"), maxEvaluations_);
+    form_->addRow(QStringLiteral("Largest R̂:"), maxRHat_);
+    form_->addRow(QStringLiteral("Least bulk ESS:"), minEss_);
     form_->addRow(QStringLiteral("S&eed:"), seed_);
 
     connect(kind_, &QComboBox::currentIndexChanged, this, [this] {
@@ -109,6 +121,8 @@ void MethodPanel::Show(const study::MethodSettings& m) {
     maxEvaluations_->setValue(Shown(m.maxEvaluations));
     starts_->setValue(Shown(m.starts));
     chains_->setValue(Shown(m.chains));
+    maxRHat_->setValue(m.maxRHat);
+    minEss_->setValue(Shown(m.minEss));
     ShowRowsOf(m.kind);
 }
 
@@ -130,6 +144,8 @@ std::optional<study::MethodSettings> MethodPanel::Settings() const {
     m.maxEvaluations = static_cast<std::size_t>(maxEvaluations_->value());
     m.starts = static_cast<std::size_t>(starts_->value());
     m.chains = static_cast<std::size_t>(chains_->value());
+    m.maxRHat = maxRHat_->value();
+    m.minEss = static_cast<std::size_t>(minEss_->value());
     return m;
 }
 
@@ -148,7 +164,8 @@ void MethodPanel::ShowRowsOf(MethodKind kind) {
         {"seed", seed_},                 {"trajectories", trajectories_},
         {"levels", levels_},             {"algorithm", algorithm_},
         {"max-evaluations", maxEvaluations_}, {"starts", starts_},
-        {"chains", chains_},
+        {"chains", chains_},             {"max-r-hat", maxRHat_},
+        {"min-ess", minEss_},
     };
     for (const auto& [key, field] : rows) form_->setRowVisible(field, needs.Reads(key));
 }

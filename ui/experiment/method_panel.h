@@ -5,6 +5,7 @@
 #include "study/study_settings.h"
 
 class QComboBox;
+class QDoubleSpinBox;
 class QFormLayout;
 class QLineEdit;
 class QSpinBox;
@@ -44,6 +45,8 @@ private:
     QSpinBox* maxEvaluations_;
     QSpinBox* starts_;
     QSpinBox* chains_;
+    QDoubleSpinBox* maxRHat_;
+    QSpinBox* minEss_;
 };
 
 }  // namespace fex::ui

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include "study/gelman_rubin.h"
 #include "ui/study_results/calibration_view.h"
 #include "ui/study_results/ensemble_band_view.h"
 #include "ui/study_results/morris_view.h"
@@ -37,10 +36,11 @@ ParameterValues PosteriorMedians(const StudyResults& r) {
 
 QString ChainsNotConverged(const StudyResults& r) {
     if (r.PosteriorConverged()) return {};
-    return QStringLiteral(" The chains have not converged (an R-hat above %1, or fewer generations than the "
-                          "convergence test needs): run the study with more model runs before trusting the "
-                          "posterior.")
-        .arg(study::kConvergedRHat);
+    return QStringLiteral(" The chains have not converged (an R-hat above %1, a bulk ESS below %2, or fewer "
+                          "generations than the convergence test needs): carry the study on with a larger "
+                          "max-evaluations before trusting the posterior.")
+        .arg(r.settings.method.maxRHat)
+        .arg(r.settings.method.minEss);
 }
 
 const std::array kPages = {

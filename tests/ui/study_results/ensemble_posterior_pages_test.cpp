@@ -284,9 +284,10 @@ TEST_F(StudyResultPagesTest, PosteriorHistogramCountsEveryDrawAndMarksTheFilesQu
     ExpectBandsOfEveryVariable(*band, QStringLiteral("mcmc"));
 }
 
-TEST_F(StudyResultPagesTest, RHatAboveTheThresholdIsMarked) {
+TEST_F(StudyResultPagesTest, DiagnosticsOutsideTheStudysRuleAreMarked) {
     // A copy of the folder beside it (its study file's paths are relative), with the
-    // file's R-hat values replaced by ones either side of 1.2 and one not computed.
+    // file's R-hat and bulk ESS replaced by ones either side of the rule's limits (1.01
+    // and 400, the defaults) and ones not computed.
     const QDir source(Path(QStringLiteral("mcmc")));
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("mcmc_rhat"))));
     for (const QString& name : source.entryList(QDir::Files)) {
@@ -296,38 +297,59 @@ TEST_F(StudyResultPagesTest, RHatAboveTheThresholdIsMarked) {
     const QString file = Path(QStringLiteral("mcmc_rhat/posterior.csv"));
     Rows rows = ReadCsvFile(file);
     ASSERT_EQ(rows.size(), 3u);
-    const auto write = [&](const QString& womega, const QString& anf) {
-        rows[1].last() = womega;
-        rows[2].last() = anf;
+    const qsizetype rHatAt = rows[0].indexOf(QStringLiteral("r_hat"));
+    const qsizetype essAt = rows[0].indexOf(QStringLiteral("ess_bulk"));
+    ASSERT_GE(rHatAt, 0);
+    ASSERT_GE(essAt, 0);
+    struct Cell {
+        const char* rHat;
+        const char* ess;
+        bool rHatMarked;
+        bool essMarked;
+    };
+    const auto write = [&](const Cell (&cells)[2]) {
+        for (int row = 0; row < 2; ++row) {
+            rows[row + 1][rHatAt] = QString::fromLatin1(cells[row].rHat);
+            rows[row + 1][essAt] = QString::fromLatin1(cells[row].ess);
+        }
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         for (const QStringList& row : rows) f.write((row.join(QLatin1Char(',')) + QLatin1Char('\n')).toUtf8());
     };
-    struct Case {
-        const char* womega;
-        const char* anf;
-        bool womegaMarked;
-        bool anfMarked;
+    const Cell cases[][2] = {
+        {{"1.0100001", "400", true, false}, {"1.009", "399.5", false, true}},
+        {{"1.0", "", false, true}, {"", "5000", true, false}},
     };
-    for (const Case& c : {Case{"1.2000001", "1.19", true, false}, Case{"1.0", "", false, true}}) {
-        SCOPED_TRACE(std::string(c.womega) + " " + c.anf);
-        write(QString::fromLatin1(c.womega), QString::fromLatin1(c.anf));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c[0].rHat) + " " + c[1].rHat);
+        write(c);
         Open(QStringLiteral("mcmc_rhat"));
         auto* view = Page<PosteriorView>(QStringLiteral("Posterior"));
         ASSERT_NE(view, nullptr);
         const QAbstractItemModel& model = *view->Table()->model();
         ASSERT_EQ(model.rowCount(), 2);
-        const bool marked[] = {c.womegaMarked, c.anfMarked};
         for (int row = 0; row < 2; ++row) {
-            const QModelIndex rHat = model.index(row, PosteriorTableModel::RHatColumn);
-            EXPECT_EQ(model.data(rHat, Qt::BackgroundRole).isValid(), marked[row]) << row;
-            EXPECT_EQ(model.data(rHat, Qt::ToolTipRole).toString().startsWith(QStringLiteral("not converged")), marked[row])
-                << row;
+            const struct {
+                int column;
+                bool marked;
+            } checks[] = {{PosteriorTableModel::RHatColumn, c[row].rHatMarked},
+                          {PosteriorTableModel::EssBulkColumn, c[row].essMarked}};
+            for (const auto& check : checks) {
+                const QModelIndex cell = model.index(row, check.column);
+                EXPECT_EQ(model.data(cell, Qt::BackgroundRole).isValid(), check.marked) << row << " " << check.column;
+                EXPECT_EQ(model.data(cell, Qt::ToolTipRole).toString().startsWith(QStringLiteral("not converged")),
+                          check.marked)
+                    << row << " " << check.column;
+            }
             EXPECT_FALSE(model.data(model.index(row, PosteriorTableModel::MeanColumn), Qt::BackgroundRole).isValid());
+            EXPECT_FALSE(model.data(model.index(row, PosteriorTableModel::EssTailColumn), Qt::BackgroundRole).isValid());
         }
-        EXPECT_EQ(model.data(model.index(0, PosteriorTableModel::RHatColumn), Qt::ToolTipRole).toString(),
-                  c.womegaMarked ? QStringLiteral("not converged: R-hat above 1.2") : QString());
     }
+    const QAbstractItemModel& model = *Page<PosteriorView>(QStringLiteral("Posterior"))->Table()->model();
+    EXPECT_EQ(model.data(model.index(0, PosteriorTableModel::EssBulkColumn), Qt::ToolTipRole).toString(),
+              QStringLiteral("not converged: no bulk ESS in the results"));
+    EXPECT_EQ(model.data(model.index(0, PosteriorTableModel::EssBulkColumn)).toString(), QStringLiteral("–"));
+    EXPECT_EQ(model.data(model.index(1, PosteriorTableModel::EssBulkColumn)).toString(), QStringLiteral("5000"));
 }
 
 TEST(PosteriorHistogram, BinsCoverTheDrawsAndCountEachOnce) {
