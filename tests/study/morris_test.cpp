@@ -40,6 +40,34 @@ TEST(MorrisDesign, TrajectoriesMoveOneParameterAtATimeOnTheGrid) {
     EXPECT_THROW(MakeMorrisDesign(3, 4, 5, 1), std::invalid_argument);
 }
 
+// Per unit of the parameter the effects of a linear function are its coefficients, also
+// for a log-uniform parameter, whose steps of delta in the unit cube are of every size in
+// its own units (so its effects per unit-cube step spread while those per unit do not).
+TEST(MorrisMethod, PerUnitEffectsOfALinearFunctionAreItsCoefficients) {
+    std::vector<ParameterSpec> specs{{"a", 0.0, 10.0}, {"b", -1.0, 1.0}, {"c", 5.0, 6.0}, {"d", 1.0, 100.0}};
+    specs[3].distribution = Distribution::LogUniform;
+    const MemberFunction f = [](const std::vector<double>& x) {
+        return MemberResult{{2.0 * x[0] - 3.0 * x[1] + 0.5 * x[3]}, {}};
+    };
+    const MorrisDesign d = MakeMorrisDesign(4, 30, 6, 5);
+    const PointSet values = ValuesAtProbabilities(specs, d.unitPoints);
+    const auto r = AnalyseMorris(d, RunAll(f, values), values);
+    const double coefficient[] = {2.0, -3.0, 0.0, 0.5};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(r[i][0].muPerUnit, coefficient[i], 1e-9) << i;
+        EXPECT_NEAR(r[i][0].muStarPerUnit, std::fabs(coefficient[i]), 1e-9) << i;
+        EXPECT_NEAR(r[i][0].sigmaPerUnit, 0.0, 1e-9) << i;
+    }
+    // Uniform: per step of the unit cube is per unit times max - min.
+    EXPECT_NEAR(r[0][0].mu, 2.0 * 10.0, 1e-9);
+    EXPECT_NEAR(r[1][0].muStar, 3.0 * 2.0, 1e-9);
+    EXPECT_GT(r[3][0].sigma, 1.0);
+    // Without the values there is nothing per unit.
+    const auto unscaled = AnalyseMorris(d, RunAll(f, values));
+    EXPECT_TRUE(std::isnan(unscaled[0][0].muPerUnit));
+    EXPECT_EQ(unscaled[0][0].mu, r[0][0].mu);
+}
+
 TEST(MorrisMethod, LinearFunctionGivesItsSlopesOverTheRangeAndSkipsFailedSteps) {
     const std::vector<ParameterSpec> specs{{"a", 0.0, 10.0}, {"b", -1.0, 1.0}, {"c", 5.0, 6.0}};
     const MemberFunction f = [](const std::vector<double>& x) {

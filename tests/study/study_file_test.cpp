@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "study/method_needs.h"
 #include "study/study_file.h"
 #include "study/study_file_error.h"
 #include "tests/support/study_file_text.h"
@@ -76,6 +77,8 @@ algorithm = "crs2"
 max-evaluations = 2000
 starts = 3
 chains = 5
+max-r-hat = 1.05
+min-ess = 250
 )";
 
 TEST(StudyFile, ReadsEveryKeyWithPathsRelativeToTheFile) {
@@ -97,7 +100,7 @@ TEST(StudyFile, ReadsEveryKeyWithPathsRelativeToTheFile) {
     ASSERT_TRUE(s.objective.has_value());
     EXPECT_EQ(*s.objective, (ObjectiveSettings{ObjectiveKind::Wss, {"NepT", "Wr"}, {1.0, 0.25}}));
     EXPECT_EQ(*s.outputs, (OutputSettings{{"Cf", "Wr", "NepT"}, OutputMetric::Final}));
-    const MethodSettings expected{MethodKind::Mcmc, 500, DesignKind::Sobol, 7, 20, 6, CalibrationAlgorithm::Crs2, 2000, 3, 5};
+    const MethodSettings expected{MethodKind::Mcmc, 500, DesignKind::Sobol, 7, 20, 6, CalibrationAlgorithm::Crs2, 2000, 3, 5, 1.05, 250};
     EXPECT_EQ(s.method, expected);
 }
 
@@ -158,6 +161,9 @@ TEST(StudyFile, RefusesBadFilesNamingTheKeyAndLine) {
         {"end-only = true", "end-only = 1", "run.end-only", 11, "true or false"},
         {"levels = 6", "levels = 5", "method.levels", 51, "even"},
         {"chains = 5", "chains = 2", "method.chains", 55, "at least 3"},
+        {"max-r-hat = 1.05", "max-r-hat = 0.99", "method.max-r-hat", 56, "at least 1"},
+        {"max-r-hat = 1.05", "max-r-hat = \"low\"", "method.max-r-hat", 56, "a number"},
+        {"min-ess = 250", "min-ess = 0", "method.min-ess", 57, "at least 1"},
         {"samples = 500", "samples = 0", "method.samples", 47, "at least 1"},
         {"algorithm = \"crs2\"", "algorithm = \"lbfgs\"", "method.algorithm", 52, "neldermead | bobyqa | crs2 | isres"},
         {"kind = \"mcmc\"", "kind = \"bayes\"", "method.kind", 46, "ensemble | morris"},
@@ -241,6 +247,46 @@ variables = ["Cf"]
 kind = "morris"
 )", kStudy, Symbols());
     EXPECT_EQ(ParseStudyText(StudyFileText(minimal, kStudy), kStudy, Symbols()), minimal);
+    // The stopping rule's keys are written for the method that reads them, or where they
+    // were set, so the other methods' files keep the lines they had.
+    EXPECT_EQ(StudyFileText(minimal, kStudy).find("max-r-hat"), std::string::npos);
+    EXPECT_NE(text.find("max-r-hat = 1.05\nmin-ess = 250\n"), std::string::npos) << text;
+    StudySettings set = minimal;
+    set.method.minEss = 1000;
+    EXPECT_EQ(ParseStudyText(StudyFileText(set, kStudy), kStudy, Symbols()), set);
+}
+
+// A study carried on may ask for more than its record holds, where its method's members
+// do not depend on how far it goes: a larger budget or ESS, a smaller R-hat.
+TEST(StudyFile, OnlyAStricterStopOfTheSameSamplingGoesFurther) {
+    const StudySettings recorded = ParseStudyText(kFullStudy, kStudy, Symbols());
+    struct Case {
+        const char* what;
+        void (*change)(StudySettings&);
+        bool further;
+    };
+    const Case cases[] = {
+        {"the same", [](StudySettings&) {}, true},
+        {"a larger budget", [](StudySettings& s) { s.method.maxEvaluations = 5000; }, true},
+        {"a stricter rule", [](StudySettings& s) { s.method.maxRHat = 1.01; s.method.minEss = 400; }, true},
+        {"a smaller budget", [](StudySettings& s) { s.method.maxEvaluations = 1999; }, false},
+        {"a looser R-hat", [](StudySettings& s) { s.method.maxRHat = 1.1; }, false},
+        {"a smaller ESS", [](StudySettings& s) { s.method.minEss = 100; }, false},
+        {"another seed", [](StudySettings& s) { s.method.seed = 8; s.method.maxEvaluations = 5000; }, false},
+        {"more chains", [](StudySettings& s) { s.method.chains = 6; }, false},
+        {"another range", [](StudySettings& s) { s.parameters[0].max = 81; }, false},
+        {"another method", [](StudySettings& s) { s.method.kind = MethodKind::Calibrate; s.method.maxEvaluations = 5000; }, false},
+    };
+    for (const Case& c : cases) {
+        StudySettings now = recorded;
+        c.change(now);
+        EXPECT_EQ(GoesFurther(recorded, now, kStudy), c.further) << c.what;
+    }
+    StudySettings calibration = recorded;
+    calibration.method.kind = MethodKind::Calibrate;
+    StudySettings longer = calibration;
+    longer.method.maxEvaluations = 5000;
+    EXPECT_FALSE(GoesFurther(calibration, longer, kStudy));
 }
 
 TEST(StudyFile, ReadsAndWritesFilesOnDisk) {

@@ -136,6 +136,44 @@ TEST(Experiment, ResumedStudyEqualsUninterruptedOne) {
     }
 }
 
+// A sampling that spent its budget is carried on by a larger one: the members on record
+// are taken from it and the chains go on as one run with the larger budget would have
+// run them. A smaller budget would leave the record longer than the study: refused.
+TEST(Experiment, ASamplingEndedAtItsBudgetGoesOnWithALargerOne) {
+    ExperimentFolder f;
+    const MethodCase m = Methods()[4];
+    ASSERT_EQ(std::string(m.name), "mcmc");
+    const auto budget = [&](const std::string& file, const std::string& evaluations) {
+        std::string body = m.body;
+        body.replace(body.find("max-evaluations = 18"), 20, "max-evaluations = " + evaluations);
+        return f.WriteStudy(file, body);
+    };
+    const std::string carried = f.Path("carried"), fresh = f.Path("fresh");
+    const auto first = f.Run({budget("small.toml", "18"), "--results", carried});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.err.find("the chains stopped at the budget: 18 evaluations of max-evaluations 18, 5 generations"),
+              std::string::npos)
+        << first.err;
+    EXPECT_NE(first.err.find("Womega: R-hat "), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("aNf: R-hat "), std::string::npos) << first.err;
+    EXPECT_NE(ReadText(carried + "/study.json").find("\"stopped_by\": \"budget\""), std::string::npos);
+
+    const std::string larger = budget("large.toml", "30");
+    const auto resumed = f.Run({larger, "--results", carried, "--resume", "--quiet"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_NE(resumed.err.find("30 evaluations of max-evaluations 30, 9 generations"), std::string::npos)
+        << resumed.err;
+    const std::string json = ReadText(carried + "/study.json");
+    EXPECT_NE(json.find("\"members\": 30,"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"members_from_record\": 18,"), std::string::npos) << json;
+    ASSERT_EQ(f.Run({larger, "--results", fresh, "--quiet"}).status, 0);
+    EXPECT_EQ(FirstDifference(carried, fresh), "");
+
+    const auto smaller = f.Run({budget("smaller.toml", "24"), "--results", carried, "--resume"});
+    EXPECT_EQ(smaller.status, 2);
+    EXPECT_NE(smaller.err.find("another study"), std::string::npos) << smaller.err;
+}
+
 TEST(Experiment, ResultsFolderOfAnotherStudyIsRefused) {
     ExperimentFolder f;
     const MethodCase m = Methods()[1];
