@@ -47,6 +47,12 @@ StudyRecord Posterior() {
     return r;
 }
 
+StudyRecord PosteriorAtItsBudget() {
+    StudyRecord r = Posterior();
+    r.facts.posterior = PosteriorFacts{12, false, 0.25, 96, PosteriorStop::Budget};
+    return r;
+}
+
 // The text as the study runner has written it, odd strings and all: whole numbers without
 // a point, control characters as \u escapes, other characters as they are.
 TEST(StudyJson, ARecordIsWrittenInTheFilesLayoutAndReadsBackTheSame) {
@@ -101,6 +107,30 @@ TEST(StudyJson, ARecordIsWrittenInTheFilesLayoutAndReadsBackTheSame) {
          "  \"posterior_draws\": 96,\n"
          "  \"study\": \"\"\n"
          "}\n"},
+        {PosteriorAtItsBudget(),
+         "{\n"
+         "  \"program\": \"fexmodel\",\n"
+         "  \"version\": \"\",\n"
+         "  \"study_file\": \"\",\n"
+         "  \"method\": \"mcmc\",\n"
+         "  \"seed\": 0,\n"
+         "  \"settings\": {\"samples\": 0, \"design\": \"\", \"trajectories\": 0, \"levels\": 0, \"algorithm\": \"\", "
+         "\"max_evaluations\": 0, \"starts\": 0, \"chains\": 0},\n"
+         "  \"parameters\": [],\n"
+         "  \"ran_on\": \"\",\n"
+         "  \"state\": \"running\",\n"
+         "  \"members\": 0,\n"
+         "  \"failed_members\": 2,\n"
+         "  \"members_from_record\": 0,\n"
+         "  \"sobol_base_rows_used\": 7,\n"
+         "  \"calibrated\": false,\n"
+         "  \"generations\": 12,\n"
+         "  \"converged\": false,\n"
+         "  \"acceptance_rate\": 0.25,\n"
+         "  \"posterior_draws\": 96,\n"
+         "  \"stopped_by\": \"budget\",\n"
+         "  \"study\": \"\"\n"
+         "}\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record.method);
@@ -144,6 +174,8 @@ TEST(StudyJson, AFileThatIsNotAStudysRecordIsRefusedNamingTheFileAndThePlace) {
         {"a number for a name", replaced("\"method\": \"mcmc\"", "\"method\": 4"), "string"},
         {"a state of no study", replaced("\"state\": \"running\"", "\"state\": \"paused\""),
          "\"state\" is not running, finished, cancelled or interrupted"},
+        {"a stop of neither kind", replaced("\"posterior_draws\": 96,", "\"posterior_draws\": 96, \"stopped_by\": \"tired\","),
+         "\"stopped_by\" is neither convergence nor budget"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

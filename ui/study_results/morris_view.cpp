@@ -80,7 +80,11 @@ void MorrisView::ShowVariable(const std::string& variable) {
     chart_->xAxis->setRange(0, xTop);
     chart_->yAxis->setRange(0, yTop);
     const QString name = QString::fromStdString(variable);
-    chart_->xAxis->setLabel(QString::fromUtf8("μ* of ") + name + QStringLiteral(" (mean absolute elementary effect)"));
+    // One chart holds every parameter, so the effects are in the unit they share: the
+    // output's change per the parameter's whole range (sensitivity.csv has them per unit of
+    // each parameter too).
+    chart_->xAxis->setLabel(QString::fromUtf8("μ* of ") + name +
+                            QStringLiteral(" (mean absolute elementary effect, per the parameter's whole range)"));
     chart_->yAxis->setLabel(QString::fromUtf8("σ of ") + name + QStringLiteral(" (spread of the elementary effects)"));
     chart_->replot();
 }

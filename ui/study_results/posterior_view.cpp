@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -66,6 +67,10 @@ PosteriorView::PosteriorView(const experiment::StudyResults& results, QWidget* p
     tvPosterior->setSelectionMode(QAbstractItemView::SingleSelection);
     tvPosterior->verticalHeader()->hide();
     tvPosterior->resizeColumnsToContents();
+    // Every column in view: the convergence figures are the last ones and must not hide
+    // behind a scroll bar.
+    tvPosterior->setMinimumWidth(tvPosterior->horizontalHeader()->length() + 2 * tvPosterior->frameWidth() +
+                                 tvPosterior->verticalScrollBar()->sizeHint().width());
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(chart_);

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -195,6 +196,9 @@ TEST_F(ExperimentWindowTest, SavedStudyOpensAgainWithEqualSettings) {
     Child<QSpinBox>(method, "sbTrajectories")->setValue(12);
     Child<QSpinBox>(method, "sbLevels")->setValue(6);
     Child<QLineEdit>(method, "edSeed")->setText(QStringLiteral("9223372036854775807"));
+    // Hidden for morris, but kept with the study and written as they were set.
+    Child<QDoubleSpinBox>(method, "sbMaxRHat")->setValue(1.05);
+    Child<QSpinBox>(method, "sbMinEss")->setValue(800);
     Child<QLineEdit>(Window(), "edOutputVariables")->setText(QStringLiteral("Cf, NepT"));
     QComboBox* metric = Child<QComboBox>(Window(), "cbMetric");
     metric->setCurrentIndex(metric->findText(QStringLiteral("final")));
@@ -202,6 +206,8 @@ TEST_F(ExperimentWindowTest, SavedStudyOpensAgainWithEqualSettings) {
     SaveAs(QStringLiteral("morris.toml"));
     const study::StudySettings saved = Window().Settings();
     EXPECT_EQ(saved.method.seed, 9223372036854775807u);
+    EXPECT_EQ(saved.method.maxRHat, 1.05);
+    EXPECT_EQ(saved.method.minEss, 800u);
     EXPECT_EQ(saved.outputs->variables, (std::vector<std::string>{"Cf", "NepT"}));
     EXPECT_EQ(saved.parameters.at(1).distribution, study::Distribution::LogUniform);
     EXPECT_EQ(study::ReadStudyFile(folder.File(QStringLiteral("morris.toml")), study::BuiltInModelSymbols()), saved);
@@ -337,25 +343,25 @@ TEST_F(ExperimentWindowTest, IncompleteStudyIsNotSaved) {
 
 TEST_F(ExperimentWindowTest, OnlyTheChosenMethodsSettingsAreShown) {
     MethodPanel& m = Window().Method();
-    const char* fields[] = {"sbSamples", "cbDesign", "sbTrajectories", "sbLevels", "cbAlgorithm",
-                            "sbStarts", "sbChains", "sbMaxEvaluations", "edSeed"};
+    const char* fields[] = {"sbSamples", "cbDesign", "sbTrajectories", "sbLevels", "cbAlgorithm", "sbStarts",
+                            "sbChains", "sbMaxEvaluations", "sbMaxRHat", "sbMinEss", "edSeed"};
     struct Case {
         const char* kind;
-        bool shown[9];
+        bool shown[11];
         bool objective;
         bool outputs;
     };
     const Case cases[] = {
-        {"ensemble", {true, true, false, false, false, false, false, false, true}, false, true},
-        {"morris", {false, false, true, true, false, false, false, false, true}, false, true},
-        {"sobol", {true, false, false, false, false, false, false, false, true}, false, true},
-        {"calibrate", {false, false, false, false, true, true, false, true, true}, true, false},
-        {"mcmc", {false, false, false, false, false, false, true, true, true}, true, true},
+        {"ensemble", {true, true, false, false, false, false, false, false, false, false, true}, false, true},
+        {"morris", {false, false, true, true, false, false, false, false, false, false, true}, false, true},
+        {"sobol", {true, false, false, false, false, false, false, false, false, false, true}, false, true},
+        {"calibrate", {false, false, false, false, true, true, false, true, false, false, true}, true, false},
+        {"mcmc", {false, false, false, false, false, false, true, true, true, true, true}, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         m.KindBox()->setCurrentText(QString::fromLatin1(c.kind));
-        for (int k = 0; k < 9; ++k) EXPECT_EQ(m.RowShown(Child<QWidget>(m, fields[k])), c.shown[k]) << fields[k];
+        for (int k = 0; k < 11; ++k) EXPECT_EQ(m.RowShown(Child<QWidget>(m, fields[k])), c.shown[k]) << fields[k];
         EXPECT_EQ(Child<QWidget>(Window(), "gbObjective")->isVisible(), c.objective);
         EXPECT_EQ(Child<QWidget>(Window(), "gbOutputs")->isVisible(), c.outputs);
     }
