@@ -91,6 +91,8 @@ std::string ExperimentHelp(std::string_view program) {
          "Results: members.csv (every member as it ends), quantiles.csv (ensemble, mcmc),\n"
          "sensitivity.csv (morris, sobol), trace.csv and calibrated.par (calibrate),\n"
          "chains.csv and posterior.csv (mcmc), study.json (settings, version, seed).\n"
+         "Morris's mu, mu_star, sigma: output units per the parameter's whole range;\n"
+         "mu_per_unit, mu_star_per_unit, sigma_per_unit: per unit of the parameter.\n"
          "posterior.csv: mean, sd, quantiles, rank-normalised split R-hat, bulk and tail ESS.\n"
          "Exit status: 0 done (an mcmc study that ended at its budget too: the message says\n"
          "so), 1 ended with failed members (reported, left out of the statistics), 2 bad\n"

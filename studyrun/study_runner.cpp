@@ -230,6 +230,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     } catch (const std::exception& e) {
         return fail(StudyStatus::Stopped, e.what());
     }
+    for (std::string& note : notes) Tell(r.observer, outcome, std::move(note));
     // A search goes around the points where the model fails; its result stands without them.
     const bool calibrated = facts.calibration && facts.calibration->calibrated;
     if ((outcome.failed != 0 && !calibrated) || !noStatistics.empty()) {
@@ -239,7 +240,6 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
                         (noStatistics.empty() ? "the statistics leave them out" : noStatistics));
     }
     outcome.status = StudyStatus::Completed;
-    for (std::string& note : notes) Tell(r.observer, outcome, std::move(note));
     if (calibrated && facts.calibration->failedEvaluations != 0) {
         Tell(r.observer, outcome,
              std::to_string(facts.calibration->failedEvaluations) + " evaluations failed or gave no finite objective (trace.csv and " + outcome.membersFile.string() +
