@@ -21,6 +21,7 @@ readers=("$@")
 ((${#readers[@]})) || readers=(param driver output observation study journal results)
 out=build-fuzz
 
+if [ -z "${FUZZ_CXX:-}" ]; then bash scripts/install-deps.sh fuzz; fi
 if [ ! -f "$out/build.ninja" ]; then
   cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++-14}" \

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "studyrun/member_journal.h"
@@ -17,6 +15,7 @@
 #include "studyrun/study_json.h"
 #include "interruption/run_interruption.h"
 #include "fileio/atomic_file.h"
+#include "fileio/csv_text.h"
 #include "fileio/file_digest.h"
 #include "fileio/file_identity.h"
 #include "study/dream_zs.h"
@@ -32,10 +31,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadText(const fs::path& file) { return ReadWholeFile(file); }
 
 void WriteStudyJson(const fs::path& folder, const PreparedStudy& p, const MemberRunner& runner, const StudyFacts& o,
                     const std::vector<StudyInputDigest>& inputs) {

@@ -266,7 +266,8 @@ TEST(StudyFile, LongTextsAreCutInMessages) {
         } catch (const EStudyFileError& e) {
             const std::string message = e.what();
             EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
-            EXPECT_NE(message.find(std::string(60, 'k') + "... (10000000 characters)"), std::string::npos) << message;
+            EXPECT_NE(message.find(std::string(60, 'k') + "... (10000000 characters)"), std::string::npos)
+                << message.substr(0, 400);
         }
     }
 }
