@@ -280,6 +280,13 @@ TEST(Experiment, BadStudyOrCommandLineEndsWithStatusTwoNamingTheCulprit) {
     const auto help = f.Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("max-evaluations"), std::string::npos);
+    // Exit status 1 is more than failed members: the help names the record's word for a
+    // study without statistics, and a resume refused for changed inputs under status 2.
+    const std::string exits = help.out.substr(help.out.find("Exit status:"));
+    EXPECT_NE(exits.find(std::string(experiment::StudyStateName(experiment::StudyState::NoStatistics))),
+              std::string::npos)
+        << exits;
+    EXPECT_NE(exits.find("resume whose inputs changed"), std::string::npos) << exits;
 }
 
 // A foliage carbon density of 0 divides by zero: the Morris design puts parameters on their
