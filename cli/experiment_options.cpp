@@ -94,9 +94,13 @@ std::string ExperimentHelp(std::string_view program) {
          "Morris's mu, mu_star, sigma: output units per the parameter's whole range;\n"
          "mu_per_unit, mu_star_per_unit, sigma_per_unit: per unit of the parameter.\n"
          "posterior.csv: mean, sd, quantiles, rank-normalised split R-hat, bulk and tail ESS.\n"
-         "Exit status: 0 done (an mcmc study that ended at its budget too: the message says\n"
-         "so), 1 ended with failed members (reported, left out of the statistics), 2 bad\n"
-         "study file or usage, 128+N stopped by signal N (--resume goes on).\n"
+         "Exit status: 0 done (also a calibration that found its best around failed\n"
+         "evaluations, and an mcmc study that ended at its budget: the message says so);\n"
+         "1 not done as asked: members failed (reported, left out of the\n"
+         "statistics), no statistics could be formed (no results file; study.json says\n"
+         "\"no-statistics\"), or an error such as a failed write stopped the study (the record\n"
+         "is kept); 2 bad study file, inputs or usage, or a resume whose inputs changed\n"
+         "(nothing run); 128+N stopped by signal N (--resume goes on).\n"
          "\n"
          "Study file keys:\n";
     h += study::StudyFileKeysHelp();
