@@ -212,6 +212,7 @@ SiteData ReadOneFluxnet(const std::string& fileName) {
         previousEnd = rowEnd;
         previousLine = lines.Number();
         if (days.empty()) firstDay = day;
+        if (day - firstDay >= MaxSpanDays) CheckSpan(fileName + ", line " + std::to_string(lines.Number()), firstDay, day);
         const auto index = static_cast<std::size_t>(day - firstDay);
         if (index >= days.size()) days.resize(index + 1);
         DayAccumulators& acc = days[index];
