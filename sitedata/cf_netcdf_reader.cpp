@@ -227,7 +227,7 @@ SiteData ReadOneCf(const std::string& fileName) {
                 ownTime = dim;
             } else if (file.DimensionLength(dim) != 1) {
                 file.Fail(name, "dimension '" + dimName + "' has " + std::to_string(file.DimensionLength(dim)) +
-                                    " entries: several sites; expected the data of one site (every dimension but "
+                                    " entries: several sites or levels; expected the data of one site (every dimension but "
                                     "time of length 1)");
             }
         }
