@@ -164,34 +164,54 @@ TimeAxis ReadTimeAxis(const NetcdfFile& file, int dim) {
     }
     const double referenceFraction = read >= 5 ? (hh * 60 + mm + (read >= 6 ? ss / 60 : 0)) / 1440.0 : 0.0;
     TimeAxis axis;
+    const auto toDay = [&](double raw, std::size_t i, const std::string& what) {
+        if (std::isnan(raw)) file.Fail(what, "time " + std::to_string(i) + " is missing; expected every time");
+        const double offset = raw / perDay + referenceFraction;
+        if (!(std::fabs(offset) < 4e6)) {
+            file.Fail(what, "time " + std::to_string(i) + " lies more than 10,000 years from the reference date");
+        }
+        if (calendar == Calendar::Gregorian) return static_cast<double>(DayNumber({y, m, d})) + offset;
+        // Days of a calendar of 365-day years, counted from the reference, to the real
+        // date of the same year, month and day.
+        const double whole = std::floor(offset);
+        const long count = static_cast<long>(whole);
+        const int startYday = static_cast<int>(DayNumber({y, m, d}) - DayNumber({y, 1, 1})) -
+                              (IsLeapYear(y) && m > 2 ? 1 : 0);
+        const long dayOfNoLeap = startYday + count;
+        const long year = y + (dayOfNoLeap >= 0 ? dayOfNoLeap / 365 : -((-dayOfNoLeap + 364) / 365));
+        const long yday = dayOfNoLeap - (year - y) * 365;
+        static constexpr int monthStarts[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+        int month = 1;
+        while (yday >= monthStarts[month]) ++month;
+        const CivilDate date{static_cast<int>(year), month, static_cast<int>(yday - monthStarts[month - 1] + 1)};
+        return static_cast<double>(DayNumber(date)) + (offset - whole);
+    };
     const std::vector<double> values = file.Values(*var);
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (std::isnan(values[i])) file.Fail(name, "time " + std::to_string(i) + " is missing; expected every time");
-        const double offset = values[i] / perDay + referenceFraction;
-        double day = 0;
-        if (calendar == Calendar::Gregorian) {
-            day = static_cast<double>(DayNumber({y, m, d})) + offset;
-        } else {
-            // Days of a calendar of 365-day years, counted from the reference, to the
-            // real date of the same year, month and day.
-            const double whole = std::floor(offset);
-            long count = static_cast<long>(whole);
-            const int startYday = static_cast<int>(DayNumber({y, m, d}) - DayNumber({y, 1, 1})) -
-                                  (IsLeapYear(y) && m > 2 ? 1 : 0);
-            long dayOfNoLeap = startYday + count;
-            long year = y + (dayOfNoLeap >= 0 ? dayOfNoLeap / 365 : -((-dayOfNoLeap + 364) / 365));
-            long yday = dayOfNoLeap - (year - y) * 365;
-            static constexpr int monthStarts[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-            int month = 1;
-            while (yday >= monthStarts[month]) ++month;
-            const CivilDate date{static_cast<int>(year), month, static_cast<int>(yday - monthStarts[month - 1] + 1)};
-            day = static_cast<double>(DayNumber(date)) + (offset - whole);
-        }
+        const double day = toDay(values[i], i, name);
         if (!axis.days.empty() && !(day > axis.days.back())) {
             file.Fail(name, "time " + std::to_string(i) + (day == axis.days.back() ? " repeats" : " comes before") +
                                 " time " + std::to_string(i - 1) + "; expected times in increasing order");
         }
         axis.days.push_back(day);
+    }
+    // With cell bounds a value belongs to the day its interval starts on, so that a time
+    // stamped at the end of an hour (24:00) or its middle counts for its own day.
+    if (const auto bounds = file.TextAttribute(*var, "bounds")) {
+        const std::optional<int> boundsVar = file.FindVariable(*bounds);
+        if (!boundsVar) file.Fail(name, "its bounds variable '" + *bounds + "' is not in the file");
+        const std::vector<double> b = file.Values(*boundsVar);
+        if (b.size() != 2 * values.size()) {
+            file.Fail(*bounds, "has " + std::to_string(b.size()) + " values; expected 2 for each of the " +
+                                   std::to_string(values.size()) + " times");
+        }
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            axis.days[i] = std::min(toDay(b[2 * i], i, *bounds), toDay(b[2 * i + 1], i, *bounds));
+            if (i > 0 && !(axis.days[i] > axis.days[i - 1])) {
+                file.Fail(*bounds, "the interval of time " + std::to_string(i) + " does not start after that of time " +
+                                       std::to_string(i - 1) + "; expected intervals in increasing order");
+            }
+        }
     }
     return axis;
 }

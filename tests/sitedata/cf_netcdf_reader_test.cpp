@@ -26,14 +26,20 @@ struct Variable {
 void Check(int status) { ASSERT_EQ(status, NC_NOERR) << nc_strerror(status); }
 
 // A CF file of one time axis and the given variables (time, or time and site), with
-// scalar latitude and longitude.
+// scalar latitude and longitude; with `bounds`, each time ends an interval of one unit.
 void WriteCf(const std::string& file, const std::string& timeUnits, const std::string& calendar,
-             const std::vector<double>& times, const std::vector<Variable>& variables) {
-    int id = 0, time = 0, site = 0, timeVar = 0;
+             const std::vector<double>& times, const std::vector<Variable>& variables, bool bounds = false) {
+    int id = 0, time = 0, site = 0, timeVar = 0, nv = 0, boundsVar = 0;
     Check(nc_create(file.c_str(), NC_CLOBBER | NC_NETCDF4, &id));
     Check(nc_def_dim(id, "time", times.size(), &time));
     Check(nc_def_dim(id, "site", 2, &site));
     Check(nc_def_var(id, "time", NC_DOUBLE, 1, &time, &timeVar));
+    if (bounds) {
+        Check(nc_def_dim(id, "nv", 2, &nv));
+        const int dims[2] = {time, nv};
+        Check(nc_def_var(id, "time_bnds", NC_DOUBLE, 2, dims, &boundsVar));
+        Check(nc_put_att_text(id, timeVar, "bounds", 9, "time_bnds"));
+    }
     Check(nc_put_att_text(id, timeVar, "units", timeUnits.size(), timeUnits.c_str()));
     Check(nc_put_att_text(id, timeVar, "calendar", calendar.size(), calendar.c_str()));
     const auto text = [&](int var, const char* name, const std::string& value) {
@@ -58,6 +64,11 @@ void WriteCf(const std::string& file, const std::string& timeUnits, const std::s
     }
     Check(nc_enddef(id));
     Check(nc_put_var_double(id, timeVar, times.data()));
+    if (bounds) {
+        std::vector<double> b;
+        for (const double t : times) b.insert(b.end(), {t - 1, t});
+        Check(nc_put_var_double(id, boundsVar, b.data()));
+    }
     const double latitude = 45.25, longitude = -90.5;
     Check(nc_put_var_double(id, lat, &latitude));
     Check(nc_put_var_double(id, lon, &longitude));
@@ -98,6 +109,28 @@ TEST(CfNetcdfReader, MakesDaysOfHoursWithTheUnitsOfTheirAttributes) {
     EXPECT_DOUBLE_EQ(data.days[0].co2, 410);
     EXPECT_FALSE(data.hasSoilTemperature);
     EXPECT_TRUE(data.missingWeather.empty()) << data.missingWeather;
+}
+
+TEST(CfNetcdfReader, TimesStampedAtTheEndOfTheirHourCountForTheDayTheirBoundsStartOn) {
+    TempFolder folder;
+    const std::string file = folder.File("ends.nc");
+    std::vector<double> times, celsius;
+    for (int h = 1; h <= 48; ++h) {
+        times.push_back(h);
+        celsius.push_back(h <= 24 ? h : -h);  // the hour ending at 24:00 is day 1's warmest
+    }
+    const std::vector<Variable> variables = {{"tas", "air_temperature", "degC", celsius},
+                                             {"pr", "precipitation_flux", "mm h-1", Repeat(0.5, 48)},
+                                             {"rsds", "surface_downwelling_shortwave_flux_in_air", "W m-2", Repeat(1, 48)}};
+    WriteCf(file, "hours since 2019-06-30 00:00:00", "standard", times, variables, true);
+    const SiteData bounded = ReadCfNetcdf({file});
+    ASSERT_EQ(bounded.days.size(), 2u);
+    EXPECT_DOUBLE_EQ(bounded.days[0].airTemperatureMax, 24);
+    EXPECT_DOUBLE_EQ(bounded.days[1].airTemperatureMax, -25);
+    EXPECT_DOUBLE_EQ(bounded.days[0].precipitation, 12);  // 0.5 mm h-1 over the day
+    // Without bounds the time is the stamp: 24:00 belongs to the next day.
+    WriteCf(file, "hours since 2019-06-30 00:00:00", "standard", times, variables, false);
+    EXPECT_DOUBLE_EQ(ReadCfNetcdf({file}).days[0].airTemperatureMax, 23);
 }
 
 TEST(CfNetcdfReader, ReadsTheTimeAxisByItsCalendar) {
