@@ -12,6 +12,7 @@
 #include "cfexport/cf_vocabulary.h"
 #include "cfexport/netcdf_writer.h"
 #include "cfexport/run_dataset.h"
+#include "cli/data_command.h"
 #include "cli/runner.h"
 #include "equations/model_definitions.h"
 #include "fileio/file_digest.h"
@@ -20,6 +21,10 @@
 #include "fileio/output_table.h"
 #include "model/exceptions.h"
 #include "studyrun/result_reader.h"
+
+#ifndef FEX_VERSION
+#define FEX_VERSION "unknown"
+#endif
 
 namespace fex {
 namespace {
@@ -38,22 +43,22 @@ public:
     using Exception::Exception;
 };
 
-void PrintHelp(std::string_view program, std::ostream& out) {
-    out << "usage: " << program << " netcdf RUN.out --output RUN.nc [options]\n"
-        << "       " << program << " netcdf RESULTS_FOLDER --output QUANTILES.nc [options]\n"
-        << "Writes a model output file, or the quantiles.csv of a study's results folder, as CF-NetCDF:\n"
-        << "every column a variable along time (days since the start date, 365-day \"noleap\"\n"
-        << "calendar), with UDUNITS units, the model's symbol and units, and the CF standard name\n"
-        << "where one exists; an ensemble's quantile is a dimension of its own.\n"
-        << "  --output FILE      the netCDF file to write (required; never one of the inputs)\n"
-        << "  --start YYYY-MM-DD the date of the model's day 1 (default 0001-01-01; not February 29)\n"
-        << "  --site NAME        the site's name\n"
-        << "  --latitude DEG     the site's latitude, -90 to 90\n"
-        << "  --longitude DEG    the site's longitude, -180 to 360\n"
-        << "  --par FILE         the run's parameter file, recorded with its SHA-256\n"
-        << "  --drivers FILE     the run's driver file, recorded with its SHA-256\n"
-        << "A results folder records the parameter and driver files its study.toml names.\n";
-}
+const char* const Help =
+    "netcdf RUN.out --output RUN.nc [OPTIONS]\n"
+    "       netcdf RESULTS_FOLDER --output QUANTILES.nc [OPTIONS]\n"
+    "Writes a model output file, or the quantiles.csv of a study's results folder, as CF-NetCDF:\n"
+    "every column a variable along time (days since the start date in the 365-day \"noleap\"\n"
+    "calendar; the row of day t at day t's date), with UDUNITS units, the model's symbol and\n"
+    "units, and the CF standard name where one exists; an ensemble's quantile is a dimension.\n\n"
+    "Options:\n"
+    "  --output FILE      the netCDF file to write (required; never one of the inputs)\n"
+    "  --start YYYY-MM-DD the date of the model's day 1 (default 0001-01-01; not February 29)\n"
+    "  --site NAME        the site's name\n"
+    "  --latitude DEG     the site's latitude, -90 to 90\n"
+    "  --longitude DEG    the site's longitude, -180 to 360\n"
+    "  --par FILE         the run's parameter file, recorded with its SHA-256\n"
+    "  --drivers FILE     the run's driver file, recorded with its SHA-256\n"
+    "A results folder records the parameter and driver files its study.toml names.\n";
 
 double Degrees(const std::string& option, const std::string& text, double low, double high) {
     double value = 0;
@@ -214,7 +219,7 @@ int NetcdfCommand(std::string_view program, const std::vector<std::string>& args
     try {
         o = ParseOptions(args);
         if (o.help) {
-            PrintHelp(program, out);
+            out << "Usage: " << program << ' ' << Help;
             return ExitCompleted;
         }
         o.run.outputFile = o.input;
@@ -232,4 +237,14 @@ int NetcdfCommand(std::string_view program, const std::vector<std::string>& args
     }
 }
 
+namespace cli {
+
+DataSubcommand NetcdfSubcommand() {
+    return {"netcdf", "a model output file or a study's quantiles as CF-NetCDF", Help,
+            [](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+                return NetcdfCommand("fexdata", args, FEX_VERSION, out, err);
+            }};
+}
+
+}  // namespace cli
 }  // namespace fex
