@@ -19,7 +19,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 // Which columns a file holds is said by its first header line alone: the model's column
-// names in fields of fixed width, "Time" first.
+// names in fields of fixed width (a longer name widens its field), "Time" first.
 void RequireOutputHeader(const std::string& fileName, std::size_t columns) {
     std::ifstream in(fileName, std::ios::binary);
     if (!in) throw EInOutError(fileName + ": cannot be opened for reading");
@@ -27,7 +27,7 @@ void RequireOutputHeader(const std::string& fileName, std::size_t columns) {
     std::getline(in, line);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::string_view first = Trimmed(std::string_view(line).substr(0, kHeaderField));
-    if (first != "Time" || line.size() != columns * kHeaderField) {
+    if (first != "Time" || line.size() < columns * kHeaderField) {
         throw EInOutError(fileName + " line 1: not an output file of the model: expected the header of its " +
                           std::to_string(columns) + " columns, \"Time\" first");
     }

@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "cfexport/cf_vocabulary.h"
+#include "cfexport/driver_provenance.h"
 #include "cfexport/netcdf_writer.h"
 #include "cfexport/run_dataset.h"
 #include "cli/data_command.h"
@@ -35,6 +36,7 @@ struct NetcdfOptions {
     std::string input;
     std::string output;
     cf::RunExport run;
+    bool startGiven = false;
     bool help = false;
 };
 
@@ -52,8 +54,10 @@ const char* const Help =
     "units, and the CF standard name where one exists; an ensemble's quantile is a dimension.\n\n"
     "Options:\n"
     "  --output FILE      the netCDF file to write (required; never one of the inputs)\n"
-    "  --start YYYY-MM-DD the date of the model's day 1 (default 0001-01-01; not February 29)\n"
-    "  --site NAME        the site's name\n"
+    "  --start YYYY-MM-DD the date of the model's day 1 (not February 29; default: the start\n"
+    "                     the driver file's record SITE.drr.json gives, else 0001-01-01)\n"
+    "  --site NAME        the site's name (default: the driver file's record's, as for the\n"
+    "                     latitude and longitude)\n"
     "  --latitude DEG     the site's latitude, -90 to 90\n"
     "  --longitude DEG    the site's longitude, -180 to 360\n"
     "  --par FILE         the run's parameter file, recorded with its SHA-256\n"
@@ -81,7 +85,10 @@ NetcdfOptions ParseOptions(const std::vector<std::string>& args) {
             if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
             const std::string& v = args[++i];
             if (a == "--output") o.output = v;
-            else if (a == "--start") o.run.startDate = v;
+            else if (a == "--start") {
+                o.run.startDate = v;
+                o.startGiven = true;
+            }
             else if (a == "--site") o.run.site.name = v;
             else if (a == "--latitude") o.run.site.latitude = Degrees(a, v, -90, 90);
             else if (a == "--longitude") o.run.site.longitude = Degrees(a, v, -180, 360);
@@ -190,7 +197,18 @@ cf::Dataset QuantileDataset(const ModelData& model, const experiment::StudyResul
     return d;
 }
 
-int Convert(const NetcdfOptions& o) {
+// A driver file made from site data says on which date its first day is and where: what
+// the command line leaves out is taken from there.
+void TakeDriverPlace(NetcdfOptions& o, const std::string& driverFile) {
+    const auto place = cf::ReadDriverPlace(driverFile);
+    if (!place) return;
+    if (!o.startGiven && place->startDate) o.run.startDate = *place->startDate;
+    if (o.run.site.name.empty()) o.run.site.name = place->site.name;
+    if (!o.run.site.latitude) o.run.site.latitude = place->site.latitude;
+    if (!o.run.site.longitude) o.run.site.longitude = place->site.longitude;
+}
+
+int Convert(NetcdfOptions& o) {
     if (const auto problem = OutputKindProblem(o.output)) throw UsageError(o.output + ": " + *problem);
     auto model = std::make_unique<ModelData>();
     ModelDefinitions(*model);
@@ -200,6 +218,7 @@ int Convert(const NetcdfOptions& o) {
         RefuseOutputAmongInputs(o.output, {(folder / "quantiles.csv").string(), (folder / "study.toml").string(),
                                            results.settings.parameterFile.string(),
                                            results.settings.driverFile.string()});
+        TakeDriverPlace(o, results.settings.driverFile.string());
         cf::WriteNetcdf(QuantileDataset(*model, results, o), o.output);
         return ExitCompleted;
     }
@@ -207,6 +226,7 @@ int Convert(const NetcdfOptions& o) {
     RequireReadable(o.input);
     RequireReadable(o.run.parameterFile);
     RequireReadable(o.run.driverFile);
+    TakeDriverPlace(o, o.run.driverFile);
     cf::WriteNetcdf(cf::RunDataset(*model, o.run), o.output);
     return ExitCompleted;
 }

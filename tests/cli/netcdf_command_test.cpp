@@ -87,6 +87,46 @@ TEST_F(NetcdfCommandTest, EveryColumnGoesOutInFullPrecisionWithItsInputs) {
     nc_close(nc);
 }
 
+std::string TextAttribute(int nc, int var, const char* name) {
+    std::size_t length = 0;
+    if (nc_inq_attlen(nc, var, name, &length) != NC_NOERR) return "<none>";
+    std::string text(length, '\0');
+    nc_get_att_text(nc, var, name, text.data());
+    return text;
+}
+
+// A driver file made from site data carries its first day's date and its site into the
+// export; the command line's own --start wins, and a broken record is refused by name.
+TEST_F(NetcdfCommandTest, TheDriverFilesRecordPlacesTheDays) {
+    WriteText(driverFile + ".json",
+              R"({"start": "2010-06-01", "site": {"name": "US-Xyz", "latitude": 45.5, "longitude": null}})");
+    ASSERT_EQ(Netcdf({outputFile, "--output", netcdfFile, "--drivers", driverFile}).status, 0);
+    int nc = -1;
+    ASSERT_EQ(nc_open(netcdfFile.c_str(), NC_NOWRITE, &nc), NC_NOERR);
+    int time = -1;
+    nc_inq_varid(nc, "time", &time);
+    EXPECT_EQ(TextAttribute(nc, time, "units"), "days since 2010-06-01 00:00:00");
+    EXPECT_EQ(TextAttribute(nc, NC_GLOBAL, "site_name"), "US-Xyz");
+    int lat = -1;
+    int lon = -1;
+    EXPECT_EQ(nc_inq_varid(nc, "lat", &lat), NC_NOERR);
+    EXPECT_NE(nc_inq_varid(nc, "lon", &lon), NC_NOERR);
+    nc_close(nc);
+
+    ASSERT_EQ(Netcdf({outputFile, "--output", netcdfFile, "--drivers", driverFile, "--start", "1999-01-01"}).status, 0);
+    ASSERT_EQ(nc_open(netcdfFile.c_str(), NC_NOWRITE, &nc), NC_NOERR);
+    nc_inq_varid(nc, "time", &time);
+    EXPECT_EQ(TextAttribute(nc, time, "units"), "days since 1999-01-01 00:00:00");
+    nc_close(nc);
+
+    std::filesystem::remove(netcdfFile);
+    WriteText(driverFile + ".json", "{\"start\": 2010");
+    const DataOutcome broken = Netcdf({outputFile, "--output", netcdfFile, "--drivers", driverFile});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.err.find(driverFile + ".json"), std::string::npos) << broken.err;
+    EXPECT_FALSE(std::filesystem::exists(netcdfFile));
+}
+
 // The initial states of a run that did not start on day 1 have no date: only the days are kept.
 TEST_F(NetcdfCommandTest, TheInitialRowOfALaterStartIsLeftOut) {
     const RunnerOutcome run = RunProgram(
