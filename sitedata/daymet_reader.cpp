@@ -142,12 +142,21 @@ SiteData ReadOneDaymet(const std::string& fileName) {
     const long first = byDay.begin()->first;
     data.days.assign(static_cast<std::size_t>(byDay.rbegin()->first - first + 1), MissingWeather());
     for (const auto& [day, w] : byDay) data.days[static_cast<std::size_t>(day - first)] = w;
+    // A download that ends with a leap year ends on December 30; the year's last day is
+    // taken as that day again, so that the span ends on a year's end.
+    const CivilDate last = data.LastDate();
+    const bool endsShort = IsLeapYear(last.year) && last.month == 12 && last.day == 30;
+    if (endsShort) data.days.push_back(data.days.back());
     data.soilTemperatureName = "soil temperature (Daymet has none)";
     data.conversions = {
         "air temperature maximum and minimum: tmax (deg c), tmin (deg c) as given",
         "precipitation: prcp (mm/day) as given",
         "shortwave: srad (W/m^2) x dayl (s) / 10^6 = MJ m-2 day-1 (srad is the mean over the daylight hours)",
         "Daymet leaves out December 31 of leap years: that day is a one-day gap"};
+    if (endsShort) {
+        data.conversions.push_back(IsoText({last.year, 12, 31}) + ", left out by Daymet at the end of the data: taken as " +
+                                   IsoText(last));
+    }
     return data;
 }
 

@@ -323,9 +323,11 @@ std::string DriverSummary(const SiteDrivers& drivers, const std::string& driverF
     std::string text = driverFile + ": " + std::to_string(drivers.rows.size()) + " days, " + IsoText(drivers.start) +
                        " to " + IsoText(drivers.end) + " (model time 1 = " + IsoText(drivers.start) + ")\n";
     text += "  site: ";
-    text += s.latitude ? FormatGeneral(*s.latitude, 8) + " N" : std::string("latitude unknown");
+    text += s.latitude ? FormatGeneral(std::fabs(*s.latitude), 8) + (*s.latitude < 0 ? " S" : " N")
+                       : std::string("latitude not in the source");
     text += ", ";
-    text += s.longitude ? FormatGeneral(*s.longitude, 8) + " E" : std::string("longitude unknown");
+    text += s.longitude ? FormatGeneral(std::fabs(*s.longitude), 8) + (*s.longitude < 0 ? " W" : " E")
+                        : std::string("longitude not in the source");
     if (s.elevation) text += ", " + FormatGeneral(*s.elevation, 8) + " m";
     text += "\n";
     text += "  gaps filled: " + std::to_string(drivers.filledGaps.size()) + " (" + std::to_string(drivers.filledDays) +

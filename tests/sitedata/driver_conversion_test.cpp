@@ -88,6 +88,11 @@ TEST(DriverConversion, TheWrittenFileReadsBackAsADriverFileAndRecordsItsProvenan
     options.co2 = 400;
     options.soilTemperatureFromAir = true;
     const SiteDrivers drivers = ConvertToDrivers(ReadDaymet({source}), options);
+    // The file ends with Daymet's leap year on December 30: December 31 repeats it, so the
+    // last model year is whole.
+    EXPECT_EQ(drivers.end, (CivilDate{2020, 12, 31}));
+    ASSERT_EQ(drivers.rows.size(), 367u);
+    for (const std::size_t k : {1u, 2u, 4u, 5u}) EXPECT_EQ(drivers.rows[366][k], drivers.rows[365][k]) << k;
     const std::string output = folder.File("site.drr");
     WriteSiteDrivers(drivers, output);
 
@@ -133,7 +138,7 @@ TEST(DriverConversion, RefusesWhatItCannotFillAndWritesNothing) {
         {"no CO2", YearAcrossALeapDay(), [&] { DriverOptions o = ok; o.co2.reset(); return o; }(),
          "no CO2 (Daymet has none); give --co2 PPM or --co2-file FILE"},
         {"a start outside", YearAcrossALeapDay(), [&] { DriverOptions o = ok; o.start = CivilDate{2019, 1, 1}; return o; }(),
-         "the start 2019-01-01 is outside the data, 2019-12-30 to 2020-12-30"},
+         "the start 2019-01-01 is outside the data, 2019-12-30 to 2020-12-31"},
     };
     for (const Case& c : cases) {
         WriteText(source, c.text);
