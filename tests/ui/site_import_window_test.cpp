@@ -73,17 +73,19 @@ TEST_F(ImportSiteTest, DaymetDriversAreShownSavedAndTakenByTheMainWindow) {
     const QString summary = Summary();
     EXPECT_TRUE(summary.contains(QStringLiteral("latitude 42.5378 N, longitude -72.1715 E, elevation 342 m")))
         << summary.toStdString();
-    // 365 days of 2019 and 364 of 2020 (January 1 to December 30 without February 29).
-    EXPECT_TRUE(summary.contains(QStringLiteral("Span: 2019-01-01 to 2020-12-30, 729 model days"))) << summary.toStdString();
+    // 365 days of 2019 and of 2020: February 29 dropped, December 31 (which Daymet leaves
+    // out) taken from December 30.
+    EXPECT_TRUE(summary.contains(QStringLiteral("Span: 2019-01-01 to 2020-12-31, 730 model days"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("Leap days dropped: 1"))) << summary.toStdString();
     EXPECT_TRUE(summary.contains(QStringLiteral("No tower fluxes"))) << summary.toStdString();
 
     const QCPGraph* graph = Window().Chart()->graph(0);
     ASSERT_NE(nullptr, graph);
-    ASSERT_EQ(729, graph->dataCount());
+    ASSERT_EQ(730, graph->dataCount());
     EXPECT_DOUBLE_EQ(10.01, graph->data()->at(0)->value);
     EXPECT_DOUBLE_EQ(13.65, graph->data()->at(364)->value);  // December 31, 2019
     EXPECT_DOUBLE_EQ(10.61, graph->data()->at(424)->value);  // March 1, 2020: Daymet's day 61
+    EXPECT_DOUBLE_EQ(13.65, graph->data()->at(729)->value);  // December 31, 2020, from the 30th
     EXPECT_FALSE(test::Child<QPushButton>(Window(), "BtnSaveObservations")->isEnabled());
 
     const QString drivers = folder.Path(QStringLiteral("site.drr"));
