@@ -1,5 +1,6 @@
 #include "cfexport/run_dataset.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string_view>
 
@@ -33,9 +34,13 @@ void RequireOutputHeader(const std::string& fileName, std::size_t columns) {
     }
 }
 
+// Recorded as absolute names, so that the file still says which inputs made it once it
+// is read in another folder.
 void AddInput(Dataset& d, const char* role, const std::string& path) {
     if (path.empty()) return;
-    d.inputs.push_back({role, path, Sha256OfFile(path)});
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    d.inputs.push_back({role, error ? path : absolute.lexically_normal().string(), Sha256OfFile(path)});
 }
 
 }  // namespace

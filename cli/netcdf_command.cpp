@@ -150,7 +150,8 @@ cf::Dataset QuantileDataset(const ModelData& model, const experiment::StudyResul
     d.modelTimes = results.quantiles.front().times;
     d.quantiles = {0.05, 0.25, 0.50, 0.75, 0.95};
     const auto addInput = [&d](const char* role, const fs::path& path) {
-        if (!path.empty() && fs::exists(path)) d.inputs.push_back({role, path.string(), Sha256OfFile(path.string())});
+        if (path.empty() || !fs::exists(path)) return;
+        d.inputs.push_back({role, fs::absolute(path).lexically_normal().string(), Sha256OfFile(path.string())});
     };
     addInput("parameter_file", results.settings.parameterFile);
     addInput("driver_file", results.settings.driverFile);

@@ -95,6 +95,7 @@ TEST_F(ImportSiteTest, DaymetDriversAreShownSavedAndTakenByTheMainWindow) {
     EXPECT_TRUE(std::filesystem::exists(drivers.toStdString() + ".json"));
     EXPECT_EQ(drivers.toStdString(), session.DriverFileName());
     EXPECT_EQ(drivers, test::Child<QLineEdit>(Main(), "DriverBox")->text());
+    EXPECT_TRUE(Summary().contains(QStringLiteral("Saved the driver file ") + drivers)) << Summary().toStdString();
 }
 
 // The kind chosen decides the reader: a Daymet file taken for a tower file is refused with

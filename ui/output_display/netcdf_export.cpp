@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "cfexport/driver_provenance.h"
@@ -32,7 +33,8 @@ void TFmDisplayData::ExportNetcdf() {
         cf::RunExport run;
         run.outputFile = dataFileName_;
         run.programVersion = FEX_VERSION;
-        run.history = "written by the desktop program's Export NetCDF from " + dataFileName_;
+        run.history = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString() +
+                      " the desktop program's Export NetCDF from " + dataFileName_;
         // The session's parameter and driver files made the shown output only when it is
         // the file the session's runs write.
         if (SameExistingFile(dataFileName_, model.OutputFileName)) {

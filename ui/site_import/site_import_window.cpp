@@ -281,6 +281,9 @@ void TFmImportSite::SaveDriversClick() {
     const bool saved = ReportingErrors(dialogs_, this, [&] { site::WriteSiteDrivers(*drivers_, name); });
     if (!saved) return;
     savedDriverFile_ = name;
+    TxtSummary->appendPlainText(QStringLiteral("Saved the driver file %1 and its record %1.json; the main window "
+                                               "reads it in the next run.")
+                                    .arg(*chosen));
     emit DriverFileSaved(*chosen);
 }
 
@@ -298,6 +301,9 @@ void TFmImportSite::SaveObservationsClick() {
             throw EInOutError(name + ": the observation file would replace the driver file just saved");
         }
         site::WriteSiteObservations(*observations_, name);
+        TxtSummary->appendPlainText(QStringLiteral("Saved the observation file %1: load it in the output display "
+                                                   "with Window > Observations...")
+                                        .arg(*chosen));
     });
 }
 
