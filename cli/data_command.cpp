@@ -14,7 +14,7 @@ std::array<DataSubcommand, 3> MakeTable() {
 
 void ProgramHelp(const std::string& program, std::ostream& out) {
     out << "Usage: " << program << " COMMAND [OPTIONS] FILE...\n"
-        << "Converts site data to the model's files and back.\n\nCommands:\n";
+        << "Converts site data to the model's driver and observation files.\n\nCommands:\n";
     for (const DataSubcommand& c : DataSubcommands()) {
         out << "  " << c.name << std::string(14 - std::min<std::size_t>(13, std::string(c.name).size()), ' ') << c.summary
             << "\n";

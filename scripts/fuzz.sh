@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the parameter, driver and output file readers.
+# Fuzzes the parameter, driver and output file readers and the site data readers (daymet,
+# fluxnet, cf).
 #   bash scripts/fuzz.sh [seconds per reader, default 60] [reader ...]
 #   bash scripts/fuzz.sh merge [reader ...]
 # The targets are built by CMake (FEX_BUILD_FUZZ) apart from the main build, into
@@ -17,7 +18,7 @@ if [ "${1:-}" = merge ]; then mode=merge; shift
 elif [ -n "${1:-}" ]; then seconds="$1"; shift
 fi
 readers=("$@")
-((${#readers[@]})) || readers=(param driver output)
+((${#readers[@]})) || readers=(param driver output daymet fluxnet cf)
 out=build-fuzz
 
 if [ ! -f "$out/build.ninja" ]; then

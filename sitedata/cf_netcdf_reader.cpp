@@ -279,6 +279,7 @@ SiteData ReadOneCf(const std::string& fileName) {
     // A time stamps the start of its interval; a day is the calendar day of that start.
     const long firstDay = static_cast<long>(std::floor(axis.days.front() + 1e-9));
     const long lastDay = static_cast<long>(std::floor(axis.days.back() + 1e-9));
+    CheckSpan(fileName, firstDay, lastDay);
     data.firstDate = DateOfDayNumber(firstDay);
     const auto dayCount = static_cast<std::size_t>(lastDay - firstDay + 1);
     data.days.assign(dayCount, MissingWeather());

@@ -1,5 +1,8 @@
 #include "sitedata/csv_lines.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "fileio/io_errors.h"
 #include "model/exceptions.h"
 #include "fileio/number_parse.h"
@@ -17,13 +20,51 @@ CsvLines::CsvLines(const std::string& fileName) try : fileName_(fileName), reade
     throw ESiteDataError(fileName + ": " + error.what());
 }
 
+// Reads on until the unread part holds a line end or the file has ended.
+bool CsvLines::Fill() {
+    if (atEnd_) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) {
+        if (buffer_.size() > MaxLineLength) {
+            ++number_;
+            Fail("the line is longer than 1 MiB; expected lines of comma-separated values");
+        }
+        buffer_.resize(buffer_.size() * 2);
+    }
+    const std::size_t got = reader_.ReadBlock(buffer_.data() + end_, buffer_.size() - end_);
+    if (got == 0) atEnd_ = true;
+    end_ += got;
+    return got > 0;
+}
+
 bool CsvLines::Next() {
-    if (reader_.AtEnd()) return false;
-    reader_.ReadLine(line_, MaxLineLength + 1);
+    if (buffer_.empty()) buffer_.resize(1 << 16);
+    std::size_t searched = begin_;
+    while (true) {
+        const void* found = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
+        if (found != nullptr) {
+            const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data());
+            line_ = std::string_view(buffer_.data() + begin_, at - begin_);
+            begin_ = at + 1;
+            break;
+        }
+        const std::size_t unread = end_ - begin_;
+        if (!Fill()) {
+            if (unread == 0) return false;
+            line_ = std::string_view(buffer_.data() + begin_, end_ - begin_);
+            begin_ = end_;
+            break;
+        }
+        searched = begin_ + unread;
+    }
     ++number_;
     if (line_.size() > MaxLineLength) Fail("the line is longer than 1 MiB; expected lines of comma-separated values");
-    if (number_ == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.erase(0, 3);
-    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    if (number_ == 1 && line_.starts_with("\xEF\xBB\xBF")) line_.remove_prefix(3);
+    if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
     return true;
 }
 
@@ -53,6 +94,22 @@ void SplitFields(std::string_view line, std::vector<std::string_view>& fields) {
         fields.push_back(Trimmed(line.substr(from, comma - from)));
         from = comma + 1;
     }
+}
+
+std::size_t SplitLeadingFields(std::string_view line, std::vector<std::string_view>& fields, std::size_t count) {
+    fields.clear();
+    std::size_t from = 0;
+    while (fields.size() < count) {
+        const std::size_t comma = line.find(',', from);
+        if (comma == std::string_view::npos) {
+            fields.push_back(Trimmed(line.substr(from)));
+            return fields.size();
+        }
+        fields.push_back(Trimmed(line.substr(from, comma - from)));
+        from = comma + 1;
+    }
+    return fields.size() + static_cast<std::size_t>(std::count(line.begin() + static_cast<long>(from), line.end(), ',')) +
+           (from <= line.size() ? 1 : 0);
 }
 
 bool FieldNumber(std::string_view field, double& value) { return ParseNumber(field, value); }

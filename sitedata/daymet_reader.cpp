@@ -138,6 +138,7 @@ SiteData ReadOneDaymet(const std::string& fileName) {
         byDay[day] = w;
     }
     if (byDay.empty()) throw ESiteDataError(fileName + ": no rows of days below the header; expected Daymet days");
+    CheckSpan(fileName, byDay.begin()->first, byDay.rbegin()->first);
     data.firstDate = DateOfDayNumber(byDay.begin()->first);
     const long first = byDay.begin()->first;
     data.days.assign(static_cast<std::size_t>(byDay.rbegin()->first - first + 1), MissingWeather());

@@ -77,10 +77,11 @@ struct Timestamp {
     int minute;  // of the day
 };
 
-bool ParseTimestamp(std::string_view text, Timestamp& at) {
+template <class DayOf>
+bool ParseTimestamp(std::string_view text, Timestamp& at, DayOf& dayOf) {
     if (text.size() != 12) return false;
-    const auto date = ParseCompactDate(text.substr(0, 8));
-    if (!date) return false;
+    const std::optional<long> day = dayOf(text.substr(0, 8));
+    if (!day) return false;
     int hh = 0, mm = 0;
     for (int i = 8; i < 12; ++i) {
         if (text[static_cast<std::size_t>(i)] < '0' || text[static_cast<std::size_t>(i)] > '9') return false;
@@ -89,7 +90,7 @@ bool ParseTimestamp(std::string_view text, Timestamp& at) {
     mm = (text[10] - '0') * 10 + (text[11] - '0');
     // The end of a day's last half hour is written as 0000 of the next day; 2400 is read the same way.
     if (hh > 24 || mm > 59 || (hh == 24 && mm != 0)) return false;
-    at = {DayNumber(*date), hh * 60 + mm};
+    at = {*day, hh * 60 + mm};
     return true;
 }
 
@@ -142,6 +143,21 @@ SiteData ReadOneFluxnet(const std::string& fileName) {
                                      "(daily); expected a header of the FLUXNET format"));
     }
     const std::size_t width = fields.size();
+    // Only the fields up to the last one read are split; the others are counted.
+    std::size_t used = static_cast<std::size_t>(std::max({start, end, stamp})) + 1;
+    for (const int c : column) used = std::max(used, static_cast<std::size_t>(c + 1));
+    std::string cachedDateText;
+    std::string_view cachedDate;
+    long cachedDay = 0;
+    const auto dayOf = [&](std::string_view date) -> std::optional<long> {
+        if (date == cachedDate) return cachedDay;
+        const auto parsed = ParseCompactDate(date);
+        if (!parsed) return std::nullopt;
+        cachedDay = DayNumber(*parsed);
+        cachedDateText.assign(date);
+        cachedDate = cachedDateText;
+        return cachedDay;
+    };
 
     std::vector<DayAccumulators> days;
     long firstDay = 0;
@@ -151,20 +167,20 @@ SiteData ReadOneFluxnet(const std::string& fileName) {
     long previousLine = 0;
     while (lines.Next()) {
         if (lines.Line().empty()) continue;
-        lines.Split(fields);
-        if (fields.size() != width) {
-            lines.Fail("the line has " + std::to_string(fields.size()) + " fields; expected " + std::to_string(width) +
+        const std::size_t count = SplitLeadingFields(lines.Line(), fields, used);
+        if (count != width) {
+            lines.Fail("the line has " + std::to_string(count) + " fields; expected " + std::to_string(width) +
                        " as in the header");
         }
         long day = 0;
         long rowStart = 0, rowEnd = 0;
         if (subDaily) {
             Timestamp a{}, b{};
-            if (!ParseTimestamp(fields[static_cast<std::size_t>(start)], a)) {
+            if (!ParseTimestamp(fields[static_cast<std::size_t>(start)], a, dayOf)) {
                 lines.Fail("TIMESTAMP_START '" + std::string(fields[static_cast<std::size_t>(start)]) +
                            "' is no time; expected YYYYMMDDHHMM");
             }
-            if (!ParseTimestamp(fields[static_cast<std::size_t>(end)], b)) {
+            if (!ParseTimestamp(fields[static_cast<std::size_t>(end)], b, dayOf)) {
                 lines.Fail("TIMESTAMP_END '" + std::string(fields[static_cast<std::size_t>(end)]) +
                            "' is no time; expected YYYYMMDDHHMM");
             }
@@ -196,6 +212,7 @@ SiteData ReadOneFluxnet(const std::string& fileName) {
         previousEnd = rowEnd;
         previousLine = lines.Number();
         if (days.empty()) firstDay = day;
+        if (day - firstDay >= MaxSpanDays) CheckSpan(fileName + ", line " + std::to_string(lines.Number()), firstDay, day);
         const auto index = static_cast<std::size_t>(day - firstDay);
         if (index >= days.size()) days.resize(index + 1);
         DayAccumulators& acc = days[index];

@@ -14,6 +14,12 @@ bool SameCoordinate(const std::optional<double>& a, const std::optional<double>&
 }
 }  // namespace
 
+void CheckSpan(const std::string& where, long firstDay, long lastDay) {
+    if (lastDay - firstDay < MaxSpanDays) return;
+    throw ESiteDataError(where + ": the days from " + IsoText(DateOfDayNumber(firstDay)) + " to " +
+                         IsoText(DateOfDayNumber(lastDay)) + " span more than 400 years; expected the record of one site");
+}
+
 DailyWeather MissingWeather() { return {NaN, NaN, NaN, NaN, NaN, NaN}; }
 DailyFlux MissingFlux() { return {NaN, NaN, 1.0}; }
 
@@ -40,6 +46,7 @@ SiteData MergeSiteData(std::vector<SiteData> parts) {
             throw ESiteDataError(file + ": it has other variables than " + all.files.front() +
                                  "; expected files of one kind with the same variables");
         }
+        CheckSpan(file, DayNumber(all.firstDate), DayNumber(next.LastDate()));
         const auto between = static_cast<std::size_t>(start - end - 1);
         all.days.insert(all.days.end(), between, MissingWeather());
         all.days.insert(all.days.end(), next.days.begin(), next.days.end());

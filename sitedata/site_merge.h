@@ -6,6 +6,12 @@
 
 namespace fex::site {
 
+// Longer than any site's record: a span of more days is refused before it is laid out.
+inline constexpr long MaxSpanDays = 400L * 366;
+
+// Raises ESiteDataError ("WHERE: the days from A to B span more than 400 years; ...").
+void CheckSpan(const std::string& where, long firstDay, long lastDay);
+
 // A day without any value.
 DailyWeather MissingWeather();
 DailyFlux MissingFlux();

@@ -111,6 +111,8 @@ TEST(FluxnetReader, RefusesBadInputNamingTheFileAndLine) {
         {"a word for a number", h + "202001010000,202001010030,warm\n", "line 2: 'warm' in column 'TA_F' is not a number"},
         {"a short row", h + "202001010000,202001010030\n", "line 2: the line has 2 fields; expected 3"},
         {"a repeated column", "TIMESTAMP,TA_F,TA_F\n", "line 1: the column 'TA_F' appears twice"},
+        {"centuries between two rows", "TIMESTAMP,TA_F\n15000101,1\n20000101,1\n",
+         "line 3: the days from 1500-01-01 to 2000-01-01 span more than 400 years"},
     };
     TempFolder folder;
     for (const Case& c : cases) {
