@@ -65,6 +65,7 @@ TEST_F(ImportSiteTest, DaymetDriversAreShownSavedAndTakenByTheMainWindow) {
         << dialogs.Messages()[0].text.toStdString();
     EXPECT_FALSE(Window().Drivers().has_value());
     EXPECT_FALSE(test::Child<QPushButton>(Window(), "BtnSaveDrivers")->isEnabled());
+    EXPECT_TRUE(Summary().contains(QStringLiteral("Soil temperature from air temperature"))) << Summary().toStdString();
 
     test::Child<QCheckBox>(Window(), "ChkSoilFromAir")->setChecked(true);
     // Daymet has no CO2 either.
@@ -108,7 +109,7 @@ TEST_F(ImportSiteTest, AFileOfAnotherKindIsRefusedNamingIt) {
     ASSERT_EQ(1u, dialogs.Messages().size());
     EXPECT_TRUE(dialogs.Messages()[0].text.contains(daymet)) << dialogs.Messages()[0].text.toStdString();
     EXPECT_FALSE(test::Child<QPushButton>(Window(), "BtnSaveDrivers")->isEnabled());
-    EXPECT_TRUE(Summary().isEmpty());
+    EXPECT_TRUE(Summary().startsWith(QStringLiteral("Not converted"))) << Summary().toStdString();
 }
 
 }  // namespace

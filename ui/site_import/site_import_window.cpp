@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <array>
 #include <cmath>
@@ -223,6 +224,11 @@ bool TFmImportSite::ConvertClick() {
     }, [&] {
         drivers_.reset();
         observations_.reset();
+        // The library's messages name the command line's options; these are the boxes.
+        TxtSummary->setPlainText(QStringLiteral(
+            "Not converted (see the message). In this window, --soil-temperature-from air is the check box "
+            "\"Soil temperature from air temperature\", --co2 the CO2 box, --nh4-deposition and "
+            "--no3-deposition the deposition boxes; change them and press Convert."));
         UpdateButtons();
     });
 }
@@ -269,6 +275,12 @@ void TFmImportSite::UpdateButtons() {
     BtnSaveObservations->setEnabled(observations_.has_value());
 }
 
+void TFmImportSite::TellSaved(const QString& line) {
+    TxtSummary->appendPlainText(line);
+    TxtSummary->moveCursor(QTextCursor::End);
+    TxtSummary->ensureCursorVisible();
+}
+
 void TFmImportSite::SaveDriversClick() {
     if (!drivers_) return;
     FileDialogRequest request;
@@ -281,9 +293,9 @@ void TFmImportSite::SaveDriversClick() {
     const bool saved = ReportingErrors(dialogs_, this, [&] { site::WriteSiteDrivers(*drivers_, name); });
     if (!saved) return;
     savedDriverFile_ = name;
-    TxtSummary->appendPlainText(QStringLiteral("Saved the driver file %1 and its record %1.json; the main window "
-                                               "reads it in the next run.")
-                                    .arg(*chosen));
+    TellSaved(QStringLiteral("Saved the driver file %1 and its record %1.json; the main window reads it in the "
+                             "next run.")
+                  .arg(*chosen));
     emit DriverFileSaved(*chosen);
 }
 
@@ -301,9 +313,9 @@ void TFmImportSite::SaveObservationsClick() {
             throw EInOutError(name + ": the observation file would replace the driver file just saved");
         }
         site::WriteSiteObservations(*observations_, name);
-        TxtSummary->appendPlainText(QStringLiteral("Saved the observation file %1: load it in the output display "
-                                                   "with Window > Observations...")
-                                        .arg(*chosen));
+        TellSaved(QStringLiteral("Saved the observation file %1: load it in the output display with Window > "
+                                 "Observations...")
+                      .arg(*chosen));
     });
 }
 

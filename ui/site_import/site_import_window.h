@@ -58,6 +58,7 @@ private:
     void ShowConversion();
     void DrawChart();
     void UpdateButtons();
+    void TellSaved(const QString& line);
 
     UserDialogs& dialogs_;
     std::vector<std::string> files_;
