@@ -89,6 +89,7 @@ Dataset RunDataset(const ModelData& model, const RunExport& request) {
         if (what.find(request.outputFile) != std::string::npos) throw;
         throw EInOutError(request.outputFile + ": " + what);
     }
+    if (d.modelTimes.empty()) throw EInOutError(request.outputFile + ": holds no rows, only the header lines");
     DropUnplacedInitialRow(d);
     return d;
 }

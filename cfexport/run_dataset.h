@@ -22,7 +22,7 @@ struct RunExport {
 // Every column of a model output file, in full precision, as series along its times; the
 // columns' names, units and symbols come from `model`'s definitions. Raises Exception
 // naming the file when it is not an output file of this model (its first header line does
-// not lay out the model's columns) or a row cannot be read.
+// not lay out the model's columns), holds no rows, or a row cannot be read.
 Dataset RunDataset(const ModelData& model, const RunExport& request);
 
 // A row labelled t holds day t's drivers and processes and the states at its end, and

@@ -151,6 +151,8 @@ TEST_F(NetcdfCommandTest, TheInitialRowOfALaterStartIsLeftOut) {
 // partial copy beside it, and the inputs stay as they were.
 TEST_F(NetcdfCommandTest, BadInputIsRefusedNamingTheFileAndNothingIsWritten) {
     const std::string before = ReadText(outputFile);
+    const std::string headerOnly = folder.File("header.out");
+    WriteText(headerOnly, before.substr(0, before.find('\n', before.find('\n') + 1) + 1));
     const std::string sameOutput = (std::filesystem::path(folder.File(".")) / "run.out").string();
     const struct Case {
         std::vector<std::string> args;
@@ -161,6 +163,7 @@ TEST_F(NetcdfCommandTest, BadInputIsRefusedNamingTheFileAndNothingIsWritten) {
         {{outputFile, "--output", driverFile, "--drivers", driverFile}, 2, driverFile},
         {{driverFile, "--output", netcdfFile}, 1, driverFile},
         {{parFile, "--output", netcdfFile}, 1, parFile},
+        {{headerOnly, "--output", netcdfFile}, 1, headerOnly},
         {{folder.File("none.out"), "--output", netcdfFile}, 1, folder.File("none.out")},
         {{outputFile, "--output", netcdfFile, "--par", folder.File("none.par")}, 1, folder.File("none.par")},
         {{outputFile, "--output", netcdfFile, "--start", "2004-02-29"}, 2, "2004-02-29"},
