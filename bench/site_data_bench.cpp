@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -143,19 +145,20 @@ void BM_ConvertToDriverFile(benchmark::State& state) {
                             static_cast<std::int64_t>(std::filesystem::file_size(file)));
 }
 
-// Both in each iteration, alternating, and their ratio as a counter.
+// Both in each iteration, alternating, and the ratio of their fastest times (the least
+// disturbed by other work on the machine) as a counter.
 void BM_ConversionOverPlainParse(benchmark::State& state) {
     const std::string& file = TowerFile();
     const std::string output = Folder() + "/tower_ratio.drr";
-    double convert = 0, parse = 0;
+    double convert = std::numeric_limits<double>::infinity(), parse = convert;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(PlainParse(file));
         const auto t1 = std::chrono::steady_clock::now();
         Convert(file, output);
         const auto t2 = std::chrono::steady_clock::now();
-        parse += std::chrono::duration<double>(t1 - t0).count();
-        convert += std::chrono::duration<double>(t2 - t1).count();
+        parse = std::min(parse, std::chrono::duration<double>(t1 - t0).count());
+        convert = std::min(convert, std::chrono::duration<double>(t2 - t1).count());
     }
     state.counters["ratio"] = convert / parse;
     state.counters["rows"] = static_cast<double>(Years * 365 + Years / 4) * 48;
@@ -164,7 +167,7 @@ void BM_ConversionOverPlainParse(benchmark::State& state) {
 
 BENCHMARK(BM_PlainFromCharsParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ConvertToDriverFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConversionOverPlainParse)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ConversionOverPlainParse)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -13,15 +13,15 @@ std::array<DataSubcommand, 3> MakeTable() {
 }
 
 void ProgramHelp(const std::string& program, std::ostream& out) {
-    out << "Usage: " << program << " COMMAND [OPTIONS] FILE...\n"
+    out << "usage: " << program << " COMMAND [OPTIONS] FILE...\n"
         << "Converts site data to the model's driver and observation files.\n\nCommands:\n";
     for (const DataSubcommand& c : DataSubcommands()) {
         out << "  " << c.name << std::string(14 - std::min<std::size_t>(13, std::string(c.name).size()), ' ') << c.summary
             << "\n";
     }
     out << "\n" << program << " COMMAND --help describes a command.\n"
-        << "  --help     show this help and exit\n"
-        << "  --version  show the version and exit\n\n"
+        << "  --help     this text\n"
+        << "  --version  the program's name and version\n\n"
         << "Exit status: 0 done, 1 the input could not be converted or the output not written (nothing is\n"
         << "written then), 2 a usage error (also an output file that is one of the inputs).\n";
 }
@@ -47,7 +47,7 @@ int RunDataCommand(const std::string& program, const std::vector<std::string>& a
         if (args.front() != c.name) continue;
         const std::vector<std::string> rest(args.begin() + 1, args.end());
         if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
-            out << "Usage: " << program << ' ' << c.help;
+            out << "usage: " << program << ' ' << c.help;
             return DataOk;
         }
         return c.run(rest, out, err);

@@ -31,9 +31,10 @@ const char* const Help =
     "  --nh4-deposition G_N_M2_YR NH4 deposition, spread evenly over the year (default 0)\n"
     "  --no3-deposition G_N_M2_YR NO3 deposition, spread evenly over the year (default 0)\n"
     "  --soil-temperature-from air\n"
-    "                             where the source has no soil temperature: a damped, lagged mean\n"
-    "                             of the air temperature, Ts(d) = Ts(d-1) + (Ta(d) - Ts(d-1)) / 10,\n"
-    "                             Ta the mean of the day's maximum and minimum\n\n"
+    "                             the soil temperature from the air temperature (needed where the\n"
+    "                             source has none; taken even where it has one): a damped, lagged\n"
+    "                             mean, Ts(d) = Ts(d-1) + (Ta(d) - Ts(d-1)) / 10, Ta the mean of the\n"
+    "                             day's maximum and minimum, started at the mean Ta of 10 days\n\n"
     "Gaps of up to 3 days are filled by linear interpolation and counted; longer ones, and gaps at\n"
     "the start or the end, are refused with their dates. February 29 is dropped (the model's years\n"
     "have 365 days); the litter and soil-N drivers are left unforced.\n";

@@ -13,6 +13,7 @@ namespace fex::site {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr std::size_t MaxValues = 400 * 366 * 48;
 
 class NetcdfFile {
 public:
@@ -89,7 +90,14 @@ public:
     // The values as doubles, packed values unpacked and fill values NaN.
     std::vector<double> Values(int var) const {
         std::size_t count = 1;
-        for (const int dim : Dimensions(var)) count *= DimensionLength(dim);
+        for (const int dim : Dimensions(var)) {
+            count *= DimensionLength(dim);
+            // 400 years of half-hours, far more than one site's record; a file may declare
+            // dimensions its bytes do not hold.
+            if (count > MaxValues) {
+                Fail(VariableName(var), "more than " + std::to_string(MaxValues) + " values; expected one site's record");
+            }
+        }
         std::vector<double> values(count);
         if (count > 0) {
             const int status = nc_get_var_double(id_, var, values.data());
@@ -227,7 +235,7 @@ SiteData ReadOneCf(const std::string& fileName) {
                 ownTime = dim;
             } else if (file.DimensionLength(dim) != 1) {
                 file.Fail(name, "dimension '" + dimName + "' has " + std::to_string(file.DimensionLength(dim)) +
-                                    " entries: several sites; expected the data of one site (every dimension but "
+                                    " entries: several sites or levels; expected the data of one site (every dimension but "
                                     "time of length 1)");
             }
         }

@@ -118,6 +118,12 @@ SiteData ReadOneFluxnet(const std::string& fileName) {
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const std::string_view name = fields[k];
         if (name.empty()) lines.Fail("column " + std::to_string(k + 1) + " has no name; expected FLUXNET variable names");
+        // The releases name every variable in capitals, digits and underscores; anything
+        // else is a column of another kind of file.
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; })) {
+            lines.Fail("unknown column '" + std::string(name) +
+                       "'; expected FLUXNET variable names such as TIMESTAMP_START, TA_F, NEE_VUT_REF");
+        }
         for (std::size_t j = 0; j < k; ++j) {
             if (fields[j] == name) lines.Fail("the column '" + std::string(name) + "' appears twice");
         }

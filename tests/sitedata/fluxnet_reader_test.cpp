@@ -101,6 +101,7 @@ TEST(FluxnetReader, RefusesBadInputNamingTheFileAndLine) {
     } cases[] = {
         {"a Daymet file", "Latitude: 42.5  Longitude: -72.2\nyear,yday\n", "line 1: this is a Daymet file"},
         {"no timestamps", "TA_F,P_F\n1,2\n", "line 1: no column TIMESTAMP_START and TIMESTAMP_END"},
+        {"an unknown column", "TIMESTAMP,TA_F,Temp (C)\n", "line 1: unknown column 'Temp (C)'"},
         {"a repeated time", h + "202001010000,202001010030,1\n202001010000,202001010030,1\n",
          "line 3: the time repeats that of line 2"},
         {"times out of order", h + "202001010100,202001010130,1\n202001010030,202001010100,1\n",
