@@ -1,5 +1,6 @@
 """Checks the netCDF files of netcdf_clients_test.sh with xarray, udunits2 and the inputs."""
 import csv
+import datetime
 import hashlib
 import math
 import os
@@ -11,6 +12,7 @@ import numpy as np
 import xarray as xr
 
 work = sys.argv[1]
+daymet_file = sys.argv[2]
 failures = []
 
 
@@ -108,6 +110,36 @@ for k, name in enumerate(["Ca", "Tamax", "Tamin", "Ts", "Ppt", "II"]):
         if not math.isclose(got, expected, rel_tol=1e-12, abs_tol=1e-300):
             check(False, f"{name} day {day}: {got!r} in the file, {expected!r} in the driver file")
             break
+
+# Daymet's own days land on their dates: each tmax and tmin of the download is the value
+# of that date in the file (February 29 is dropped, Daymet has no December 31 of 2020).
+site = xr.open_dataset(os.path.join(work, "site.nc"), use_cftime=True)
+check(site["time"].encoding["units"] == "days since 2019-01-01 00:00:00", f"site time units {site['time'].encoding['units']}")
+check(abs(float(site["lat"]) - 42.5378) < 0.01, f"site latitude {float(site['lat'])}")
+site_days = {t: k for k, t in enumerate(site["time"].values)}
+compared = 0
+with open(daymet_file) as f:
+    lines = f.read().splitlines()
+start = next(i for i, line in enumerate(lines) if line.startswith("year,yday"))
+for line in lines[start + 1:]:
+    fields = line.split(",")
+    if len(fields) < 8:
+        continue
+    year, yday = int(fields[0]), int(fields[1])
+    date = datetime.date(year, 1, 1) + datetime.timedelta(days=yday - 1)
+    if date.month == 2 and date.day == 29:
+        continue
+    k = site_days.get(cftime.DatetimeNoLeap(date.year, date.month, date.day))
+    if k is None:
+        check(False, f"no time of {date}")
+        break
+    for name, column in (("Tamax", 6), ("Tamin", 7)):
+        expected = float(fields[column])
+        got = float(site[name].values[k])
+        if not math.isclose(got, expected, rel_tol=1e-12, abs_tol=1e-12):
+            check(False, f"{name} on {date}: {got!r} in the file, {expected!r} in the Daymet download")
+    compared += 1
+check(compared == 729, f"{compared} Daymet days compared")
 
 ens = xr.open_dataset(os.path.join(work, "quantiles.nc"), use_cftime=True)
 check(ens["Cf"].dims == ("time", "quantile"), f"Cf dims {ens['Cf'].dims}")

@@ -1,7 +1,7 @@
 #!/bin/sh
 # What the programs write, opened by the clients a user opens it with: ncdump and xarray.
-# The example runs two years with the annual reset, goes out as netCDF, and so does a
-# four-member ensemble's quantiles.csv.
+# The example runs two years with the annual reset, goes out as netCDF, and so do a run on
+# the site example's Daymet weather and a four-member ensemble's quantiles.csv.
 #   netcdf_clients_test.sh FEXRUN FEXEXP FEXDATA SOURCE_DIR
 set -e
 fexrun=$1; fexexp=$2; fexdata=$3; source=$4
@@ -40,8 +40,16 @@ kind = "ensemble"
 samples = 4
 seed = 3
 TOML
+# The site example's Daymet weather through a driver file and a run: its record gives the
+# export its start date and site.
+"$fexdata" drivers --from daymet "$source/examples/site/daymet_site.csv" --output site.drr --co2 410 \
+           --soil-temperature-from air > /dev/null
+"$fexrun" --par temperate-deciduous.par --drivers site.drr --output site.out --start 1 --stop 730 \
+          --reset-states 365 --quiet
+"$fexdata" netcdf site.out --output site.nc --par temperate-deciduous.par --drivers site.drr
+
 "$fexexp" study.toml --results results --threads 2 --quiet
 "$fexdata" netcdf results --output quantiles.nc --start 2001-01-01
 
 # The Debian interpreter, which has the Debian packages xarray and netCDF4.
-/usr/bin/python3 "$source/tests/cfexport/netcdf_clients_check.py" "$work"
+/usr/bin/python3 "$source/tests/cfexport/netcdf_clients_check.py" "$work" "$source/examples/site/daymet_site.csv"
