@@ -8,7 +8,9 @@ namespace fex::cli {
 
 namespace {
 
-std::array<DataSubcommand, 2> MakeTable() { return {DriversSubcommand(), ObservationsSubcommand()}; }
+std::array<DataSubcommand, 3> MakeTable() {
+    return {DriversSubcommand(), ObservationsSubcommand(), NetcdfSubcommand()};
+}
 
 void ProgramHelp(const std::string& program, std::ostream& out) {
     out << "usage: " << program << " COMMAND [OPTIONS] FILE...\n"
@@ -27,7 +29,7 @@ void ProgramHelp(const std::string& program, std::ostream& out) {
 }  // namespace
 
 std::span<const DataSubcommand> DataSubcommands() {
-    static const std::array<DataSubcommand, 2> table = MakeTable();
+    static const std::array<DataSubcommand, 3> table = MakeTable();
     return table;
 }
 

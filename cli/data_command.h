@@ -23,6 +23,7 @@ struct DataSubcommand {
 
 DataSubcommand DriversSubcommand();
 DataSubcommand ObservationsSubcommand();
+DataSubcommand NetcdfSubcommand();
 
 std::span<const DataSubcommand> DataSubcommands();
 

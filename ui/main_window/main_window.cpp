@@ -31,6 +31,7 @@
 #include "ui/reload_dialog.h"
 #include "ui/state_process_window.h"
 #include "ui/study_results/study_results_window.h"
+#include "ui/site_import/site_import_window.h"
 
 namespace fex::ui {
 
@@ -158,6 +159,7 @@ void TMainForm::BuildMenus() {
     MIOutputFile = AddItem(MIFiles, "MIOutputFile", QStringLiteral("&Output File..."));
     MIRecentFiles = AddSubmenu(MIFiles, "MIRecentFiles", QStringLiteral("&Recent Files"));
     MIRecentFiles->setEnabled(false);
+    MIImportSite = AddItem(MIFiles, "MIImportSite", QStringLiteral("&Import Site Data..."));
     MIFiles->addSeparator();
     MIExperiment = AddItem(MIFiles, "MIExperiment", QStringLiteral("&Experiment..."));
     MIStudyResults = AddItem(MIFiles, "MIStudyResults", QStringLiteral("&Study Results..."));
@@ -246,6 +248,7 @@ void TMainForm::BuildMenus() {
     connect(MIAutoChart, &QAction::triggered, this, &TMainForm::MIAutoChartClick);
     connect(MIExperiment, &QAction::triggered, this, &TMainForm::MIExperimentClick);
     connect(MIStudyResults, &QAction::triggered, this, &TMainForm::MIStudyResultsClick);
+    connect(MIImportSite, &QAction::triggered, this, [this] { importSite_->Open(); });
     connect(MIAbout, &QAction::triggered, this, &TMainForm::MIAboutClick);
 
     setFixedSize(ClientWidth, ClientHeight + bar->sizeHint().height());
@@ -302,6 +305,12 @@ void TMainForm::CreateWindowSet() {
     progress_ = std::make_unique<TFmProgress>(dialogs_);
     annualSummary_ = std::make_unique<TFmAnnualSummary>(session_, dialogs_);
     studyResults_ = std::make_unique<TFmStudyResults>(dialogs_, session_.sim.variant);
+    importSite_ = std::make_unique<TFmImportSite>(dialogs_);
+    // The driver file just made from site data is the one the next run reads.
+    connect(importSite_.get(), &TFmImportSite::DriverFileSaved, this, [this](const QString& name) {
+        DriverBox->setText(name);
+        ChooseDriver(DriverBox);
+    });
     experiment_ = std::make_unique<TFmExperiment>(session_, dialogs_, *parameterPicker_, *studyResults_);
     // While a study runs nothing else may change the model or its files: this window and
     // the display are disabled as during a run.

@@ -35,6 +35,7 @@ class TFmParamList;
 class TFmParameter;
 class TFmProgress;
 class TFmStudyResults;
+class TFmImportSite;
 class TFmTrouble;
 
 // The main window: file names, times, the editors and options, the Run command and the
@@ -129,6 +130,7 @@ public:
     TFmAnnualSummary& AnnualSummary() { return *annualSummary_; }
     TFmStudyResults& StudyResults() { return *studyResults_; }
     TFmExperiment& Experiment() { return *experiment_; }
+    TFmImportSite& ImportSite() { return *importSite_; }
 
     // Where the window remembers, from one start of the program to the next, the three
     // file names, the folder, the times, the run options, its position and the recent
@@ -209,6 +211,7 @@ private:
     QAction* MIOutputFile;
     QAction* MIExperiment;
     QAction* MIStudyResults;
+    QAction* MIImportSite;
     QMenu* MIRecentFiles;
     QAction* MIExit;
     QMenu* MIEdit;
@@ -257,6 +260,7 @@ private:
     std::unique_ptr<TFmAnnualSummary> annualSummary_;
     std::unique_ptr<TFmStudyResults> studyResults_;
     std::unique_ptr<TFmExperiment> experiment_;
+    std::unique_ptr<TFmImportSite> importSite_;
 };
 
 }  // namespace fex::ui

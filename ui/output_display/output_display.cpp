@@ -137,6 +137,7 @@ void TFmDisplayData::BuildMenus() {
     MIClearObservations =
         Named(MIWindow->addAction(QStringLiteral("Clear O&bservations")), "MIClearObservations");
     MIExportTable = Named(MIWindow->addAction(QStringLiteral("&Export Table...")), "MIExportTable");
+    MIExportNetcdf = Named(MIWindow->addAction(QStringLiteral("Export Net&CDF...")), "MIExportNetcdf");
     MICloseDisplay = Named(MIWindow->addAction(QStringLiteral("&Close")), "MICloseDisplay");
 
     MIChartMenu = bar->addMenu(QStringLiteral("&Chart"));
@@ -167,6 +168,7 @@ void TFmDisplayData::BuildMenus() {
     connect(MILines, &QAction::triggered, this, [styleSelected] { styleSelected(true); });
     connect(MIPoints, &QAction::triggered, this, [styleSelected] { styleSelected(false); });
     connect(MIExportTable, &QAction::triggered, this, &TFmDisplayData::ExportTable);
+    connect(MIExportNetcdf, &QAction::triggered, this, &TFmDisplayData::ExportNetcdf);
     connect(MICloseDisplay, &QAction::triggered, this, &TFmDisplayData::CloseDisplay);
     connect(MIDefineX, &QAction::triggered, this, [this] { DefineAxis(true); });
     connect(MIDefineY, &QAction::triggered, this, [this] { DefineAxis(false); });

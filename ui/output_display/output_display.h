@@ -142,6 +142,8 @@ public:
     void PrintChart();
     void SaveChartAs();
     void ExportTable();
+    // The shown output file as CF-NetCDF, with the session's inputs where its runs made it.
+    void ExportNetcdf();
 
 signals:
     // The calibration panel's Run: the main window runs the model with the current
@@ -199,6 +201,7 @@ private:
     QAction* MIObservations;
     QAction* MIClearObservations;
     QAction* MIExportTable;
+    QAction* MIExportNetcdf;
     QAction* MICloseDisplay;
     QAction* MIDefineX;
     QAction* MIScaleX;

@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
         const char* menu;
         std::vector<const char*> items;  // "-" is a separator
     } menus[] = {
-        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "MIRecentFiles", "-", "MIExperiment", "MIStudyResults", "-", "MIExit"}},
+        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "MIRecentFiles", "MIImportSite", "-", "MIExperiment", "MIStudyResults", "-", "MIExit"}},
         {"MIParamFile", {"MIChooseParam", "MISaveParam", "MISaveAsParam"}},
         {"MIDriverFile", {"MIChooseDrv", "MIEditDrv"}},
         {"MIEdit", {"MIEditParam", "MIEditStates", "MIEditDrv2"}},

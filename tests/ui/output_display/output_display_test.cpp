@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <netcdf.h>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "fileio/csv_text.h"
+#include "fileio/file_digest.h"
 #include "fileio/output_table.h"
 #include "fileio/io_errors.h"
 #include "model/stypes.h"
@@ -583,6 +585,64 @@ TEST_F(DisplayTest, PrintingAsksFirstAndSaysWhenThereIsNoPrinter) {
     dialogs_.ExpectMessage(MessageKind::Information, QStringLiteral("Print chart to the default printer?"), Answer::Ok);
     dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("No printer is installed. The chart was not printed."));
     Display().PrintChart();
+}
+
+// The session's own run goes out with its parameter and driver files, and the date and site
+// its driver file's record gives; a NetCDF file named like one of those inputs is refused.
+TEST_F(DisplayTest, ExportNetcdfWritesTheShownRunWithItsInputs) {
+    ModelData& model = session.sim.model;
+    model.OutputFileName = PathOf("site.out");
+    model.ParamFileName = PathOf("forest.par");
+    model.DriverFileName = PathOf("site.drr");
+    test::WriteAll(QString::fromStdString(model.ParamFileName), QStringLiteral("parameters"));
+    test::WriteAll(QString::fromStdString(model.DriverFileName), QStringLiteral("drivers"));
+    test::WriteAll(QString::fromStdString(model.DriverFileName + ".json"),
+                   QStringLiteral(R"({"start": "2005-01-01", "site": {"name": "US-Abc", "latitude": 40.1}})"));
+    WriteOutput(session.sim, model.OutputFileName, 3, [this](int r) {
+        session.sim.model.StateVars[1].Value = 1.234567890123 + r;
+        return r + 1.0;
+    });
+    Load(model.OutputFileName);
+    const QString nc = dir_.filePath(QStringLiteral("site.nc"));
+    dialogs_.AnswerSaveFile(nc);
+    Display().ExportNetcdf();
+    ASSERT_EQ(1u, dialogs_.FileDialogs().size());
+    EXPECT_EQ(QStringLiteral("site.nc"), dialogs_.FileDialogs()[0].request.initialFile);
+    EXPECT_TRUE(dialogs_.Messages().empty()) << dialogs_.Messages()[0].text.toStdString();
+
+    int id = -1;
+    ASSERT_EQ(NC_NOERR, nc_open(nc.toStdString().c_str(), NC_NOWRITE, &id));
+    const auto text = [id](int var, const char* name) {
+        std::size_t length = 0;
+        if (nc_inq_attlen(id, var, name, &length) != NC_NOERR) return std::string("<none>");
+        std::string value(length, '\0');
+        nc_get_att_text(id, var, name, value.data());
+        return value;
+    };
+    int time = -1;
+    int cf = -1;
+    nc_inq_varid(id, "time", &time);
+    ASSERT_EQ(NC_NOERR, nc_inq_varid(id, model.StateVars[1].Symbol.c_str(), &cf));
+    double times[3] = {};
+    double values[3] = {};
+    nc_get_var_double(id, time, times);
+    nc_get_var_double(id, cf, values);
+    EXPECT_EQ("days since 2005-01-01 00:00:00", text(time, "units"));
+    EXPECT_EQ((std::vector<double>{0, 1, 2}), std::vector<double>(times, times + 3));
+    EXPECT_EQ((std::vector<double>{1.234567890123, 2.234567890123, 3.234567890123}),
+              std::vector<double>(values, values + 3));
+    EXPECT_EQ(Sha256OfFile(model.ParamFileName), text(NC_GLOBAL, "parameter_file_sha256"));
+    EXPECT_EQ(Sha256OfFile(model.DriverFileName), text(NC_GLOBAL, "driver_file_sha256"));
+    EXPECT_EQ("US-Abc", text(NC_GLOBAL, "site_name"));
+    nc_close(id);
+
+    const QString before = test::ReadAll(QString::fromStdString(model.DriverFileName));
+    dialogs_.Clear();
+    dialogs_.AnswerSaveFile(QString::fromStdString(model.DriverFileName));
+    dialogs_.ExpectMessageStartingWith(MessageKind::Error, QString::fromStdString(model.DriverFileName));
+    Display().ExportNetcdf();
+    dialogs_.ExpectAllUsed();
+    EXPECT_EQ(before, test::ReadAll(QString::fromStdString(model.DriverFileName)));
 }
 
 TEST_F(DisplayTest, ExportWritesNamesUnitsAndTheFilesFullPrecisionNumbers) {
