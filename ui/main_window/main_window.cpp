@@ -11,6 +11,7 @@
 #include <QScreen>
 
 #include "desktop/desktop_session.h"
+#include "engine/run_controller.h"
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
 #include "ui/about_box.h"
@@ -347,7 +348,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::MayClose() {
-    if (running_) return false;
+    if (running_) {
+        // Asked over the progress window: the main window is disabled during the run.
+        if (dialogs_.Message(progress_.get(), MessageKind::Confirmation,
+                             QStringLiteral("A run is going on. Cancel the run and close?"),
+                             Buttons::YesNo) == Answer::Yes) {
+            // The run ends at its next step; the window closes when it has, with the usual
+            // questions about unsaved work.
+            closeAfterRun_ = true;
+            runCancelled_ = true;
+            CancelRun(session_.sim.model);
+            display_->SetAutoChart(false);
+        }
+        return false;
+    }
     if (!experiment_->MayClose(QStringLiteral("Save the study before exiting?"))) return false;
     if (!session_.ParamsChanged) return true;
     const Answer answer = dialogs_.Message(this, MessageKind::Confirmation,

@@ -235,6 +235,9 @@ private:
 
     bool interactive_ = true;
     bool running_ = false;
+    // The run was cancelled from the progress window, or to close the window after it.
+    bool runCancelled_ = false;
+    bool closeAfterRun_ = false;
     bool centred_ = false;
     QSettings* settings_ = nullptr;
     struct RecentFile {
