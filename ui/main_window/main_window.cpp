@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <algorithm>
 
 #include "desktop/desktop_session.h"
 #include "engine/run_controller.h"
@@ -123,12 +124,14 @@ void TMainForm::BuildControls() {
     BtnRun->setEnabled(false);
     BtnReload = Named(new QPushButton(QStringLiteral("Re&load"), DummyChart), "BtnReload");
     BtnReload->setGeometry(ClientWidth - 140, 178, 120, 30);
-    LblStatesOrigin = Named(new QLabel(DummyChart), "LblStatesOrigin");
-    LblStatesOrigin->setGeometry(LabelX, 232, ClientWidth - LabelX - 160, 36);
-    LblStatesOrigin->setWordWrap(true);
     BtnFileStates = Named(new QPushButton(QStringLiteral("Restart from File's States"), DummyChart), "BtnFileStates");
-    BtnFileStates->setGeometry(ClientWidth - 150, 234, 140, 30);
+    // Room around its caption in any font; the line beside it gives way.
+    const int restartWidth = std::max(140, BtnFileStates->sizeHint().width() + 16);
+    BtnFileStates->setGeometry(ClientWidth - 10 - restartWidth, 234, restartWidth, 30);
     BtnFileStates->setEnabled(false);
+    LblStatesOrigin = Named(new QLabel(DummyChart), "LblStatesOrigin");
+    LblStatesOrigin->setGeometry(LabelX, 232, ClientWidth - LabelX - restartWidth - 20, 36);
+    LblStatesOrigin->setWordWrap(true);
 
     connect(ParamLabel, &ClickLabel::clicked, this, [this] { ChooseParamFile(ParamLabel); });
     connect(DriverLabel, &ClickLabel::clicked, this, [this] { ChooseDriver(DriverLabel); });

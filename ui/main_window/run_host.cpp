@@ -79,6 +79,7 @@ void TMainForm::RunStarting() {
     // before that leaves no output and no present time.
     session_.OutputAvailable = false;
     runCancelled_ = false;
+    presentShown_ = false;
     ShowRunProgress();
     setEnabled(false);
     display_->setEnabled(false);
@@ -101,6 +102,7 @@ void TMainForm::RunFinished() {
     display_->setEnabled(true);
     if (session_.OutputAvailable) {
         session_.StatesFromRunEndingAt = session_.sim.model.PresentTime;
+        presentShown_ = true;
         ShowStatesOrigin();
         PresentBox->setText(QString::fromStdString(FormatDay(session_.sim.model.PresentTime)));
         if (!IsNullDevice(session_.OutputFileName())) RememberRecent(FileKind::Output, session_.OutputFileName());

@@ -171,6 +171,8 @@ TEST_F(MainWindowRunTest, AltRTakesTheBoxBeingEditedBeforeItRuns) {
     EXPECT_EQ(ReadText(out), before);
     EXPECT_EQ(session.sim.model.StopTime, 0);
     EXPECT_FALSE(RunButton()->isEnabled());
+    // The refused run changed nothing: the box still says where the last run got to.
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("5"));
 }
 
 // The run uses the parameters in memory; a parameter file removed since it was named is
