@@ -208,6 +208,7 @@ void TFmDisplayData::BuildBottomStrip() {
     connect(EdSeriesSearch, &QLineEdit::textChanged, this, &TFmDisplayData::FilterSeries);
     connect(LbxSeries, &QWidget::customContextMenuRequested, this, &TFmDisplayData::ShowSeriesMenu);
     connect(LbxSeries, &QListWidget::itemSelectionChanged, this, [this] { redraw_->start(); });
+    LbxSeries->viewport()->installEventFilter(this);
     LbxSeries->setSelectionMode(QAbstractItemView::MultiSelection);
     LbxSeries->setFlow(QListView::TopToBottom);
     LbxSeries->setWrapping(true);
@@ -314,6 +315,11 @@ void TFmDisplayData::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool TFmDisplayData::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LbxSeries->viewport() && event->type() == QEvent::Resize) FitListColumns(LbxSeries);
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFmDisplayData::CloseDisplay() {

@@ -155,6 +155,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The series list's grid follows its viewport, which is laid out after the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildChartArea(TFmParamList& picker);
