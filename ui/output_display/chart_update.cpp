@@ -36,7 +36,8 @@ QString KeptName(const QString& series, std::size_t index) {
 int TFmDisplayData::StyleFor(int column, const std::array<int, MaxYSeries>& shown, int shownCount) {
     const auto own = std::find(styleColumns_.begin(), styleColumns_.end(), column);
     if (own != styleColumns_.end()) return static_cast<int>(own - styleColumns_.begin()) + 1;
-    const auto isShown = [&](int c) { return std::find(shown.begin(), shown.begin() + shownCount, c) != shown.begin() + shownCount; };
+    const auto end = shown.begin() + shownCount;
+    const auto isShown = [&](int c) { return std::find(shown.begin(), end, c) != end; };
     std::size_t pick = MaxYSeries;
     for (std::size_t s = 0; s < styleColumns_.size(); ++s) {
         if (styleColumns_[s] < 0) {

@@ -65,7 +65,8 @@ void TFmDisplayData::RefreshFitTable() {
             // nothing to be fitted to them, so in that mode the row says whose fit it gives.
             QString label = SeriesLabel(*table_, column);
             if (PlotAs() == ValueType::DifferenceFromKept) label += QStringLiteral(", current run");
-            rows.push_back({label, ChOutput->SeriesColour(j), FitColumn(times, ColumnValues(*current, column), observed)});
+            rows.push_back(
+                {label, ChOutput->SeriesColour(j), FitColumn(times, ColumnValues(*current, column), observed)});
         }
     }
     fitTable_->SetRows(std::move(rows));

@@ -342,7 +342,8 @@ void TFmDisplayData::LoadOutputFile() {
 void TFmDisplayData::FitTableColumns() {
     const QFontMetrics metrics(SgModelOutput->font());
     // The item's text margins, as the style draws them, either side.
-    const int margins = 2 * (SgModelOutput->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SgModelOutput) + 1) + 4;
+    const int frame = SgModelOutput->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SgModelOutput);
+    const int margins = 2 * (frame + 1) + 4;
     QHeaderView* header = SgModelOutput->horizontalHeader();
     for (int c = 0; c < table_->ColumnCount(); ++c) {
         int widest = metrics.horizontalAdvance(table_->ColumnUnits(c));

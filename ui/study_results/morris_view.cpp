@@ -122,8 +122,8 @@ QString MorrisView::NumbersCsv() const {
     QString text = QStringLiteral("variable,parameter,mu,mu_star,sigma\n");
     for (const experiment::MorrisRow& row : shown_) {
         text += QString::fromStdString(CsvField(row.variable)) + QLatin1Char(',') +
-                QString::fromStdString(CsvField(row.parameter)) + QLatin1Char(',') + CsvNumber(row.mu) + QLatin1Char(',') +
-                CsvNumber(row.muStar) + QLatin1Char(',') + CsvNumber(row.sigma) + QLatin1Char('\n');
+                QString::fromStdString(CsvField(row.parameter)) + QLatin1Char(',') + CsvNumber(row.mu) +
+                QLatin1Char(',') + CsvNumber(row.muStar) + QLatin1Char(',') + CsvNumber(row.sigma) + QLatin1Char('\n');
     }
     return text;
 }

@@ -202,7 +202,8 @@ TEST_F(ExperimentWindowTest, SavedStudyOpensAgainWithEqualSettings) {
     SaveAs(QStringLiteral("morris.toml"));
     // The file names what Morris reads, not the other methods' settings.
     const std::string text = ReadText(folder.File(QStringLiteral("morris.toml")));
-    for (const char* other : {"\nsamples = ", "\ndesign = ", "\nalgorithm = ", "\nmax-evaluations = ", "\nstarts = ", "\nchains = "}) {
+    for (const char* other :
+         {"\nsamples = ", "\ndesign = ", "\nalgorithm = ", "\nmax-evaluations = ", "\nstarts = ", "\nchains = "}) {
         EXPECT_EQ(text.find(other), std::string::npos) << other;
     }
     EXPECT_NE(text.find("\ntrajectories = 12\n"), std::string::npos) << text;
@@ -539,7 +540,8 @@ TEST_F(ExperimentWindowTest, ReopenedItOffersTheMainWindowsChangedFiles) {
     const auto changeMainParameters = [&](const QString& name) {
         ASSERT_TRUE(QFile::copy(folder.Path(QStringLiteral("forest.par")), folder.Path(name)));
         QLineEdit* box = Child<QLineEdit>(Main(), "ParamBox");
-        dialogs.ExpectMessageStartingWith(MessageKind::Confirmation, QStringLiteral("Replace current values"), Answer::Yes);
+        dialogs.ExpectMessageStartingWith(MessageKind::Confirmation, QStringLiteral("Replace current values"),
+                                          Answer::Yes);
         TypeInto(box, name);
         LeaveBox(box);
         ASSERT_EQ(session.ParamFileName(), name.toStdString());

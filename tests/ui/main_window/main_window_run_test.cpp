@@ -327,7 +327,7 @@ TEST_F(MainWindowRunTest, ClosingTheWindowDuringARunAsksToCancelItAndClose) {
     RunButton()->click();
     EXPECT_LT(OutputRowTimes(folder.File(QStringLiteral("run.out"))).size(), 3651u) << "the run was cancelled";
     EXPECT_TRUE(Main().isVisible()) << "not before the run has ended";
-    QTRY_VERIFY(!Main().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Main().isVisible(); }, 2000));
     dialogs.ExpectAllUsed();
 }
 
@@ -453,7 +453,8 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
     Item("MIAutoChart")->trigger();
     ASSERT_TRUE(Main().Display().AutoChart());
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::Yes);
-    dialogs.ExpectMessage(MessageKind::Information, QStringLiteral("The run was cancelled at time 2 (it was to stop at 50)."));
+    dialogs.ExpectMessage(MessageKind::Information,
+                          QStringLiteral("The run was cancelled at time 2 (it was to stop at 50)."));
     QTimer::singleShot(0, Child<QPushButton>(Main().Progress(), "BtnCancel"), &QPushButton::click);
     auto chartOpened = WhenModalShown([](QWidget* modal) { modal->close(); });
     RunButton()->click();

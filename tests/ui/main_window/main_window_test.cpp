@@ -73,7 +73,8 @@ TEST_F(MainWindowTest, TheStatesLineAndItsRestartButtonEachHaveRoom) {
     EXPECT_LE(origin->geometry().right(), restart->geometry().left() - 4);
     EXPECT_LT(restart->geometry().right(), Main().width());
     const QString longest = QStringLiteral("Next run starts from: end of the previous run, day 1234567");
-    const QRect needed = origin->fontMetrics().boundingRect(QRect(0, 0, origin->width(), 1000), Qt::TextWordWrap, longest);
+    const QRect needed =
+        origin->fontMetrics().boundingRect(QRect(0, 0, origin->width(), 1000), Qt::TextWordWrap, longest);
     EXPECT_LE(needed.height(), origin->height());
 }
 

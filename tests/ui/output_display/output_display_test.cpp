@@ -321,23 +321,23 @@ TEST_F(DisplayTest, ChoosingASeriesDrawsItAtOnceInAColourItKeeps) {
         return {};
     };
     click(20);
-    QTRY_COMPARE(Display().YSeriesCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 1; }, 2000));
     EXPECT_TRUE(chart.Series(1)->visible());
     EXPECT_EQ(3, chart.Series(1)->data()->size());
     const QColor first = colourOf(20);
     ASSERT_TRUE(first.isValid());
 
     click(5);
-    QTRY_COMPARE(Display().YSeriesCount(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 2; }, 2000));
     EXPECT_EQ(colourOf(20), first) << "a series joining earlier in the list takes another colour";
     const QColor second = colourOf(5);
     EXPECT_NE(second, first);
 
     click(20);
-    QTRY_COMPARE(Display().YSeriesCount(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 1; }, 2000));
     EXPECT_EQ(colourOf(5), second);
     click(20);
-    QTRY_COMPARE(Display().YSeriesCount(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 2; }, 2000));
     EXPECT_EQ(colourOf(20), first) << "for the whole session";
     EXPECT_EQ(colourOf(5), second);
     Display().hide();
