@@ -26,6 +26,7 @@ enum class MethodKeys { All, OfMethod };
 // The text of a study file that reads back to `settings` (with `OfMethod`: to `settings`
 // with the other methods' keys at their defaults), with paths relative to the folder of
 // `file`.
+// Raises EStudyFileError naming the key of a path that is not valid UTF-8 there.
 std::string StudyFileText(const StudySettings& settings, const std::filesystem::path& file,
                           MethodKeys keys = MethodKeys::All);
 
