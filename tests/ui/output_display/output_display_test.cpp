@@ -343,6 +343,25 @@ TEST_F(DisplayTest, ChoosingASeriesDrawsItAtOnceInAColourItKeeps) {
     Display().hide();
 }
 
+// Shown as a table first, then as a chart, the series list's columns fill its width, not
+// the width it had while hidden.
+TEST_F(DisplayTest, TheSeriesListFillsItsWidthAfterTheTableWasShown) {
+    Load(SeriesFile({1, 2}));
+    Display().SetShowTable(true);
+    Display().show();
+    Display().hide();
+    Display().SetShowTable(false);
+    Display().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Display()));
+    QListWidget* list = Display().SeriesList();
+    const int columns = list->property("columns").toInt();
+    ASSERT_GT(columns, 1);
+    const auto filled = [&] { return list->gridSize().width() * columns >= list->viewport()->width() - columns - 2; };
+    EXPECT_TRUE(QTest::qWaitFor(filled, 1000))
+        << list->gridSize().width() << " x " << columns << " in " << list->viewport()->width();
+    Display().hide();
+}
+
 TEST_F(DisplayTest, TableAndChartModesShowTheirOwnControlsAndProportions) {
     Display().SetDataFileName(SeriesFile({1, 2}));
     auto* table = Display().findChild<QTableView*>(QStringLiteral("SgModelOutput"));
