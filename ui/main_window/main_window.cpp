@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <algorithm>
 
 #include "desktop/desktop_session.h"
+#include "engine/run_controller.h"
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
 #include "ui/about_box.h"
@@ -123,12 +125,14 @@ void TMainForm::BuildControls() {
     BtnRun->setEnabled(false);
     BtnReload = Named(new QPushButton(QStringLiteral("Re&load"), DummyChart), "BtnReload");
     BtnReload->setGeometry(ClientWidth - 140, 178, 120, 30);
-    LblStatesOrigin = Named(new QLabel(DummyChart), "LblStatesOrigin");
-    LblStatesOrigin->setGeometry(LabelX, 232, ClientWidth - LabelX - 160, 36);
-    LblStatesOrigin->setWordWrap(true);
     BtnFileStates = Named(new QPushButton(QStringLiteral("Restart from File's States"), DummyChart), "BtnFileStates");
-    BtnFileStates->setGeometry(ClientWidth - 150, 234, 140, 30);
+    // Room around its caption in any font; the line beside it gives way.
+    const int restartWidth = std::max(140, BtnFileStates->sizeHint().width() + 16);
+    BtnFileStates->setGeometry(ClientWidth - 10 - restartWidth, 234, restartWidth, 30);
     BtnFileStates->setEnabled(false);
+    LblStatesOrigin = Named(new QLabel(DummyChart), "LblStatesOrigin");
+    LblStatesOrigin->setGeometry(LabelX, 232, ClientWidth - LabelX - restartWidth - 20, 36);
+    LblStatesOrigin->setWordWrap(true);
 
     connect(ParamLabel, &ClickLabel::clicked, this, [this] { ChooseParamFile(ParamLabel); });
     connect(DriverLabel, &ClickLabel::clicked, this, [this] { ChooseDriver(DriverLabel); });
@@ -356,7 +360,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::MayClose() {
-    if (running_) return false;
+    if (running_) {
+        // Asked over the progress window: the main window is disabled during the run.
+        if (dialogs_.Message(progress_.get(), MessageKind::Confirmation,
+                             QStringLiteral("A run is going on. Cancel the run and close?"),
+                             Buttons::YesNo) == Answer::Yes) {
+            // The run ends at its next step; the window closes when it has, with the usual
+            // questions about unsaved work.
+            closeAfterRun_ = true;
+            runCancelled_ = true;
+            CancelRun(session_.sim.model);
+            display_->SetAutoChart(false);
+        }
+        return false;
+    }
     if (!experiment_->MayClose(QStringLiteral("Save the study before exiting?"))) return false;
     if (!session_.ParamsChanged) return true;
     const Answer answer = dialogs_.Message(this, MessageKind::Confirmation,

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,12 @@ private:
 
     bool interactive_ = true;
     bool running_ = false;
+    // The run was cancelled from the progress window, or to close the window after it.
+    bool runCancelled_ = false;
+    bool closeAfterRun_ = false;
+    // The last run wrote its output and the Present Time box shows where it got to; a run
+    // that starts forgets it.
+    bool presentShown_ = false;
     bool centred_ = false;
     QSettings* settings_ = nullptr;
     struct RecentFile {

@@ -68,7 +68,7 @@ void TFmDisplayData::RefreshFitTable() {
                 QString label = SeriesLabel(*table_, column);
                 if (measure == ObservedMeasure::DailyChange) label += QStringLiteral(", daily change");
                 if (PlotAs() == ValueType::DifferenceFromKept) label += QStringLiteral(", current run");
-                rows.push_back({label, OutputChart::SeriesColour(j),
+                rows.push_back({label, ChOutput->SeriesColour(j),
                                 FitColumn(times, ColumnValues(*current, column), observed,
                                           ResetPeriodOf(session_.sim.model.RunOptions))});
             }

@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
@@ -8,6 +10,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -130,8 +133,11 @@ TEST_F(DisplayTest, LoadsEveryRowIntoTheModelsColumnsWithSixDigitValues) {
     EXPECT_EQ(77.0, session.sim.model.StateVars[1].Value) << "loading must leave the model's values alone";
 
     EXPECT_EQ("0\nTime", table.headerData(0, Qt::Horizontal).toString().toStdString());
-    EXPECT_EQ(QString::number(StateColumn(session.sim.model, 1)) + "\nRenamed after writing",
-              table.headerData(StateColumn(session.sim.model, 1), Qt::Horizontal).toString());
+    // The heading gives the symbol under the name, as the series list does.
+    const int state = StateColumn(session.sim.model, 1);
+    EXPECT_EQ(QString::number(state) + "\nRenamed after writing\n" + table.ColumnSymbol(state),
+              table.headerData(state, Qt::Horizontal).toString());
+    EXPECT_FALSE(table.ColumnSymbol(state).isEmpty());
     const int lastColumn = table.ColumnCount() - 1;
     EXPECT_EQ(QString::fromStdString(session.sim.model.ProcessVars[session.sim.model.ModelDef.NumProcesses].Name), table.ColumnName(lastColumn));
     EXPECT_EQ("days", table.data(table.index(0, 0)).toString().toStdString());
@@ -268,6 +274,96 @@ TEST_F(DisplayTest, NewFileTakesTheMainWindowsChoiceReadsItAndUpdatesTheChart) {
     EXPECT_EQ(QVector<double>({10, 20, 30, 40}), Values(1));
 }
 
+// No heading and no value is cut: each column is as wide as the view itself finds its
+// heading and its cells need, the narrow time column included.
+TEST_F(DisplayTest, TableColumnsFitTheirHeadingsAndValues) {
+    const std::string file = PathOf("run.out");
+    WriteOutput(session.sim, file, 3, [this](int r) {
+        session.sim.model.StateVars[1].Value = -0.000123456789 * (r + 1);
+        session.sim.model.StateVars[2].Value = 123456789.0 * (r + 1);
+        return static_cast<double>(r);
+    });
+    Load(file);
+    Display().SetShowTable(true);
+    Display().show();
+    auto* table = Display().findChild<QTableView*>(QStringLiteral("SgModelOutput"));
+    ASSERT_NE(table, nullptr);
+    const QFontMetrics metrics(table->font());
+    for (int c = 0; c < Display().Table().ColumnCount(); ++c) {
+        SCOPED_TRACE(Display().Table().ColumnName(c).toStdString());
+        EXPECT_GE(table->columnWidth(c), table->horizontalHeader()->sectionSizeHint(c));
+        EXPECT_GE(table->columnWidth(c), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(c));
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_GT(table->columnWidth(c), metrics.horizontalAdvance(Display().Table().CellText(r, c)));
+        }
+    }
+    Display().hide();
+}
+
+// A click on a series draws it, with no Update Chart; a series keeps its colour when
+// one earlier in the list joins it or one before it leaves.
+TEST_F(DisplayTest, ChoosingASeriesDrawsItAtOnceInAColourItKeeps) {
+    Load(SeriesFile({1, 2, 3}));
+    Display().SetShowTable(false);
+    Display().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Display()));
+    QListWidget* list = Display().SeriesList();
+    OutputChart& chart = Display().Chart();
+    const auto click = [&](int row) {
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+    };
+    const auto colourOf = [&](int row) -> QColor {
+        for (int k = 0; k < Display().YSeriesCount(); ++k) {
+            if (Display().YSeriesColumns()[static_cast<std::size_t>(k)] == SeriesColumn(list->item(row))) {
+                return chart.Series(k + 1)->pen().color();
+            }
+        }
+        return {};
+    };
+    click(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 1; }, 2000));
+    EXPECT_TRUE(chart.Series(1)->visible());
+    EXPECT_EQ(3, chart.Series(1)->data()->size());
+    const QColor first = colourOf(20);
+    ASSERT_TRUE(first.isValid());
+
+    click(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 2; }, 2000));
+    EXPECT_EQ(colourOf(20), first) << "a series joining earlier in the list takes another colour";
+    const QColor second = colourOf(5);
+    EXPECT_NE(second, first);
+
+    click(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 1; }, 2000));
+    EXPECT_EQ(colourOf(5), second);
+    click(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 2; }, 2000));
+    EXPECT_EQ(colourOf(20), first) << "for the whole session";
+    EXPECT_EQ(colourOf(5), second);
+    Display().hide();
+}
+
+// Shown as a table first, then as a chart, the series list's columns fill its width, not
+// the width it had while hidden.
+TEST_F(DisplayTest, TheSeriesListFillsItsWidthAfterTheTableWasShown) {
+    Load(SeriesFile({1, 2}));
+    Display().SetShowTable(true);
+    Display().show();
+    Display().hide();
+    Display().SetShowTable(false);
+    Display().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Display()));
+    QListWidget* list = Display().SeriesList();
+    const int columns = list->property("columns").toInt();
+    ASSERT_GT(columns, 1);
+    const auto filled = [&] { return list->gridSize().width() * columns >= list->viewport()->width() - columns - 2; };
+    EXPECT_TRUE(QTest::qWaitFor(filled, 1000))
+        << list->gridSize().width() << " x " << columns << " in " << list->viewport()->width();
+    Display().hide();
+}
+
 TEST_F(DisplayTest, TableAndChartModesShowTheirOwnControlsAndProportions) {
     Display().SetDataFileName(SeriesFile({1, 2}));
     auto* table = Display().findChild<QTableView*>(QStringLiteral("SgModelOutput"));
@@ -288,7 +384,6 @@ TEST_F(DisplayTest, TableAndChartModesShowTheirOwnControlsAndProportions) {
     EXPECT_FALSE(Display().SeriesList()->isVisible());
     EXPECT_FALSE(update->isEnabled());
     EXPECT_EQ(std::max(30, Display().height() / 20), bottom->height());
-    EXPECT_EQ(65, table->columnWidth(3));
     Display().hide();
 
     Display().SetShowTable(false);
