@@ -18,6 +18,12 @@ install(FILES
     examples/temperate-deciduous.drr
     examples/temperate-deciduous.par
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fexmodel/examples)
+install(FILES
+    examples/site/README.md
+    examples/site/make_site_data.py
+    examples/site/daymet_site.csv
+    examples/site/tower_halfhourly.csv
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fexmodel/examples/site)
 
 set(CPACK_PACKAGE_NAME fexmodel)
 set(CPACK_PACKAGE_VENDOR "TRQ FEX developers")

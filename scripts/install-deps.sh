@@ -11,7 +11,7 @@ PACKAGES=(
   help2man dpkg-dev file
   libboost-dev libnlopt-cxx-dev libtomlplusplus-dev nlohmann-json3-dev
   libopenmpi-dev openmpi-bin
-  libssl-dev libnetcdf-dev netcdf-bin
+  libssl-dev libnetcdf-dev netcdf-bin udunits-bin
   python3-dev pybind11-dev python3-numpy python3-pytest python3-xarray python3-netcdf4
   r-base-core r-cran-posterior
 )

@@ -6,6 +6,7 @@
 #include <span>
 
 #include "analysis/fit_statistics.h"
+#include "analysis/observed_fit.h"
 #include "engine/run_preflight.h"
 #include "engine/run_settings.h"
 #include "engine/simulation.h"
@@ -94,14 +95,14 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
         }
         for (const std::string& v : o.variables) {
             const auto at = std::find_if(observations_.series.begin(), observations_.series.end(),
-                                         [&](const ObservedSeries& s) { return s.symbol == v; });
+                                         [&](const ObservedSeries& s) { return s.ColumnName() == v; });
             if (at == observations_.series.end()) {
                 throw study::EStudyFileError("objective.variables: the observations " + observations_.fileName +
                                                  " have no column \"" + v + "\"",
                                              "objective.variables", 0);
             }
             observed_.push_back(static_cast<std::size_t>(at - observations_.series.begin()));
-            objectiveColumns_.push_back(AddColumn(columns_, v));
+            objectiveColumns_.push_back(AddColumn(columns_, at->symbol));
         }
         objective_ = o.kind;
     }
@@ -150,7 +151,7 @@ MemberOutputs StudyModel::OutputsOf(const fex::MemberResult& run) const {
         for (std::size_t k = 0; k < objectiveColumns_.size(); ++k) {
             for (std::size_t r = 0; r < rows; ++r) values[r] = table.Value(r, objectiveColumns_[k]);
             const ObservedSeries& obs = observations_.series[observed_[k]];
-            pairs.push_back(PairWithSimulation(times, values, obs.times, obs.values, obs.sd));
+            pairs.push_back(PairObserved(times, values, obs, ResetPeriodOf(base_->RunOptions)));
         }
         const std::vector<double>& weights = settings_.objective->weights;
         const auto value = CombinedObjective(*objective_, pairs, weights);
