@@ -83,9 +83,14 @@ def fexrun_member(fexrun, sim, values, folder, k):
     par = folder / f"member-{k}.par"
     out = folder / f"member-{k}.out"
     member.save_parameters(par)
-    subprocess.run([fexrun, "--par", par, "--drivers", DRR, "--output", out, "--start", "1", "--stop", "3650",
-                    "--reset-states", "365", "--quiet"], check=True)
-    table = np.loadtxt(out, skiprows=2)
+    done = subprocess.run([fexrun, "--par", par, "--drivers", DRR, "--output", out, "--start", "1", "--stop", "3650",
+                           "--reset-states", "365", "--quiet"], stderr=subprocess.PIPE, text=True)
+    if done.returncode != 0:
+        print(f"fexrun, member {k}: {done.stderr.strip()}", file=sys.stderr)
+    # A member that failed leaves the rows before its failure, as run_many keeps them.
+    table = np.loadtxt(out, skiprows=2, ndmin=2)
+    par.unlink()
+    out.unlink()
     return table[:, [1 + sim.output_columns.index(c) for c in COLUMNS]]
 
 
@@ -107,12 +112,19 @@ def ensemble_part(build, members, rounds):
                 with open(folder / "results" / "members.csv", newline="") as f:
                     rows = list(csv.DictReader(f))
                 values = np.array([[float(row["aNf"]), float(row["Womega"])] for row in rows])
-            many_best = min(many_best, seconds(lambda: fexmodel.run_many(
-                sim, ["aNf", "Womega"], values, 1, 3650, COLUMNS, threads=2, reset_states=365)))
+            ensemble = None
+
+            def many():
+                nonlocal ensemble
+                ensemble = fexmodel.run_many(sim, ["aNf", "Womega"], values, 1, 3650, COLUMNS, threads=2,
+                                             reset_states=365)
+
+            many_best = min(many_best, seconds(many))
             if r == 0:
                 with concurrent.futures.ThreadPoolExecutor(2) as pool:
                     loop_best = seconds(lambda: list(pool.map(
                         lambda k: fexrun_member(fexrun, sim, values[k], folder, k), range(len(values)))))
+        print(f"members failed: {ensemble.status.count('failed')} of {len(ensemble.status)}")
         print(f"ensemble of {members}: run_many {many_best:.2f} s, fexexp {study_best:.2f} s, "
               f"ratio {many_best / study_best:.3f}")
         print(f"ensemble of {members}: fexrun loop {loop_best:.2f} s, loop / run_many {loop_best / many_best:.2f}")

@@ -12,8 +12,8 @@ here = pathlib.Path(__file__).resolve().parent.parent
 sim = fexmodel.Simulation(here / "temperate-deciduous.par", here / "temperate-deciduous.drr")
 r = sim.run(start=1, stop=3650, reset_states=365, columns=["NepT", "Cf"])
 
-# NepT is the year's net production so far; reset each year, its last day is the year's.
+# NepT, a state, sums the year's net production; reset each year, its last day holds the year's.
 for year in range(10):
     last_day = r["time"] == 365 * (year + 1)
-    print(f"year {year + 1:2d}: NEP {r['NepT'][last_day][0]:8.1f} {sim.processes.units['NepT']}, "
+    print(f"year {year + 1:2d}: NEP {r['NepT'][last_day][0]:8.1f} {sim.states.units['NepT']}, "
           f"foliage carbon {r['Cf'][last_day][0]:6.1f} {sim.states.units['Cf']}")

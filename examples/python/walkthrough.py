@@ -44,7 +44,7 @@ if plt is not None:
 warmer = fexmodel.Simulation(sim.parameter_file, sim.drivers.array)
 warmer.drivers["Tamax"] = sim.drivers["Tamax"] + 2.0
 w = warmer.run(start=1, stop=3650, reset_states=365, columns=["NepT"])
-year_ends = r["time"] % 365 == 0
+year_ends = (r["time"] > 0) & (r["time"] % 365 == 0)
 print("mean yearly NEP now", r["NepT"][year_ends].mean().round(1), "and two degrees warmer",
       w["NepT"][year_ends].mean().round(1))
 
@@ -54,6 +54,6 @@ values = np.column_stack([rng.uniform(1.2, 1.8, 40), rng.uniform(45.0, 75.0, 40)
 m = fexmodel.run_many(sim, ["aNf", "Womega"], values, start=1, stop=3650, columns=["NepT"], threads=2,
                       reset_states=365)
 assert m.completed, m.messages
-nep = m["NepT"][:, m.time % 365 == 0].mean(axis=1)  # each member's mean yearly NEP
+nep = m["NepT"][:, (m.time > 0) & (m.time % 365 == 0)].mean(axis=1)  # each member's mean yearly NEP
 for symbol, column in zip(["aNf", "Womega"], values.T):
     print(f"correlation of {symbol} with the mean yearly NEP: {np.corrcoef(column, nep)[0, 1]:+.2f}")
