@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqcustomplot-dev libxkbcommon-dev
   fonts-liberation
   help2man dpkg-dev file
+  debootstrap  # a fresh Debian root to try the package in
   libboost-dev libnlopt-cxx-dev libtomlplusplus-dev nlohmann-json3-dev
   libopenmpi-dev openmpi-bin
   libssl-dev libnetcdf-dev netcdf-bin udunits-bin

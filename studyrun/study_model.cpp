@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <span>
 
 #include "analysis/fit_statistics.h"
@@ -66,8 +67,11 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
         throw EInOutError("parameter file " + m.ParamFileName + ": " + e.what());
     }
     for (std::string& warning : ApplyRunSettings(*sim, settings.run)) warnings.push_back(std::move(warning));
-    // Every member would fail alike on a driver file that cannot be run.
-    if (const auto problem = RunStartProblem(m, false)) throw Exception(*problem);
+    // Every member would fail alike on a driver file that cannot be run; the rows read
+    // for the check are the ones every member reads.
+    std::shared_ptr<const DriverTable> drivers;
+    if (const auto problem = RunStartProblem(m, false, drivers)) throw Exception(*problem);
+    m.DriverData = std::move(drivers);
     base_ = std::make_unique<ModelData>(m);
     std::vector<std::string> symbols;
     for (const study::ParameterSpec& p : settings.parameters) symbols.push_back(p.symbol);
