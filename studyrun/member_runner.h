@@ -11,6 +11,8 @@
 namespace fex::experiment {
 
 // Called as each member of a batch ends, one call at a time, with its place in the batch.
+// When it raises, the runner starts no more members and raises the same once the running
+// ones have ended (their outputs are not handed on).
 using MemberEnded = std::function<void(std::size_t index, MemberOutputs&& outputs)>;
 
 // Runs batches of members: on the threads of this machine, or on the ranks of an MPI job.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "studyrun/member_journal.h"
@@ -13,6 +14,7 @@
 #include "studyrun/progress_line.h"
 #include "studyrun/result_input_check.h"
 #include "studyrun/results_folder.h"
+#include "studyrun/results_folder_lock.h"
 #include "studyrun/study_facts.h"
 #include "studyrun/study_json.h"
 #include "interruption/run_interruption.h"
@@ -20,6 +22,7 @@
 #include "fileio/file_identity.h"
 #include "study/dream_zs.h"
 #include "study/study_file.h"
+#include "studyrun/result_write.h"
 
 #ifndef FEX_VERSION
 #define FEX_VERSION "unknown"
@@ -81,10 +84,11 @@ std::vector<StudyInput> GuardedInputs(const PreparedStudy& p, const fs::path& st
     return inputs;
 }
 
-// The results folder made, and the study's copy in it, unless it holds another study's
-// results or this study's without a request to carry them on, or a result file would
-// replace one of the study's inputs.
-bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome) {
+// The results folder made, locked into `lock` for as long as the study writes it, and the
+// study's copy in it, unless another study holds it, it holds another study's results or
+// this study's without a request to carry them on, or a result file would replace one of
+// the study's inputs.
+bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome, std::optional<ResultsFolderLock>& lock) {
     const StudyRequest& r = p.request;
     const fs::path& folder = outcome.resultsFolder;
     const fs::path studyCopy = folder / "study.toml";
@@ -99,6 +103,11 @@ bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome) {
                                "folder");
         }
         fs::create_directories(folder);
+        try {
+            lock.emplace(folder);
+        } catch (const std::exception& e) {
+            return Refused(r.observer, outcome, e.what());
+        }
         if (r.resume && fs::exists(studyCopy)) {
             if (ReadText(studyCopy) != text) {
                 return Refused(r.observer, outcome,
@@ -110,7 +119,7 @@ bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome) {
                            folder.string() +
                                " already holds a study's results: add --resume to carry it on, or name another folder");
         }
-        WriteTextFileAtomically(studyCopy.string(), text);
+        WriteResultText(studyCopy, text);
     } catch (const std::exception& e) {
         return Refused(r.observer, outcome, folder.string() + ": " + e.what());
     }
@@ -148,7 +157,8 @@ std::unique_ptr<PreparedStudy> PrepareStudy(const StudyRequest& request, StudyOu
 void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome& outcome) {
     const StudyRequest& r = p.request;
     const fs::path& folder = outcome.resultsFolder;
-    if (!OpenFolder(p, outcome)) return;
+    std::optional<ResultsFolderLock> lock;
+    if (!OpenFolder(p, outcome, lock)) return;
 
     const auto fail = [&](StudyStatus status, std::string text) {
         outcome.status = status;
