@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "studyrun/study_model.h"
@@ -24,6 +25,9 @@ public:
     // members not reported then did not end).
     virtual void Run(const study::PointSet& points, const MemberEnded& ended) = 0;
     virtual bool Interrupted() const = 0;
+    // Why the runner stopped the batch when it was not told to (a rank of an MPI job that
+    // left), for the study's message; empty when it was a signal or a request.
+    virtual std::string StopReason() const { return {}; }
     // Where the members run, for study.json: "4 threads", "3 MPI ranks".
     virtual std::string Description() const = 0;
 };

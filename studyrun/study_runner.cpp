@@ -191,7 +191,8 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
         outcome.signal = PendingInterruption();
         const int signal = outcome.signal;
         // The record tells what was kept and why the study stopped.
-        facts.state = signal ? StudyState::Interrupted : StudyState::Cancelled;
+        const std::string reason = runner.StopReason();
+        facts.state = signal || !reason.empty() ? StudyState::Interrupted : StudyState::Cancelled;
         outcome.members = facts.members = source.OnRecord();
         outcome.failed = facts.failed = source.Failed();
         outcome.fromRecord = facts.fromRecord = source.Replayed();
@@ -201,7 +202,8 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
             Tell(r.observer, outcome, e.what());
         }
         return fail(StudyStatus::Interrupted,
-                    "interrupted" + (signal ? std::string(" by ") + InterruptionName(signal) : std::string()) + "; " +
+                    "interrupted" + (signal ? std::string(" by ") + InterruptionName(signal) : std::string()) +
+                        (reason.empty() ? std::string() : ": " + reason) + "; " +
                         outcome.membersFile.string() + " holds the " + std::to_string(source.OnRecord()) +
                         " members that ended: add --resume to carry on");
     } catch (const EReplayMismatch& e) {
