@@ -76,10 +76,13 @@ std::string ExperimentHelp(std::string_view program) {
     std::string h = ExperimentUsage(program);
     h += "Runs the study described in STUDY.toml: a Monte Carlo ensemble, a Morris or Sobol\n"
          "sensitivity analysis, a calibration against observations, or posterior sampling.\n"
-         "Started under mpirun (or srun), the members are spread over the ranks.\n"
+         "Started under mpirun (or srun), the members are spread over the ranks. A rank\n"
+         "that leaves (a signal to it alone, a failure of its own) ends the study with the\n"
+         "members that ended on record: --resume carries it on, on ranks or threads.\n"
          "\n"
          "Options:\n"
-         "  --results DIR   the folder for the results (made if missing)\n"
+         "  --results DIR   the folder for the results (made if missing); a study holds\n"
+         "                  DIR/study.lock locked while it runs, and a second one is refused\n"
          "  --threads N     members run at once on this machine (default: one per processor)\n"
          "  --resume        carry on the study whose results DIR holds, without running again\n"
          "                  the members already on record\n"
@@ -90,7 +93,9 @@ std::string ExperimentHelp(std::string_view program) {
          "sensitivity.csv (morris, sobol), trace.csv and calibrated.par (calibrate),\n"
          "chains.csv and posterior.csv (mcmc), study.json (settings, version, seed).\n"
          "Exit status: 0 done, 1 ended with failed members (reported, left out of the\n"
-         "statistics), 2 bad study file or usage, 128+N stopped by signal N (--resume goes on).\n"
+         "statistics), or stopped by a file it could not write (a full disk) or a rank that\n"
+         "left (--resume goes on), 2 bad study file or usage, or DIR in use by another\n"
+         "study, 128+N stopped by signal N (--resume goes on).\n"
          "\n"
          "Study file keys:\n";
     h += study::StudyFileKeysHelp();

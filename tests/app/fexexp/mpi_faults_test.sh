@@ -56,7 +56,7 @@ lines() { cat "$1/members.csv" 2>/dev/null | wc -l; }
 check() {
   name=$1; fault=$2; want_status=$3; want_message=$4
   out=$work/$name
-  timeout 120 $launch "$fexexp" "$work/study.toml" --results "$out" --quiet 2> "$work/$name.err" &
+  timeout -k 10 120 $launch "$fexexp" "$work/study.toml" --results "$out" --quiet 2> "$work/$name.err" &
   job=$!
   tries=0
   until [ -n "$(rank_pid 0 "$out")" ] && [ -n "$(rank_pid 2 "$out")" ]; do
