@@ -62,14 +62,15 @@ MemberOutputs Unpack(const std::vector<char>& bytes, std::uint64_t& index) {
     return o;
 }
 
-// Waits for a message with `tag` from `source`; false when a signal came first. The wait
-// sleeps between polls, each time the fraction 1/`patience` of the time waited so far (at
-// least 50 us, at most 5 ms; after the first millisecond where patience is 50), so that a long wait wakes the rank rarely and leaves the
-// processors to the ranks that run members. Where the reply holds up the study (a worker
-// with nothing to run, rank 0 with no member to hand out) a patience of 50 notices it
-// within 2 % of the member's time; where every worker has a member in hand beside the one
-// it runs, 4 will do.
-bool WaitFor(int source, int tag, MPI_Status& status, int patience = 50) {
+// Waits for a message with `tag` from `source`; false when a signal came first. After a
+// first millisecond of polling (a short member's reply is caught at once) the wait sleeps
+// between polls, each time the fraction 1/`patience` of the time waited so far (20 us to
+// 5 ms), so that a long wait wakes the rank rarely and leaves the processors to the ranks
+// that run members. Where the reply holds up the study (a worker with nothing to run,
+// rank 0 with no member in hand beside the running ones) a patience of 200 notices it
+// within 0.5 % of the member's time; where every worker has a member in hand beside the one
+// it runs, 4 will do and the polling costs nothing.
+bool WaitFor(int source, int tag, MPI_Status& status, int patience = 200) {
     using namespace std::chrono;
     const auto start = steady_clock::now();
     for (;;) {
@@ -78,12 +79,11 @@ bool WaitFor(int source, int tag, MPI_Status& status, int patience = 50) {
         if (arrived) return true;
         if (PendingInterruption() != 0) return false;
         const auto waited = duration_cast<nanoseconds>(steady_clock::now() - start);
-        if (patience >= 50 && waited < milliseconds(1)) {
-            // A reply that comes at once (a short member) is caught without a sleep's delay.
+        if (patience > 4 && waited < milliseconds(1)) {
             std::this_thread::yield();
             continue;
         }
-        std::this_thread::sleep_for(std::clamp<nanoseconds>(waited / patience, microseconds(50), milliseconds(5)));
+        std::this_thread::sleep_for(std::clamp<nanoseconds>(waited / patience, microseconds(20), milliseconds(5)));
     }
 }
 
@@ -158,7 +158,7 @@ void MpiMemberRunner::Run(const study::PointSet& points, const MemberEnded& ende
         if (stopping ? allGone() : busy == 0) break;
         MPI_Status status;
         const std::size_t live = static_cast<std::size_t>(std::count(gone_.begin() + 1, gone_.end(), false));
-        if (!WaitFor(MPI_ANY_SOURCE, MPI_ANY_TAG, status, busy > live && !stopping ? 4 : 50)) {
+        if (!WaitFor(MPI_ANY_SOURCE, MPI_ANY_TAG, status, busy > live && !stopping ? 4 : 200)) {
             // The members still running are lost; the record has every one that ended.
             interrupted_ = true;
             return;
