@@ -92,10 +92,13 @@ std::string ExperimentHelp(std::string_view program) {
          "Results: members.csv (every member as it ends), quantiles.csv (ensemble, mcmc),\n"
          "sensitivity.csv (morris, sobol), trace.csv and calibrated.par (calibrate),\n"
          "chains.csv and posterior.csv (mcmc), study.json (settings, version, seed).\n"
-         "Exit status: 0 done, 1 ended with failed members (reported, left out of the\n"
-         "statistics), or stopped by a file it could not write (a full disk) or a rank that\n"
-         "left (--resume goes on), 2 bad study file or usage, or DIR in use by another\n"
-         "study, 128+N stopped by signal N (--resume goes on).\n"
+         "Exit status: 0 done (also a calibration that found its best around failed\n"
+         "evaluations); 1 not done as asked: members failed (reported, left out of the\n"
+         "statistics), no statistics could be formed (no results file; study.json says\n"
+         "\"no-statistics\"), an error such as a failed write (a full disk) stopped the study,\n"
+         "or an MPI rank left it (the record is kept); 2 bad study file, inputs or usage, a\n"
+         "resume whose inputs changed, or DIR in use by another study (nothing run); 128+N\n"
+         "stopped by signal N (--resume goes on).\n"
          "\n"
          "Study file keys:\n";
     h += study::StudyFileKeysHelp();

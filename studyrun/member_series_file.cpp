@@ -33,9 +33,12 @@ std::map<std::size_t, MemberSeries> ReadMemberSeries(std::string_view data, std:
         const std::size_t bytes = (head[1] + head[2]) * sizeof(double);
         if (pos + sizeof head + bytes > data.size()) break;
         MemberSeries s{std::vector<double>(head[1]), std::vector<double>(head[2])};
-        std::memcpy(s.times.data(), data.data() + pos + sizeof head, head[1] * sizeof(double));
-        std::memcpy(s.series.data(), data.data() + pos + sizeof head + head[1] * sizeof(double),
-                    head[2] * sizeof(double));
+        // An empty vector's data() may be null, which memcpy must not be given even for no bytes.
+        if (head[1] != 0) std::memcpy(s.times.data(), data.data() + pos + sizeof head, head[1] * sizeof(double));
+        if (head[2] != 0) {
+            std::memcpy(s.series.data(), data.data() + pos + sizeof head + head[1] * sizeof(double),
+                        head[2] * sizeof(double));
+        }
         found[head[0]] = std::move(s);
         pos += sizeof head + bytes;
     }

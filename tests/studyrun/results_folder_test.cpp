@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/exceptions.h"
+#include "studyrun/member_series_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace fex::testing {
@@ -129,6 +130,11 @@ TEST(ResultsFolder, AMalformedFileIsRefusedNamingTheFileAndTheLine) {
         {"member 0",
          read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n0,2,3,4,5,completed,\n"),
          "members.csv line 2: \"0\" is not a count from 1"},
+        {"a count beyond what a double holds exactly",
+         read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n1e300,2,3,4,5,completed,\n"),
+         "members.csv line 2: \"1e300\" is not a count from 1"},
+        {"a count past 2^53", read(kMorrisFile, "parameter,variable,mu,mu_star,sigma,effects\nA,B,1,2,3,9007199254740994\n"),
+         "sensitivity.csv line 2: \"9007199254740994\" is not a count"},
         {"a status of neither kind",
          read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n1,2,3,4,5,done,\n"),
          "members.csv line 2: \"done\" is neither \"failed\" nor \"completed\""},
@@ -153,6 +159,33 @@ TEST(ResultsFolder, AMalformedFileIsRefusedNamingTheFileAndTheLine) {
         } catch (const Exception& e) {
             EXPECT_EQ(std::string(e.what()), (fs::path("results") / c.message).string());
         }
+    }
+}
+
+// A member may end with no output times (a run stopped before its first output); its
+// record holds only the counts, and it reads back as empty series, a cut record not at all.
+TEST(MemberSeriesFile, RecordsWithoutValuesReadBack) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / std::string(kMemberSeriesName);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    WriteMemberSeries(out, file, 4, {}, {});
+    WriteMemberSeries(out, file, 2, {1, 2}, {});
+    WriteMemberSeries(out, file, 7, {1}, {5, 6});
+    std::fclose(out);
+    const std::string data = ReadText(file);
+    for (const std::size_t cut : {std::size_t{0}, data.size() - 1, data.size()}) {
+        SCOPED_TRACE(cut);
+        std::size_t end = 0;
+        const auto found = ReadMemberSeries(std::string_view(data).substr(0, cut), end);
+        const std::size_t whole = cut == data.size() ? 3 : cut == 0 ? 0 : 2;
+        ASSERT_EQ(found.size(), whole);
+        EXPECT_EQ(end, whole == 3 ? data.size() : whole == 2 ? data.size() - 24 - 3 * sizeof(double) : 0);
+        if (whole == 0) continue;
+        EXPECT_TRUE(found.at(4).times.empty() && found.at(4).series.empty());
+        EXPECT_EQ(found.at(2).times, (std::vector<double>{1, 2}));
+        EXPECT_TRUE(found.at(2).series.empty());
+        if (whole == 3) EXPECT_EQ(found.at(7).series, (std::vector<double>{5, 6}));
     }
 }
 
