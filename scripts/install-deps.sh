@@ -10,7 +10,7 @@ PACKAGES=(
   help2man dpkg-dev file
   libboost-dev libnlopt-cxx-dev libtomlplusplus-dev nlohmann-json3-dev
   libopenmpi-dev openmpi-bin
-  libssl-dev libnetcdf-dev netcdf-bin
+  libssl-dev libnetcdf-dev netcdf-bin zlib1g-dev
   python3-dev pybind11-dev python3-numpy python3-pytest python3-xarray python3-netcdf4
 )
 

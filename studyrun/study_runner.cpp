@@ -173,7 +173,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     MemberSource source(runner, journal, progress);
     std::string noStatistics;
     try {
-        MethodFor(p.settings.method.kind).Run(MethodRun{p.settings, *p.model, source, folder, facts});
+        MethodFor(p.settings.method.kind).Run(MethodRun{p.settings, *p.model, source, folder, facts, r.seriesBlockBytes});
     } catch (const NoStatistics& e) {
         noStatistics = e.what();
     } catch (const StudyInterrupted&) {

@@ -32,6 +32,7 @@ struct MethodRun {
     MemberSource& members;
     std::filesystem::path folder;
     StudyFacts& facts;
+    std::size_t seriesBlockBytes;  // StudyRequest's
 
     std::vector<std::string> OutputVariables() const;
     // Points of the unit cube as the parameters' values, by their distributions.
