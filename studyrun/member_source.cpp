@@ -45,8 +45,9 @@ std::vector<MemberOutputs> MemberSource::Evaluate(const study::PointSet& points,
                 progress_.MemberFailed(first + i, outputs.error);
             }
             if (kept == SeriesKept::OnFile) {
-                outputs.times = {};
-                outputs.series = {};
+                // Assigning {} would keep the capacity.
+                std::vector<double>().swap(outputs.times);
+                std::vector<double>().swap(outputs.series);
             }
             results[i] = std::move(outputs);
             ended[k] = true;
