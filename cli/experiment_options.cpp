@@ -90,7 +90,9 @@ std::string ExperimentHelp(std::string_view program) {
          "sensitivity.csv (morris, sobol), trace.csv and calibrated.par (calibrate),\n"
          "chains.csv and posterior.csv (mcmc), study.json (settings, version, seed).\n"
          "Exit status: 0 done, 1 ended with failed members (reported, left out of the\n"
-         "statistics), 2 bad study file or usage, 128+N stopped by signal N (--resume goes on).\n"
+         "statistics), 2 bad study file or usage, or a study whose estimated memory or\n"
+         "disk exceeds the machine's (refused before anything is written), 128+N stopped by\n"
+         "signal N (--resume goes on).\n"
          "\n"
          "Study file keys:\n";
     h += study::StudyFileKeysHelp();
