@@ -3,6 +3,8 @@
 # members grow: one-year members (or DAYS), five outputs kept daily, the quantiles read
 # back from member_series.bin. For each member count: a first run, then a resume of a
 # record cut to half its members (a study killed half way), each under /usr/bin/time -v.
+# Per member: wall time, and processor time (user and system over all threads), which a
+# busy machine disturbs less.
 #
 #   bash bench/study_scale.sh BUILD/app/fexexp [MEMBERS...]   (default 1000 10000 100000)
 #   THREADS=4 DAYS=365 WORK=/tmp/fexexp_scale bash bench/study_scale.sh ...
@@ -18,7 +20,7 @@ work=${WORK:-${TMPDIR:-/tmp}/fexexp_scale}
 examples=$(realpath "$(dirname "$0")/../examples")
 
 mkdir -p "$work"
-printf '%-8s %-7s %10s %14s %12s %10s\n' members run wall_s ms_per_member peak_MB series_MB
+printf '%-8s %-7s %8s %15s %14s %9s %10s\n' members run wall_s wall_ms/member cpu_ms/member peak_MB series_MB
 for n in "${counts[@]}"; do
   study="$work/scale_$n.toml"
   cat > "$study" <<TOML
@@ -83,7 +85,9 @@ TOML
     series=$(du -m "$results/member_series.bin" | cut -f1)
     ran=$n
     [ "$run" = resume ] && ran=$((n - n / 2))
+    cpu=$(awk -F': ' '/(User|System) time/ {s += $2} END {print s}' "$log")
     per=$(awk -v w="$wall" -v m="$ran" 'BEGIN {printf "%.2f", 1000 * w / m}')
-    printf '%-8s %-7s %10s %14s %12s %10s\n' "$n" "$run" "$wall" "$per" "$peak" "$series"
+    perCpu=$(awk -v c="$cpu" -v m="$ran" 'BEGIN {printf "%.2f", 1000 * c / m}')
+    printf '%-8s %-7s %8s %15s %14s %9s %10s\n' "$n" "$run" "$wall" "$per" "$perCpu" "$peak" "$series"
   done
 done
