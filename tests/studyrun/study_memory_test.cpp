@@ -17,6 +17,10 @@
 #include "tests/studyrun/experiment_fixture.h"
 #include "tests/support/temp_folder.h"
 
+// The replacements below pair operator new with free on purpose, which the compiler
+// cannot tell from a mismatch once they are inlined.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 
 std::atomic<std::size_t> liveBytes{0};
