@@ -89,10 +89,13 @@ std::string ExperimentHelp(std::string_view program) {
          "Results: members.csv (every member as it ends), quantiles.csv (ensemble, mcmc),\n"
          "sensitivity.csv (morris, sobol), trace.csv and calibrated.par (calibrate),\n"
          "chains.csv and posterior.csv (mcmc), study.json (settings, version, seed).\n"
-         "Exit status: 0 done, 1 ended with failed members (reported, left out of the\n"
-         "statistics), 2 bad study file or usage, or a study whose estimated memory or\n"
-         "disk exceeds the machine's (refused before anything is written), 128+N stopped by\n"
-         "signal N (--resume goes on).\n"
+         "Exit status: 0 done (also a calibration that found its best around failed\n"
+         "evaluations); 1 not done as asked: members failed (reported, left out of the\n"
+         "statistics), no statistics could be formed (no results file; study.json says\n"
+         "\"no-statistics\"), or an error such as a failed write stopped the study (the record\n"
+         "is kept); 2 bad study file, inputs or usage, a resume whose inputs changed, or a\n"
+         "study whose estimated memory or disk exceeds the machine's (nothing run);\n"
+         "128+N stopped by signal N (--resume goes on).\n"
          "\n"
          "Study file keys:\n";
     h += study::StudyFileKeysHelp();

@@ -1,5 +1,12 @@
 #include "fileio/csv_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -7,6 +14,7 @@
 #include <limits>
 #include <system_error>
 
+#include "fileio/file_identity.h"
 #include "model/exceptions.h"
 
 namespace fex {
@@ -89,9 +97,31 @@ std::vector<std::string> CsvFields(std::string_view text, const std::filesystem:
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw Exception("cannot read " + file.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Opened without waiting, so that a pipe without a writer cannot block the open, and
+    // judged on what was opened: a pipe or a device (/dev/zero) would block or never end.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw Exception("cannot read " + file.string() + ": " + std::strerror(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw Exception("cannot read " + file.string() + ": " + MsgNotRegularInput);
+    }
+    std::string text;
+    char block[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got > 0) {
+            text.append(block, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int error = errno;
+            ::close(fd);
+            throw Exception("cannot read " + file.string() + ": " + std::strerror(error));
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 double ParseCsvNumber(const std::string& text, const std::filesystem::path& file, std::size_t line) {

@@ -33,7 +33,8 @@ std::optional<std::size_t> SplitCsvLine(std::string_view line, std::vector<std::
 // and the line where the quoting is broken.
 std::vector<std::string> CsvFields(std::string_view text, const std::filesystem::path& file, std::size_t line);
 
-// The whole of a file; raises Exception when it cannot be read.
+// The whole of a regular file; raises Exception when it cannot be read, and for a pipe
+// or a device, which would block or never end.
 std::string ReadWholeFile(const std::filesystem::path& file);
 
 // A number field of a results file; empty is NaN. Raises Exception naming the file and

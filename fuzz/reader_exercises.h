@@ -1,9 +1,13 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/simulation.h"
 #include "fileio/driver_file.h"
+#include "fileio/observation_file.h"
+#include "fileio/output_columns.h"
 #include "fileio/output_file.h"
 #include "fileio/param_file.h"
 #include "model/stypes.h"
@@ -69,6 +73,20 @@ inline void ExerciseOutputReader(Simulation& sim, const std::string& fileName) {
     } catch (const Exception&) {
     }
     CloseOutputFile(sim.outputFile);
+}
+
+inline void ExerciseObservationReader(Simulation& sim, const std::string& fileName) {
+    const ModelData& m = sim.model;
+    static const std::vector<OutputColumn> columns = OutputColumnsOf(m.ModelDef, m.DriverVars, m.StateVars, m.ProcessVars);
+    try {
+        const ObservationSet set = ReadObservationFile(fileName, columns);
+        for (const ObservedSeries& s : set.series) {
+            if (s.times.size() != s.values.size() || (s.HasSd() && s.sd.size() != s.values.size())) {
+                throw std::logic_error("an observed series whose times, values and sd differ in length");
+            }
+        }
+    } catch (const Exception&) {
+    }
 }
 
 }  // namespace fex::fuzzing

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the parameter, driver and output file readers.
+# Fuzzes the file readers: parameter, driver, output and observation files, the study
+# file, the member journal and a whole results folder.
 #   bash scripts/fuzz.sh [seconds per reader, default 60] [reader ...]
 #   bash scripts/fuzz.sh merge [reader ...]
 # The targets are built by CMake (FEX_BUILD_FUZZ) apart from the main build, into
@@ -17,9 +18,10 @@ if [ "${1:-}" = merge ]; then mode=merge; shift
 elif [ -n "${1:-}" ]; then seconds="$1"; shift
 fi
 readers=("$@")
-((${#readers[@]})) || readers=(param driver output)
+((${#readers[@]})) || readers=(param driver output observation study journal results)
 out=build-fuzz
 
+if [ -z "${FUZZ_CXX:-}" ]; then bash scripts/install-deps.sh fuzz; fi
 if [ ! -f "$out/build.ninja" ]; then
   cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER="${FUZZ_CXX:-clang++-14}" \
@@ -47,9 +49,11 @@ fi
 pids=()
 for reader in "${readers[@]}"; do
   mkdir -p "$out/corpus/$reader" "$out/findings/$reader"
+  dict=fuzz/$reader.dict
+  [ -f "$dict" ] || dict=fuzz/file_tokens.dict
   echo "== fuzzing the $reader reader for $seconds s (log: $out/$reader.log)"
   run "$out/fuzz/${reader}_reader_fuzz" "$out/corpus/$reader" "fuzz/corpus/$reader" \
-    -dict=fuzz/file_tokens.dict -max_total_time="$seconds" -max_len=100000 -timeout=10 \
+    -dict="$dict" -max_total_time="$seconds" -max_len=100000 -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$out/findings/$reader/" 2>"$out/$reader.log" &
   pids+=($!)

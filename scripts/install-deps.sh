@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only those that are missing.
+#   bash scripts/install-deps.sh [fuzz]
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +14,10 @@ PACKAGES=(
   libssl-dev libnetcdf-dev netcdf-bin zlib1g-dev
   python3-dev pybind11-dev python3-numpy python3-pytest python3-xarray python3-netcdf4
 )
+
+# `install-deps.sh fuzz` adds what scripts/fuzz.sh builds with (clang and its libFuzzer);
+# the build and the tests do not need them.
+if [ "${1:-}" = fuzz ]; then PACKAGES+=(clang-14 libclang-rt-14-dev); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -20,6 +20,7 @@ StudySettings ParseStudyText(std::string_view text, const std::filesystem::path&
 
 // The text of a study file that reads back to `settings`, with paths relative to the
 // folder of `file`.
+// Raises EStudyFileError naming the key of a path that is not valid UTF-8 there.
 std::string StudyFileText(const StudySettings& settings, const std::filesystem::path& file);
 
 // Writes the file whole or not at all.

@@ -1,13 +1,13 @@
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <set>
-#include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include <toml++/toml.h>
 
+#include "fileio/csv_text.h"
 #include "study/method_needs.h"
 #include "study/study_file.h"
 #include "study/study_file_error.h"
@@ -15,6 +15,53 @@
 namespace fex::study {
 
 namespace {
+
+// Every whole-number key with the values a run accepts: the run's counts are the model's
+// int, and a period of 0 would stop every member; the method's counts are kept below
+// 2^31 so that the members they make (samples times parameters, chains times
+// generations) are counted without overflow.
+struct IntegerKey {
+    std::string_view name;
+    std::int64_t least;
+    std::int64_t most;
+};
+
+constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kIntMin = std::numeric_limits<std::int32_t>::min();
+
+constexpr IntegerKey kIntegerKeys[] = {
+    {"run.start", 0, kIntMax},
+    {"run.stop", 0, kIntMax},
+    {"run.output-offset", kIntMin, kIntMax},
+    {"run.error-mult", 1, kIntMax},
+    {"run.repeat-drivers", 1, kIntMax},
+    {"run.reset-states", 1, kIntMax},
+    {"run.check-time", 1, kIntMax},
+    {"method.samples", 1, kIntMax},
+    {"method.seed", 0, std::numeric_limits<std::int64_t>::max()},
+    {"method.trajectories", 1, kIntMax},
+    {"method.levels", 2, kIntMax},
+    {"method.max-evaluations", 1, kIntMax},
+    {"method.starts", 1, kIntMax},
+    {"method.chains", 3, kIntMax},
+};
+
+const IntegerKey& IntegerKeyNamed(std::string_view name) {
+    for (const IntegerKey& k : kIntegerKeys) {
+        if (k.name == name) return k;
+    }
+    throw std::logic_error("no range for the study key " + std::string(name));
+}
+
+// A text of the file as a message shows it: a key or value of megabytes is cut, so that
+// the message stays a line.
+std::string Shown(std::string_view text) {
+    constexpr std::size_t kShown = 60;
+    if (text.size() <= kShown) return std::string(text);
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " characters)";
+}
 
 template <typename E>
 struct Choice {
@@ -68,7 +115,7 @@ private:
             if (known) continue;
             std::string list;
             for (auto a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-            const std::string name = context.empty() ? std::string(key.str()) : context + "." + std::string(key.str());
+            const std::string name = context.empty() ? Shown(key.str()) : context + "." + Shown(key.str());
             Fail(name, static_cast<int>(key.source().begin.line),
                  context.empty() ? "unknown table; a study has " + list : "unknown key; [" + TableName(context) + "] has " + list);
         }
@@ -130,18 +177,23 @@ private:
         return value;
     }
 
-    std::int64_t Integer(const toml::node& n, const std::string& name, std::int64_t least) {
+    std::int64_t Integer(const toml::node& n, const std::string& name) {
         if (!n.is_integer()) Fail(name, Line(n), "must be a whole number");
+        const IntegerKey& range = IntegerKeyNamed(name);
         const std::int64_t value = n.as_integer()->get();
-        if (value < least) Fail(name, Line(n), "must be at least " + std::to_string(least) + ", not " + std::to_string(value));
+        if (value < range.least) {
+            Fail(name, Line(n), "must be at least " + std::to_string(range.least) + ", not " + std::to_string(value));
+        }
+        if (value > range.most) {
+            Fail(name, Line(n), "must be at most " + std::to_string(range.most) + ", not " + std::to_string(value));
+        }
         return value;
     }
 
-    std::size_t Count(const toml::table& t, const std::string& context, std::string_view key, std::size_t fallback,
-                      std::int64_t least) {
+    std::size_t Count(const toml::table& t, const std::string& context, std::string_view key, std::size_t fallback) {
         const toml::node* n = t.get(key);
         if (!n) return fallback;
-        return static_cast<std::size_t>(Integer(*n, Key(context, key), least));
+        return static_cast<std::size_t>(Integer(*n, Key(context, key)));
     }
 
     template <typename E>
@@ -157,7 +209,7 @@ private:
             if (c.name == value) return valueOf(c);
             list += (list.empty() ? "" : " | ") + std::string(c.name);
         }
-        Fail(name, Line(n), "unknown value \"" + value + "\"; one of " + list);
+        Fail(name, Line(n), "unknown value \"" + Shown(value) + "\"; one of " + list);
     }
 
     std::vector<std::string> Symbols(const toml::table& t, const std::string& context, bool outputs) {
@@ -168,7 +220,7 @@ private:
         std::set<std::string> seen;
         for (const toml::node& item : *n.as_array()) {
             const std::string symbol = String(item, name);
-            if (outputs && !symbols_.IsOutput(symbol)) Fail(name, Line(item), "the model has no output \"" + symbol + "\"");
+            if (outputs && !symbols_.IsOutput(symbol)) Fail(name, Line(item), "the model has no output \"" + Shown(symbol) + "\"");
             if (!seen.insert(symbol).second) Fail(name, Line(item), "\"" + symbol + "\" is named twice");
             symbols.push_back(symbol);
         }
@@ -179,8 +231,8 @@ private:
         CheckKeys(t, "run", {"start", "stop", "time-step", "discrete-step", "output-step", "output-offset", "error-mult",
                              "repeat-drivers", "reset-states", "steady-state", "check-time", "end-only", "hold-states"});
         RunSettings r;
-        auto integer = [&](std::string_view key, std::optional<std::int64_t>& out, std::int64_t least) {
-            if (const toml::node* n = t.get(key)) out = Integer(*n, Key("run", key), least);
+        auto integer = [&](std::string_view key, std::optional<std::int64_t>& out) {
+            if (const toml::node* n = t.get(key)) out = Integer(*n, Key("run", key));
         };
         auto positive = [&](std::string_view key, std::optional<double>& out) {
             if (const toml::node* n = t.get(key)) {
@@ -194,18 +246,17 @@ private:
                 out = n->as_boolean()->get();
             }
         };
-        const std::int64_t any = std::numeric_limits<std::int64_t>::min();
-        integer("start", r.start, 0);
-        integer("stop", r.stop, 0);
+        integer("start", r.start);
+        integer("stop", r.stop);
         positive("time-step", r.timeStep);
         positive("discrete-step", r.discreteStep);
         positive("output-step", r.outputStep);
-        integer("output-offset", r.outputOffset, any);
-        integer("error-mult", r.errorMult, 1);
-        integer("repeat-drivers", r.repeatDrivers, 0);
-        integer("reset-states", r.resetStates, 0);
+        integer("output-offset", r.outputOffset);
+        integer("error-mult", r.errorMult);
+        integer("repeat-drivers", r.repeatDrivers);
+        integer("reset-states", r.resetStates);
         positive("steady-state", r.steadyState);
-        integer("check-time", r.checkTime, 0);
+        integer("check-time", r.checkTime);
         flag("end-only", r.endOnly);
         flag("hold-states", r.holdStates);
         if (r.start && r.stop && *r.stop <= *r.start) {
@@ -227,7 +278,9 @@ private:
             ParameterSpec p;
             const toml::node& symbol = Need(t, context, "symbol");
             p.symbol = String(symbol, Key(context, "symbol"));
-            if (!symbols_.IsParameter(p.symbol)) Fail(Key(context, "symbol"), Line(symbol), "the model has no parameter \"" + p.symbol + "\"");
+            if (!symbols_.IsParameter(p.symbol)) {
+                Fail(Key(context, "symbol"), Line(symbol), "the model has no parameter \"" + Shown(p.symbol) + "\"");
+            }
             if (!seen.insert(p.symbol).second) Fail(Key(context, "symbol"), Line(symbol), "\"" + p.symbol + "\" is varied twice");
             p.min = Number(Need(t, context, "min"), Key(context, "min"));
             const toml::node& max = Need(t, context, "max");
@@ -305,7 +358,7 @@ private:
         m.kind = PickFrom<MethodKind>(Need(t, "method", "kind"), "method.kind", AllMethodNeeds(),
                                       [](const MethodNeeds& n) { return n.kind; });
         const MethodNeeds& needs = NeedsOf(m.kind);
-        m.samples = Count(t, "method", "samples", m.samples, 1);
+        m.samples = Count(t, "method", "samples", m.samples);
         if (m.samples < needs.leastSamples) {
             Fail("method.samples", LineOf(t, "samples"),
                  std::string(needs.name) + " needs at least " + std::to_string(needs.leastSamples) + " samples");
@@ -317,9 +370,9 @@ private:
                                          {"sobol-unscrambled", DesignKind::SobolUnscrambled},
                                          {"random", DesignKind::Random}});
         }
-        m.seed = Count(t, "method", "seed", m.seed, 0);
-        m.trajectories = Count(t, "method", "trajectories", m.trajectories, 1);
-        m.levels = Count(t, "method", "levels", m.levels, 2);
+        m.seed = Count(t, "method", "seed", m.seed);
+        m.trajectories = Count(t, "method", "trajectories", m.trajectories);
+        m.levels = Count(t, "method", "levels", m.levels);
         if (m.levels % 2 != 0) Fail("method.levels", Line(*t.get("levels")), "must be even, so that every level is visited equally often");
         if (const toml::node* a = t.get("algorithm")) {
             m.algorithm = Pick<CalibrationAlgorithm>(*a, "method.algorithm",
@@ -328,9 +381,9 @@ private:
                                                       {"crs2", CalibrationAlgorithm::Crs2},
                                                       {"isres", CalibrationAlgorithm::Isres}});
         }
-        m.maxEvaluations = Count(t, "method", "max-evaluations", m.maxEvaluations, 1);
-        m.starts = Count(t, "method", "starts", m.starts, 1);
-        m.chains = Count(t, "method", "chains", m.chains, 3);
+        m.maxEvaluations = Count(t, "method", "max-evaluations", m.maxEvaluations);
+        m.starts = Count(t, "method", "starts", m.starts);
+        m.chains = Count(t, "method", "chains", m.chains);
         if (m.maxEvaluations < needs.leastEvaluationsPerChain * m.chains) {
             Fail("method.max-evaluations", LineOf(t, "max-evaluations"),
                  std::string(needs.name) + " needs at least " + CountWord(needs.leastEvaluationsPerChain) +
@@ -348,6 +401,11 @@ private:
         if (objective && !s.objective) Fail("objective", line, kind + " needs an [objective] table");
         if (needs.outputs == TableUse::Required && !s.outputs) {
             Fail("outputs", line, kind + " needs an [outputs] table naming the variables to study");
+        }
+        if (needs.likelihood && s.objective && s.objective->kind != ObjectiveKind::Wss &&
+            s.objective->kind != ObjectiveKind::LogLikelihood) {
+            Fail("objective.kind", Line(*root.get("objective")->as_table()->get("kind")),
+                 kind + " needs a likelihood: \"wss\" or \"loglik\"");
         }
     }
 
@@ -381,11 +439,13 @@ StudySettings ParseStudyText(std::string_view text, const std::filesystem::path&
 }
 
 StudySettings ReadStudyFile(const std::filesystem::path& file, const ModelSymbols& symbols) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw EStudyFileError(file.string() + ": cannot open the study file", "", 0);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseStudyText(text.str(), file, symbols);
+    std::string text;
+    try {
+        text = ReadWholeFile(file);
+    } catch (const Exception& e) {
+        throw EStudyFileError(std::string(e.what()), "", 0);
+    }
+    return ParseStudyText(text, file, symbols);
 }
 
 }  // namespace fex::study

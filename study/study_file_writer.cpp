@@ -2,7 +2,9 @@
 #include <cstdio>
 
 #include "fileio/atomic_file.h"
+#include "fileio/utf8_text.h"
 #include "study/study_file.h"
+#include "study/study_file_error.h"
 
 namespace fex::study {
 
@@ -39,11 +41,20 @@ std::string Float(double x) {
     return text;
 }
 
-std::string PathText(const std::filesystem::path& p, const std::filesystem::path& folder) {
+std::string PathText(const std::filesystem::path& p, const std::filesystem::path& folder, std::string_view key) {
     // Relative, as a study is usually kept with its data and moved with it; absolute only
     // where no relative path exists (another drive).
     const std::filesystem::path relative = p.lexically_relative(folder);
-    return Quoted((relative.empty() ? p : relative).generic_string());
+    const std::string text = (relative.empty() ? p : relative).generic_string();
+    // TOML has no escape for a byte outside UTF-8, and a file that does not read back is
+    // worse than none.
+    if (FirstInvalidUtf8(text)) {
+        throw EStudyFileError(std::string(key) + ": the path " + Utf8ForMessage(text) +
+                                  " is not valid UTF-8 text, which a study file must hold; rename the folder or "
+                                  "the file, or keep the study beside its inputs",
+                              std::string(key), 0);
+    }
+    return Quoted(text);
 }
 
 std::string List(const std::vector<std::string>& symbols) {
@@ -60,8 +71,8 @@ std::string StudyFileText(const StudySettings& s, const std::filesystem::path& f
     auto line = [&](std::string_view key, const std::string& value) { t += std::string(key) + " = " + value + "\n"; };
 
     t += "[model]\n";
-    line("parameters", PathText(s.parameterFile, folder));
-    line("drivers", PathText(s.driverFile, folder));
+    line("parameters", PathText(s.parameterFile, folder, "model.parameters"));
+    line("drivers", PathText(s.driverFile, folder, "model.drivers"));
 
     std::string run;
     auto integer = [&](std::string_view key, const std::optional<std::int64_t>& v) {
@@ -99,7 +110,7 @@ std::string StudyFileText(const StudySettings& s, const std::filesystem::path& f
 
     if (s.observationFile) {
         t += "\n[observations]\n";
-        line("file", PathText(*s.observationFile, folder));
+        line("file", PathText(*s.observationFile, folder, "observations.file"));
     }
     if (s.objective) {
         t += "\n[objective]\n";

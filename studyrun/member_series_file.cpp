@@ -93,7 +93,8 @@ SeriesIndex IndexMemberSeries(const std::filesystem::path& file) {
         if (counts[1] > left / sizeof(double) || counts[2] > left / sizeof(double) - counts[1]) break;
         const std::uint64_t bytes = (counts[1] + counts[2]) * sizeof(double);
         buffer.resize(bytes);
-        if (ReadSome(in.get(), buffer.data(), bytes, file) < bytes) break;
+        // A member stopped before its first output has no doubles, and an empty buffer may have no data.
+        if (bytes != 0 && ReadSome(in.get(), buffer.data(), bytes, file) < bytes) break;
         if (Crc(buffer.data(), bytes) != crcs[1]) {
             throw Exception(file.string() + ": the outputs of " + MemberName(counts[0]) +
                             " are damaged (their record fails its checksum): carry the study on in a new results "

@@ -21,6 +21,9 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+// Spelled out for compilers without aggregate deduction (clang before 17).
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 using Q = QuantileRow;
 using M = MorrisRow;
@@ -112,6 +115,8 @@ void AppendCount(std::string& text, std::size_t value) {
     text.append(buffer, end);
 }
 
+constexpr double kLargestCount = 9007199254740992.0;
+
 // A results file's text as a header and rows of fields, each row as long as the header.
 class Table {
 public:
@@ -157,7 +162,9 @@ public:
 
     std::size_t Count(std::size_t row, std::size_t column, std::size_t least) const {
         const double v = Number(row, column);
-        if (!(v >= static_cast<double>(least)) || v != std::floor(v)) {
+        // Above 2^53 a double no longer holds every whole number, and past 2^64 the cast
+        // to size_t is undefined; no count the program writes comes near either.
+        if (!(v >= static_cast<double>(least)) || !(v <= kLargestCount) || v != std::floor(v)) {
             throw Fault(row, column, least == 0 ? "is not a count" : "is not a count from " + std::to_string(least));
         }
         return static_cast<std::size_t>(v);

@@ -36,9 +36,11 @@ struct PosteriorFacts {
     bool operator==(const PosteriorFacts&) const = default;
 };
 
-// How far a study got: running until it ends, or stopped on the way with the members that
-// ended kept on record (cancelled from a window, interrupted by a signal).
-enum class StudyState { Running, Finished, Cancelled, Interrupted };
+// How far a study got: running until it ends, finished with its statistics, ended
+// without them (no member, or no evaluation, gave what they need), or stopped on the way
+// with the members that ended kept on record (cancelled from a window, interrupted by a
+// signal).
+enum class StudyState { Running, Finished, NoStatistics, Cancelled, Interrupted };
 
 struct StudyFacts {
     StudyState state = StudyState::Running;

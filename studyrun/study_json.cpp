@@ -8,6 +8,7 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/csv_text.h"
+#include "fileio/utf8_text.h"
 #include "model/exceptions.h"
 #include "studyrun/results_folder.h"
 
@@ -22,7 +23,8 @@ using Json = nlohmann::ordered_json;
 // The library's own writing differs from the file's in places (whole doubles as 40.0,
 // \b and \f as short escapes, invalid UTF-8 refused, one layout for every level), so the
 // document is built as library values and written here value by value.
-void AppendString(std::string& out, std::string_view text) {
+void AppendString(std::string& out, std::string_view raw) {
+    const std::string text = ValidUtf8(raw);
     out += '"';
     for (const char c : text) {
         switch (c) {
@@ -123,6 +125,15 @@ Json Document(const StudyRecord& r) {
         q["max"] = p.max;
         q["distribution"] = p.distribution;
     }
+    if (!r.inputs.empty()) {
+        Json& inputs = doc["inputs"] = Json::array();
+        for (const StudyInputDigest& d : r.inputs) {
+            Json& input = inputs.emplace_back(Json::object());
+            input["what"] = d.what;
+            input["file"] = d.file;
+            input["sha256"] = d.sha256;
+        }
+    }
     doc["ran_on"] = r.ranOn;
     const StudyFacts& f = r.facts;
     doc["state"] = std::string(StudyStateName(f.state));
@@ -184,10 +195,16 @@ StudyRecord Record(const Json& doc) {
         r.parameters.push_back({p.at("symbol").get<std::string>(), Number(p.at("min")), Number(p.at("max")),
                                 p.at("distribution").get<std::string>()});
     }
+    if (doc.contains("inputs")) {
+        for (const Json& d : doc.at("inputs")) {
+            r.inputs.push_back({d.at("what").get<std::string>(), d.at("file").get<std::string>(),
+                                d.at("sha256").get<std::string>()});
+        }
+    }
     r.ranOn = doc.at("ran_on").get<std::string>();
     StudyFacts& f = r.facts;
     const auto state = StudyStateNamed(doc.at("state").get<std::string>());
-    if (!state) throw Exception("\"state\" is not running, finished, cancelled or interrupted");
+    if (!state) throw Exception("\"state\" is not running, finished, no-statistics, cancelled or interrupted");
     f.state = *state;
     f.members = Count(doc, "members");
     f.failed = Count(doc, "failed_members");
@@ -220,6 +237,7 @@ std::string_view StudyStateName(StudyState state) {
     switch (state) {
         case StudyState::Running: return "running";
         case StudyState::Finished: return "finished";
+        case StudyState::NoStatistics: return "no-statistics";
         case StudyState::Cancelled: return "cancelled";
         case StudyState::Interrupted: return "interrupted";
     }
@@ -227,7 +245,8 @@ std::string_view StudyStateName(StudyState state) {
 }
 
 std::optional<StudyState> StudyStateNamed(std::string_view name) {
-    for (const StudyState s : {StudyState::Running, StudyState::Finished, StudyState::Cancelled, StudyState::Interrupted}) {
+    for (const StudyState s : {StudyState::Running, StudyState::Finished, StudyState::NoStatistics, StudyState::Cancelled,
+                               StudyState::Interrupted}) {
         if (StudyStateName(s) == name) return s;
     }
     return std::nullopt;

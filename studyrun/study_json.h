@@ -38,6 +38,16 @@ struct StudyJsonSettings {
     bool operator==(const StudyJsonSettings&) const = default;
 };
 
+// An input file of the study as it was when the study began: a resume whose inputs read
+// differently would mix members of two studies.
+struct StudyInputDigest {
+    std::string what;    // "parameter file", "driver file", "observation file"
+    std::string file;    // absolute
+    std::string sha256;  // 64 lower-case hex digits
+
+    bool operator==(const StudyInputDigest&) const = default;
+};
+
 struct StudyRecord {
     std::string program;
     std::string version;
@@ -46,6 +56,8 @@ struct StudyRecord {
     std::uint64_t seed = 0;
     StudyJsonSettings settings;
     std::vector<StudyJsonParameter> parameters;
+    // Empty in a record written before inputs were recorded.
+    std::vector<StudyInputDigest> inputs;
     std::string ranOn;
     StudyFacts facts;
     std::string study;  // the study file's text as the folder's study.toml holds it
@@ -58,7 +70,8 @@ std::string_view StudyStateName(StudyState state);
 std::optional<StudyState> StudyStateNamed(std::string_view name);
 
 // Writes folder/study.json whole or not at all. Numbers are written in their shortest
-// form that reads back to the same double; one that is not finite is null.
+// form that reads back to the same double; one that is not finite is null. JSON is UTF-8,
+// so a byte of a text (a path) that is not part of a valid character is written as U+FFFD.
 void WriteStudyRecord(const std::filesystem::path& folder, const StudyRecord& record);
 
 // The text WriteStudyRecord writes.

@@ -85,7 +85,13 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
                 "objective.kind", 0);
         }
         const auto outputColumns = OutputColumnsOf(m.ModelDef, m.DriverVars, m.StateVars, m.ProcessVars);
-        observations_ = ReadObservationFile(settings.observationFile->string(), outputColumns);
+        const std::string observationFile = settings.observationFile->string();
+        try {
+            observations_ = ReadObservationFile(observationFile, outputColumns);
+        } catch (const EInOutError& e) {
+            if (std::string_view(e.what()).find(observationFile) != std::string_view::npos) throw;
+            throw EInOutError("observation file " + observationFile + ": " + e.what());
+        }
         for (const std::string& v : o.variables) {
             const auto at = std::find_if(observations_.series.begin(), observations_.series.end(),
                                          [&](const ObservedSeries& s) { return s.symbol == v; });

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "studyrun/member_journal.h"
@@ -18,6 +16,8 @@
 #include "studyrun/study_size.h"
 #include "interruption/run_interruption.h"
 #include "fileio/atomic_file.h"
+#include "fileio/csv_text.h"
+#include "fileio/file_digest.h"
 #include "fileio/file_identity.h"
 #include "study/dream_zs.h"
 #include "study/study_file.h"
@@ -32,12 +32,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string ReadText(const fs::path& file) { return ReadWholeFile(file); }
 
-void WriteStudyJson(const fs::path& folder, const PreparedStudy& p, const MemberRunner& runner, const StudyFacts& o) {
+void WriteStudyJson(const fs::path& folder, const PreparedStudy& p, const MemberRunner& runner, const StudyFacts& o,
+                    const std::vector<StudyInputDigest>& inputs) {
     const study::StudySettings& s = p.settings;
     const study::MethodSettings& m = s.method;
     StudyRecord r;
@@ -52,6 +50,7 @@ void WriteStudyJson(const fs::path& folder, const PreparedStudy& p, const Member
     for (const auto& q : s.parameters) {
         r.parameters.push_back({q.symbol, q.min, q.max, std::string(DistributionName(q.distribution))});
     }
+    r.inputs = inputs;
     r.ranOn = runner.Description();
     r.facts = o;
     r.study = study::StudyFileText(s, folder / "study.toml");
@@ -82,15 +81,59 @@ std::vector<StudyInput> GuardedInputs(const PreparedStudy& p, const fs::path& st
     return inputs;
 }
 
+std::vector<StudyInputDigest> InputDigests(const study::StudySettings& settings) {
+    std::vector<StudyInputDigest> digests;
+    for (const StudyInput& input : ModelInputs(settings)) {
+        const std::string file = fs::absolute(input.file).lexically_normal().string();
+        digests.push_back({input.what, file, Sha256OfFile(file)});
+    }
+    return digests;
+}
+
+// Members on record came from the inputs the record names; carrying the study on from
+// other contents would mix two studies in one result. A record from before the inputs
+// were recorded cannot be checked: the resume goes on, says so, and records them.
+bool InputsAsRecorded(const PreparedStudy& p, StudyOutcome& outcome, const std::vector<StudyInputDigest>& now) {
+    const StudyObserver& observer = p.request.observer;
+    if (!fs::exists(outcome.studyJson)) {
+        Tell(observer, outcome,
+             outcome.studyJson.string() + " is missing, so the inputs could not be checked against the members on record",
+             true);
+        return true;
+    }
+    const StudyRecord record = ReadStudyRecord(outcome.studyJson);
+    if (record.inputs.empty()) {
+        Tell(observer, outcome,
+             outcome.studyJson.string() +
+                 " records no digests of the inputs (it was written before they were recorded), so their contents "
+                 "could not be checked against the members on record; they are recorded from now on",
+             true);
+        return true;
+    }
+    for (const StudyInputDigest& recorded : record.inputs) {
+        const auto current = std::find_if(now.begin(), now.end(),
+                                          [&](const StudyInputDigest& d) { return d.what == recorded.what; });
+        if (current == now.end() || current->sha256 == recorded.sha256) continue;
+        return Refused(observer, outcome,
+                       "the " + current->what + " " + current->file +
+                           " has changed since the study began (its SHA-256 differs from the one " +
+                           outcome.studyJson.string() +
+                           " records), so the members on record came from other inputs; nothing was run. Restore "
+                           "the file, or run the study afresh into another results folder");
+    }
+    return true;
+}
+
 // The results folder made, and the study's copy in it, unless it holds another study's
 // results or this study's without a request to carry them on, or a result file would
 // replace one of the study's inputs.
-bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome) {
+bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome, std::vector<StudyInputDigest>& digests) {
     const StudyRequest& r = p.request;
     const fs::path& folder = outcome.resultsFolder;
     const fs::path studyCopy = folder / "study.toml";
     try {
         const std::string text = study::StudyFileText(p.settings, studyCopy);
+        digests = InputDigests(p.settings);
         if (const auto replaced = InputReplacedByResults(GuardedInputs(p, studyCopy, text), p.settings.method.kind,
                                                          folder)) {
             return Refused(r.observer, outcome,
@@ -106,6 +149,7 @@ bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome) {
                                folder.string() + " holds the results of another study (its study.toml differs from " +
                                    r.studyFile + "): name another folder");
             }
+            if (!InputsAsRecorded(p, outcome, digests)) return false;
         } else if (!r.resume && fs::exists(outcome.membersFile)) {
             return Refused(r.observer, outcome,
                            folder.string() +
@@ -167,7 +211,8 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     const StudyRequest& r = p.request;
     const fs::path& folder = outcome.resultsFolder;
     if (!Fits(p, outcome)) return;
-    if (!OpenFolder(p, outcome)) return;
+    std::vector<StudyInputDigest> inputs;
+    if (!OpenFolder(p, outcome, inputs)) return;
 
     const auto fail = [&](StudyStatus status, std::string text) {
         outcome.status = status;
@@ -178,7 +223,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     StudyFacts facts;
     try {
         journal.Start(r.resume);
-        WriteStudyJson(folder, p, runner, facts);
+        WriteStudyJson(folder, p, runner, facts, inputs);
     } catch (const std::exception& e) {
         return fail(StudyStatus::Unusable, e.what());
     }
@@ -205,7 +250,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
         outcome.failed = facts.failed = source.Failed();
         outcome.fromRecord = facts.fromRecord = source.Replayed();
         try {
-            WriteStudyJson(folder, p, runner, facts);
+            WriteStudyJson(folder, p, runner, facts, inputs);
         } catch (const std::exception& e) {
             Tell(r.observer, outcome, e.what());
         }
@@ -222,7 +267,7 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     }
     progress.End();
 
-    facts.state = StudyState::Finished;
+    facts.state = noStatistics.empty() ? StudyState::Finished : StudyState::NoStatistics;
     try {
         journal.Finish();
     } catch (const std::exception& e) {
@@ -232,17 +277,23 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     outcome.failed = facts.failed = source.Failed();
     outcome.fromRecord = facts.fromRecord = source.Replayed();
     try {
-        WriteStudyJson(folder, p, runner, facts);
+        WriteStudyJson(folder, p, runner, facts, inputs);
     } catch (const std::exception& e) {
         return fail(StudyStatus::Stopped, e.what());
     }
     // A search goes around the points where the model fails; its result stands without them.
     const bool calibrated = facts.calibration && facts.calibration->calibrated;
-    if ((outcome.failed != 0 && !calibrated) || !noStatistics.empty()) {
+    const std::string failedMembers = std::to_string(outcome.failed) + " of " + std::to_string(outcome.members) +
+                                      " members failed (status and message in " + outcome.membersFile.string() + ")";
+    if (!noStatistics.empty()) {
         return fail(StudyStatus::MembersFailed,
-                    std::to_string(outcome.failed) + " of " + std::to_string(outcome.members) +
-                        " members failed (status and message in " + outcome.membersFile.string() + "); " +
-                        (noStatistics.empty() ? "the statistics leave them out" : noStatistics));
+                    noStatistics + "; " +
+                        (outcome.failed != 0 ? failedMembers
+                                             : outcome.membersFile.string() + " keeps the " +
+                                                   std::to_string(outcome.members) + " members"));
+    }
+    if (outcome.failed != 0 && !calibrated) {
+        return fail(StudyStatus::MembersFailed, failedMembers + "; the statistics leave them out");
     }
     outcome.status = StudyStatus::Completed;
     if (calibrated && facts.calibration->failedEvaluations != 0) {

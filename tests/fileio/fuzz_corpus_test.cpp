@@ -20,6 +20,7 @@ TEST(FuzzCorpus, EveryReaderTakesItsCorpus) {
         {"param", fuzzing::ExerciseParamReader},
         {"driver", fuzzing::ExerciseDriverReader},
         {"output", fuzzing::ExerciseOutputReader},
+        {"observation", fuzzing::ExerciseObservationReader},
     };
     for (const auto& [reader, exercise] : readers) {
         const auto sim = std::make_unique<Simulation>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -151,6 +152,7 @@ TEST(StudyFile, RefusesBadFilesNamingTheKeyAndLine) {
         {"weights = [1.0, 0.25]", "weights = [1.0]", "objective.weights", 39, "2 numbers"},
         {"weights = [1.0, 0.25]", "weights = [1.0, -2]", "objective.weights", 39, "above 0"},
         {"kind = \"wss\"", "kind = \"rmse\"", "objective.kind", 37, "wss | loglik | nse | kge"},
+        {"kind = \"wss\"", "kind = \"nse\"", "objective.kind", 37, "mcmc needs a likelihood: \"wss\" or \"loglik\""},
         {"stop = 3650", "stop = 1", "run.stop", 8, "after run.start"},
         {"start = 1", "start = -1", "run.start", 7, "at least 0"},
         {"start = 1", "start = 1.5", "run.start", 7, "whole number"},
@@ -179,6 +181,93 @@ TEST(StudyFile, RefusesBadFilesNamingTheKeyAndLine) {
             const std::string message = e.what();
             EXPECT_NE(message.find(c.says), std::string::npos) << message;
             EXPECT_EQ(message.rfind(kStudy.string() + ", line " + std::to_string(c.line) + ": ", 0), 0u) << message;
+        }
+    }
+}
+
+// Every whole-number key against the values a run accepts: below or above them the file
+// is refused naming the key and line, at the bounds it is read as written.
+TEST(StudyFile, WholeNumberKeysAreCheckedAgainstTheirRanges) {
+    struct Case {
+        std::string table;  // run or method
+        std::string line;   // key = value
+        std::string says;   // empty: accepted
+    };
+    const std::string least = "must be at least ", most = "must be at most 2147483647, not ";
+    const Case cases[] = {
+        {"run", "start = -1", least + "0, not -1"},
+        {"run", "start = 2147483648", most + "2147483648"},
+        {"run", "stop = 2147483648", most + "2147483648"},
+        {"run", "output-offset = -2147483649", least + "-2147483648, not -2147483649"},
+        {"run", "output-offset = 2147483648", most + "2147483648"},
+        {"run", "error-mult = 0", least + "1, not 0"},
+        {"run", "error-mult = 9223372036854775807", most + "9223372036854775807"},
+        {"run", "repeat-drivers = 0", least + "1, not 0"},
+        {"run", "reset-states = 0", least + "1, not 0"},
+        {"run", "reset-states = 4294967326", most + "4294967326"},
+        {"run", "check-time = 0", least + "1, not 0"},
+        {"run", "check-time = 2147483648", most + "2147483648"},
+        {"method", "samples = 0", least + "1, not 0"},
+        {"method", "samples = 2147483648", most + "2147483648"},
+        {"method", "seed = -1", least + "0, not -1"},
+        {"method", "trajectories = 0", least + "1, not 0"},
+        {"method", "trajectories = 2147483648", most + "2147483648"},
+        {"method", "levels = 0", least + "2, not 0"},
+        {"method", "levels = 2147483648", most + "2147483648"},
+        {"method", "max-evaluations = 0", least + "1, not 0"},
+        {"method", "max-evaluations = 4294967296", most + "4294967296"},
+        {"method", "starts = 0", least + "1, not 0"},
+        {"method", "starts = 2147483648", most + "2147483648"},
+        {"method", "chains = 2", least + "3, not 2"},
+        {"method", "chains = 2147483648", most + "2147483648"},
+        {"method", "trajectories = 1e11", "must be a whole number"},
+        {"run", "start = 0", ""},
+        {"run", "stop = 2147483647", ""},
+        {"run", "output-offset = -2147483648", ""},
+        {"run", "error-mult = 2147483647", ""},
+        {"run", "reset-states = 2147483647", ""},
+        {"method", "seed = 9223372036854775807", ""},
+        {"method", "samples = 2147483647", ""},
+        {"method", "chains = 2147483647", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string run = c.table == "run" ? c.line + "\n" : "";
+        const std::string method = c.table == "method" ? c.line + "\n" : "";
+        const std::string text = "[model]\nparameters = \"a.par\"\ndrivers = \"a.drr\"\n[run]\n" + run +
+                                 testing::ParameterTable("Womega", "1.0", "2.0") +
+                                 "[outputs]\nvariables = [\"Cf\"]\n[method]\nkind = \"morris\"\n" + method;
+        const int line = static_cast<int>(std::count(text.begin(), text.begin() + text.find(c.line), '\n')) + 1;
+        const std::string key = c.table + "." + c.line.substr(0, c.line.find(' '));
+        try {
+            const StudySettings s = ParseStudyText(text, kStudy, Symbols());
+            EXPECT_TRUE(c.says.empty()) << "accepted";
+            const std::string written = StudyFileText(s, kStudy);
+            EXPECT_NE(written.find("\n" + c.line + "\n"), std::string::npos) << written;
+        } catch (const EStudyFileError& e) {
+            EXPECT_FALSE(c.says.empty()) << e.what();
+            EXPECT_EQ(e.Key(), key);
+            EXPECT_EQ(e.Line(), line);
+            EXPECT_EQ(std::string(e.what()), kStudy.string() + ", line " + std::to_string(line) + ": " + key + ": " + c.says);
+        }
+    }
+}
+
+// A key or value of megabytes is shown cut, so that the message stays readable.
+TEST(StudyFile, LongTextsAreCutInMessages) {
+    const std::string huge(10'000'000, 'k');
+    const std::string base = "[model]\nparameters = \"a.par\"\ndrivers = \"a.drr\"\n";
+    for (const std::string& text :
+         {base + "[run]\n" + huge + " = 1\n", base + testing::ParameterTable(huge, "1.0", "2.0"),
+          base + testing::ParameterTable("Womega", "1.0", "2.0") + "[method]\nkind = \"" + huge + "\"\n"}) {
+        try {
+            ParseStudyText(text, kStudy, Symbols());
+            ADD_FAILURE() << "accepted";
+        } catch (const EStudyFileError& e) {
+            const std::string message = e.what();
+            EXPECT_LT(message.size(), 400u) << message.substr(0, 400);
+            EXPECT_NE(message.find(std::string(60, 'k') + "... (10000000 characters)"), std::string::npos)
+                << message.substr(0, 400);
         }
     }
 }

@@ -310,6 +310,13 @@ TEST(Experiment, BadStudyOrCommandLineEndsWithStatusTwoNamingTheCulprit) {
     const auto help = f.Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("max-evaluations"), std::string::npos);
+    // Exit status 1 is more than failed members: the help names the record's word for a
+    // study without statistics, and a resume refused for changed inputs under status 2.
+    const std::string exits = help.out.substr(help.out.find("Exit status:"));
+    EXPECT_NE(exits.find(std::string(experiment::StudyStateName(experiment::StudyState::NoStatistics))),
+              std::string::npos)
+        << exits;
+    EXPECT_NE(exits.find("resume whose inputs changed"), std::string::npos) << exits;
 }
 
 // A foliage carbon density of 0 divides by zero: the Morris design puts parameters on their
@@ -394,7 +401,7 @@ variables = ["Cf"]
             EXPECT_NE(outcome.messages.front().text.find(c.reason), std::string::npos) << outcome.messages.front().text;
             EXPECT_FALSE(fs::exists(fs::path(request.resultsFolder) / c.resultsFile));
             const std::string json = ReadText(outcome.studyJson.string());
-            EXPECT_NE(json.find("\"state\": \"finished\""), std::string::npos) << json;
+            EXPECT_NE(json.find("\"state\": \"no-statistics\""), std::string::npos) << json;
             EXPECT_NE(json.find("\"failed_members\": " + std::to_string(outcome.members)), std::string::npos) << json;
             const std::string members = ReadText(outcome.membersFile.string());
             EXPECT_EQ(static_cast<std::size_t>(std::count(members.begin(), members.end(), '\n')), outcome.members + 1);
@@ -435,8 +442,9 @@ distribution = "log-uniform"
     const auto none = experiment::RunStudy(request);
     EXPECT_EQ(none.status, experiment::StudyStatus::MembersFailed);
     ASSERT_EQ(none.messages.size(), 1u);
-    EXPECT_NE(none.messages.front().text.find("no calibration: not one of the"), std::string::npos)
+    EXPECT_EQ(none.messages.front().text.rfind("no calibration: not one of the 30 evaluations", 0), 0u)
         << none.messages.front().text;
+    EXPECT_NE(ReadText(none.studyJson).find("\"state\": \"no-statistics\""), std::string::npos);
     EXPECT_FALSE(fs::exists(f.Path("huge") + "/calibrated.par"));
     EXPECT_NE(ReadText(none.studyJson).find("\"calibrated\": false"), std::string::npos);
     EXPECT_NE(ReadText(f.Path("huge") + "/trace.csv").find(",the objective is not finite\n"), std::string::npos);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/exceptions.h"
+#include "studyrun/member_series_file.h"
 #include "tests/support/temp_folder.h"
 
 namespace fex::testing {
@@ -129,6 +130,11 @@ TEST(ResultsFolder, AMalformedFileIsRefusedNamingTheFileAndTheLine) {
         {"member 0",
          read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n0,2,3,4,5,completed,\n"),
          "members.csv line 2: \"0\" is not a count from 1"},
+        {"a count beyond what a double holds exactly",
+         read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n1e300,2,3,4,5,completed,\n"),
+         "members.csv line 2: \"1e300\" is not a count from 1"},
+        {"a count past 2^53", read(kMorrisFile, "parameter,variable,mu,mu_star,sigma,effects\nA,B,1,2,3,9007199254740994\n"),
+         "sensitivity.csv line 2: \"9007199254740994\" is not a count"},
         {"a status of neither kind",
          read(kMembersFile, "member,Womega,\"a,\"\"b\"\"\",objective,Cf_mean,status,error\n1,2,3,4,5,done,\n"),
          "members.csv line 2: \"done\" is neither \"failed\" nor \"completed\""},
@@ -153,6 +159,41 @@ TEST(ResultsFolder, AMalformedFileIsRefusedNamingTheFileAndTheLine) {
         } catch (const Exception& e) {
             EXPECT_EQ(std::string(e.what()), (fs::path("results") / c.message).string());
         }
+    }
+}
+
+// A member may end with no output times (a run stopped before its first output); its
+// record holds only the counts, and it reads back as empty series, a cut record not at all.
+TEST(MemberSeriesFile, RecordsWithoutValuesReadBack) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / std::string(kMemberSeriesName);
+    const auto write = [&] {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        StartMemberSeries(out, file);
+        WriteMemberSeries(out, file, 4, {}, {});
+        WriteMemberSeries(out, file, 2, {1, 2}, {});
+        WriteMemberSeries(out, file, 7, {1}, {5, 6});
+        std::fclose(out);
+    };
+    write();
+    const std::uint64_t size = fs::file_size(file);
+    for (const std::uint64_t cut : {std::uint64_t{0}, size - 1, size}) {
+        SCOPED_TRACE(cut);
+        write();
+        fs::resize_file(file, cut);
+        const SeriesIndex found = IndexMemberSeries(file);
+        const std::size_t whole = cut == size ? 3 : cut == 0 ? 0 : 2;
+        ASSERT_EQ(found.records.size(), whole);
+        EXPECT_EQ(found.end, whole == 3 ? size : whole == 2 ? size - 32 - 3 * sizeof(double) : 0);
+        if (whole == 0) continue;
+        const MemberSeriesReader reader(file);
+        const MemberSeries four = reader.Whole(found.records.at(4));
+        EXPECT_TRUE(four.times.empty() && four.series.empty());
+        const MemberSeries two = reader.Whole(found.records.at(2));
+        EXPECT_EQ(two.times, (std::vector<double>{1, 2}));
+        EXPECT_TRUE(two.series.empty());
+        if (whole == 3) EXPECT_EQ(reader.Whole(found.records.at(7)).series, (std::vector<double>{5, 6}));
     }
 }
 

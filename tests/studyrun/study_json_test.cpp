@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "model/exceptions.h"
 #include "tests/support/temp_folder.h"
 
@@ -26,6 +28,7 @@ StudyRecord Calibration() {
     r.seed = 18446744073709551615u;
     r.settings = {100, "lhs", 10, 4, "bobyqa", 30, 2, 8};
     r.parameters = {{"Womega", 40, 80.5, "uniform"}, {"\xcf\x83", 1e-07, 2e+300, "log-uniform"}};
+    r.inputs = {{"parameter file", "/d/a.par", std::string(64, 'f')}, {"driver file", "/d/a.drr", std::string(64, '0')}};
     r.ranOn = "1 thread";
     r.facts.state = StudyState::Finished;
     r.facts.members = 30;
@@ -66,6 +69,8 @@ TEST(StudyJson, ARecordIsWrittenInTheFilesLayoutAndReadsBackTheSame) {
          "\"bobyqa\", \"max_evaluations\": 30, \"starts\": 2, \"chains\": 8},\n"
          "  \"parameters\": [{\"symbol\": \"Womega\", \"min\": 40, \"max\": 80.5, \"distribution\": \"uniform\"}, "
          "{\"symbol\": \"\xcf\x83\", \"min\": 1e-07, \"max\": 2e+300, \"distribution\": \"log-uniform\"}],\n"
+         "  \"inputs\": [{\"what\": \"parameter file\", \"file\": \"/d/a.par\", \"sha256\": \"" + std::string(64, 'f') +
+             "\"}, {\"what\": \"driver file\", \"file\": \"/d/a.drr\", \"sha256\": \"" + std::string(64, '0') + "\"}],\n"
          "  \"ran_on\": \"1 thread\",\n"
          "  \"state\": \"finished\",\n"
          "  \"members\": 30,\n"
@@ -124,6 +129,23 @@ TEST(StudyJson, ANumberThatIsNotFiniteIsWrittenAsNullAndReadsAsNaN) {
     EXPECT_TRUE(std::isnan(back.parameters[0].min) && std::isnan(back.parameters[0].max));
 }
 
+// File names are bytes; JSON is UTF-8, and a path from a folder named in another encoding
+// must still leave a record that JSON readers take.
+TEST(StudyJson, BytesThatAreNotUtf8AreWrittenAsReplacementCharacters) {
+    StudyRecord r = Posterior();
+    r.studyFile = "/data/caf\xe9/\xc3\xa9t\xc3\xa9/\xed\xa0\x80\xc3/study.toml";
+    r.inputs = {{"parameter file", "/data/caf\xe9/a.par", std::string(64, 'a')}};
+    TempFolder folder;
+    WriteStudyRecord(folder.Path(), r);
+    const std::string text = ReadText(folder.Path() / "study.json");
+    EXPECT_NO_THROW((void)nlohmann::json::parse(text)) << text;
+    const StudyRecord back = ReadStudyRecord(folder.Path() / "study.json");
+    const std::string fffd = "\xef\xbf\xbd";
+    EXPECT_EQ(back.studyFile, "/data/caf" + fffd + "/\xc3\xa9t\xc3\xa9/" + fffd + fffd + fffd + fffd + "/study.toml");
+    ASSERT_EQ(back.inputs.size(), 1u);
+    EXPECT_EQ(back.inputs[0].file, "/data/caf" + fffd + "/a.par");
+}
+
 TEST(StudyJson, AFileThatIsNotAStudysRecordIsRefusedNamingTheFileAndThePlace) {
     const std::string good = StudyJsonText(Posterior());
     struct Case {
@@ -143,7 +165,7 @@ TEST(StudyJson, AFileThatIsNotAStudysRecordIsRefusedNamingTheFileAndThePlace) {
         {"a missing key", replaced("\"ran_on\": \"\",\n", ""), "ran_on"},
         {"a number for a name", replaced("\"method\": \"mcmc\"", "\"method\": 4"), "string"},
         {"a state of no study", replaced("\"state\": \"running\"", "\"state\": \"paused\""),
-         "\"state\" is not running, finished, cancelled or interrupted"},
+         "\"state\" is not running, finished, no-statistics, cancelled or interrupted"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,7 +36,7 @@ double FolderBytes(const fs::path& folder) {
 TEST(StudySize, AStudyBeyondTheMachinesMemoryIsRefusedBeforeAnythingIsWritten) {
     ExperimentFolder f;
     const std::string outputs = "\n[outputs]\nvariables = [\"Cf\"]\n";
-    const std::string methods[] = {"kind = \"morris\"\ntrajectories = 100000000000\n", "kind = \"ensemble\"\nsamples = 1000000000\n",
+    const std::string methods[] = {"kind = \"morris\"\ntrajectories = 2000000000\n", "kind = \"ensemble\"\nsamples = 1000000000\n",
                                    "kind = \"sobol\"\nsamples = 1000000000\n"};
     for (const std::string& method : methods) {
         SCOPED_TRACE(method);

@@ -1,0 +1,7 @@
+#include "fuzz/fuzz_input_file.h"
+#include "fuzz/study_exercises.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fex::fuzzing::ExerciseResultsFolder(fex::fuzzing::WriteInput("results", data, size));
+    return 0;
+}
