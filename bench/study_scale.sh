@@ -6,6 +6,18 @@
 # Per member: wall time, and processor time (user and system over all threads), which a
 # busy machine disturbs less.
 #
+# Measured with THREADS=4 on a 15-core machine shared with other builds (load 25-45), so
+# the wall times are high and uneven; processor time per member is the steadier figure:
+#   members  run     wall_s  wall_ms/member  cpu_ms/member  peak_MB  series_MB
+#   1000     first      9.2            9.20           29.4     22.3         17
+#   1000     resume     7.5           15.08           35.6     22.2         26
+#   10000    first    182.4           18.24           33.1     77.4        168
+#   10000    resume   110.7           22.13           33.0     77.8        252
+#   100000   first   2135.7           21.36           32.0     89.0       1679
+#   100000   resume   497.3            9.95           34.7    127.5       2518
+# DAYS=1095 (three years), 20000 members: first 78.8 MB, resume 82.1 MB of peak memory
+# (1004 MB of member_series.bin), 68 ms of processor time per member.
+#
 #   bash bench/study_scale.sh BUILD/app/fexexp [MEMBERS...]   (default 1000 10000 100000)
 #   THREADS=4 DAYS=365 WORK=/tmp/fexexp_scale bash bench/study_scale.sh ...
 set -euo pipefail
