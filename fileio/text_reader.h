@@ -45,6 +45,9 @@ public:
     // As ReadNumber, but only within the current line: false at the line end.
     bool ReadNumberInLine(double& value);
     void Rewind();
+    // Up to `size` of the next bytes as they are, for a caller that splits the lines
+    // itself (LineNumber does not follow them); 0 at the end of the file.
+    std::size_t ReadBlock(char* into, std::size_t size);
     // The line (from 1) that the next character read belongs to.
     long LineNumber() const { return line_; }
 

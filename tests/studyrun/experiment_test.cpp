@@ -596,3 +596,53 @@ seed = 1
 
 }  // namespace
 }  // namespace fex::testing
+
+namespace fex::testing {
+namespace {
+
+// Daily totals in a study's objective: the example's own daily precipitation, observed as
+// PptT_daily, is the day's change of the cumulative precipitation over two years with the
+// annual reset, whatever the parameters, so every member's objective is zero.
+TEST(Experiment, DailyTotalsInTheObjectiveMeetTheDaysChangeAcrossTheReset) {
+    ExperimentFolder f;
+    std::ifstream drivers(fs::path(FEX_SOURCE_DIR) / "examples" / "temperate-deciduous.drr");
+    std::string line;
+    std::getline(drivers, line);
+    std::getline(drivers, line);
+    std::string observed = "time,PptT_daily\n";
+    for (int day = 1; day <= 730 && std::getline(drivers, line); ++day) {
+        std::istringstream fields(line);
+        std::string time, co2, tmax, tmin, ts, ppt;
+        fields >> time >> co2 >> tmax >> tmin >> ts >> ppt;
+        observed += std::to_string(day) + "," + ppt + "\n";
+    }
+    std::ofstream(f.Path("daily.csv")) << observed;
+    const std::string study = TwoParameters + "\n[observations]\nfile = \"" + f.Path("daily.csv") +
+                              "\"\n\n[objective]\nkind = \"wss\"\nvariables = [\"PptT_daily\"]\n" +
+                              "\n[outputs]\nvariables = [\"Cf\"]\n\n[method]\nkind = \"ensemble\"\nsamples = 4\nseed = 3\n";
+    experiment::StudyRequest request;
+    request.studyFile = f.WriteStudy("daily.toml", study, "start = 1\nstop = 730\nreset-states = 365\n");
+    request.resultsFolder = f.Path("daily");
+    request.threads = 2;
+    const auto outcome = experiment::RunStudy(request);
+    ASSERT_EQ(outcome.status, experiment::StudyStatus::Completed)
+        << (outcome.messages.empty() ? std::string() : outcome.messages.front().text);
+    std::istringstream members(ReadText(outcome.membersFile.string()));
+    std::getline(members, line);
+    std::vector<std::string> header;
+    for (std::istringstream h(line); std::getline(h, line, ',');) header.push_back(line);
+    const auto column = static_cast<std::size_t>(std::find(header.begin(), header.end(), "objective") - header.begin());
+    ASSERT_LT(column, header.size());
+    int rows = 0;
+    while (std::getline(members, line)) {
+        std::vector<std::string> fields;
+        for (std::istringstream r(line); std::getline(r, line, ',');) fields.push_back(line);
+        ASSERT_GT(fields.size(), column);
+        EXPECT_LT(std::stod(fields[column]), 1e-12) << "member " << rows;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 4);
+}
+
+}  // namespace
+}  // namespace fex::testing
