@@ -60,7 +60,6 @@ private:
     void ReadCsv();
     void ReadSeries();
     void StartSeries();
-    void FlushSeries();
 
     std::filesystem::path folder_;
     StudyColumns columns_;

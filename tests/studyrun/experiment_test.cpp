@@ -16,8 +16,10 @@
 #include "study/study_file.h"
 #include "studyrun/methods/method_table.h"
 #include "interruption/run_interruption.h"
+#include "studyrun/results_folder_lock.h"
 #include "studyrun/study_json.h"
 #include "studyrun/study_runner.h"
+#include "tests/fileio/file_test_support.h"
 #include "tests/studyrun/experiment_fixture.h"
 #include "tests/support/study_file_text.h"
 #include "tests/support/temp_folder.h"
@@ -79,7 +81,8 @@ std::vector<std::string> MethodFiles(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name != "members.csv" && name != "study.json" && name != "study.toml" && name != "member_series.bin") {
+        if (name != "members.csv" && name != "study.json" && name != "study.toml" && name != "member_series.bin" &&
+            name != experiment::kResultsLockName) {
             names.push_back(name);
         }
     }
@@ -592,6 +595,68 @@ seed = 1
     request.resume = true;
     EXPECT_EQ(experiment::RunStudy(request).status, experiment::StudyStatus::MembersFailed);
     EXPECT_EQ(FirstDifference(f.Path("typed"), f.Path("stopped")), "");
+}
+
+// A disk that fills while the members run ends the study with a message naming the file
+// that could not be written, not with an exception on a member's thread; what was
+// written stays a record that --resume carries on to the files of an unbroken run. Weekly
+// outputs fill the write buffer (the failure shows when it is flushed), daily ones do not
+// fit in it (the failure shows in the write itself).
+TEST(Experiment, AFullDiskEndsTheStudyNamingTheFileAndKeepsTheRecord) {
+    ExperimentFolder f;
+    for (const char* step : {"7", "1"}) {
+        SCOPED_TRACE(std::string("output-step ") + step);
+        const std::string file = f.WriteStudy(
+            "full.toml",
+            TwoParameters + "\n[outputs]\nvariables = [\"Cf\", \"Wr\"]\n\n[method]\nkind = \"ensemble\"\nsamples = 24\n",
+            std::string("start = 1\nstop = 365\nreset-states = 365\noutput-step = ") + step + "\n");
+        const std::string whole = f.Path(std::string("whole") + step), cut = f.Path(std::string("full") + step);
+        ASSERT_EQ(f.Run({file, "--results", whole, "--threads", "2"}).status, 0);
+        ExperimentOutcome full;
+        {
+            // Room for about a quarter of the members' series.
+            FileSizeLimit limit(fs::file_size(fs::path(whole) / "member_series.bin") / 4);
+            full = f.Run({file, "--results", cut, "--threads", "2"});
+        }
+        EXPECT_EQ(full.status, 1) << full.err;
+        EXPECT_NE(full.err.find("cannot write " + (fs::path(cut) / "member_series.bin").string()), std::string::npos)
+            << full.err;
+        EXPECT_FALSE(fs::exists(fs::path(cut) / "quantiles.csv"));
+        const auto resumed = f.Run({file, "--results", cut, "--threads", "2", "--resume"});
+        EXPECT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_EQ(FirstDifference(whole, cut), "");
+    }
+}
+
+// While one study writes a results folder, another (fresh or carried on, from the command
+// line or a window) is refused naming the folder, and nothing of the folder is touched.
+TEST(Experiment, AResultsFolderInUseByAnotherStudyIsRefused) {
+    ExperimentFolder f;
+    const std::string file = f.WriteStudy(
+        "locked.toml", TwoParameters + "\n[outputs]\nvariables = [\"Cf\"]\n\n[method]\nkind = \"ensemble\"\nsamples = 4\n");
+    const std::string folder = f.Path("locked");
+    ASSERT_EQ(f.Run({file, "--results", folder}).status, 0);
+    const std::string members = ReadText(fs::path(folder) / "members.csv");
+    {
+        const experiment::ResultsFolderLock other(folder);
+        for (const bool resume : {false, true}) {
+            SCOPED_TRACE(resume ? "--resume" : "fresh");
+            std::vector<std::string> args{file, "--results", folder};
+            if (resume) args.push_back("--resume");
+            const auto refused = f.Run(args);
+            EXPECT_EQ(refused.status, 2);
+            EXPECT_EQ(refused.err, "fexexp: " + experiment::FolderInUseMessage(folder) + "\n");
+        }
+        experiment::StudyRequest request;
+        request.studyFile = file;
+        request.resultsFolder = folder;
+        request.resume = true;
+        const auto byWindow = experiment::RunStudy(request);
+        EXPECT_EQ(byWindow.status, experiment::StudyStatus::Unusable);
+        EXPECT_EQ(experiment::MessageLines(byWindow, "w"), "w: " + experiment::FolderInUseMessage(folder) + "\n");
+        EXPECT_EQ(ReadText(fs::path(folder) / "members.csv"), members);
+    }
+    EXPECT_EQ(f.Run({file, "--results", folder, "--resume"}).status, 0);
 }
 
 }  // namespace
