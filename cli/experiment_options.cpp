@@ -103,8 +103,9 @@ std::string ExperimentHelp(std::string_view program) {
          "statistics), no statistics could be formed (no results file; study.json says\n"
          "\"no-statistics\"), an error such as a failed write (a full disk) stopped the study,\n"
          "or an MPI rank left it (the record is kept); 2 bad study file, inputs or usage, a\n"
-         "resume whose inputs changed, or DIR in use by another study (nothing run); 128+N\n"
-         "stopped by signal N (--resume goes on).\n"
+         "resume whose inputs changed, DIR in use by another study, or a study whose\n"
+         "estimated memory or disk exceeds the machine's (nothing run); 128+N stopped by\n"
+         "signal N (--resume goes on).\n"
          "\n"
          "Study file keys:\n";
     h += study::StudyFileKeysHelp();

@@ -34,13 +34,6 @@ public:
     void DriverFileMissing(const std::string&) override {}
 };
 
-std::size_t ExpectedRows(const ModelData& m) {
-    const TRunOptions& o = m.RunOptions;
-    if (o.OutputEndOnly) return 1;
-    const double rows = (m.StopTime - m.StartTime + 1.0) / o.OutputStep + 2.0;
-    return rows > 0.0 && rows < 1e7 ? static_cast<std::size_t>(rows) : 0;
-}
-
 void RunMember(const ModelData& base, BuildVariant variant, const EnsembleLayout& layout,
                const EnsembleMember& member, const std::stop_token& stop, MemberResult& result) {
     auto sim = std::make_unique<Simulation>();
@@ -102,6 +95,13 @@ std::vector<int> IndicesOf(const ModelData& model, TSymbolKind kind, const std::
 }
 
 }  // namespace
+
+std::size_t ExpectedRows(const ModelData& m) {
+    const TRunOptions& o = m.RunOptions;
+    if (o.OutputEndOnly) return 1;
+    const double rows = (m.StopTime - m.StartTime + 1.0) / o.OutputStep + 2.0;
+    return rows > 0.0 && rows < 1e7 ? static_cast<std::size_t>(rows) : 0;
+}
 
 EnsembleLayout::EnsembleLayout(const ModelData& model, const std::vector<std::string>& params,
                                const std::vector<std::string>& states)

@@ -64,6 +64,10 @@ struct EnsembleOptions {
     std::stop_token stop;
 };
 
+// The rows a run of `model` keeps at most (for reserving them), or 0 when that is not
+// known beforehand or beyond ten million.
+std::size_t ExpectedRows(const ModelData& model);
+
 // Runs every member from a copy of `base` (a model set up for a run: defined, parameters and
 // states loaded, times, options and driver file set) in `variant`, with its values put where
 // `layout` says, keeping `columns` (by symbol) in memory at the output times. No file but the

@@ -12,7 +12,7 @@ PACKAGES=(
   debootstrap  # a fresh Debian root to try the package in
   libboost-dev libnlopt-cxx-dev libtomlplusplus-dev nlohmann-json3-dev
   libopenmpi-dev openmpi-bin
-  libssl-dev libnetcdf-dev netcdf-bin udunits-bin
+  libssl-dev libnetcdf-dev netcdf-bin udunits-bin zlib1g-dev
   python3-dev pybind11-dev python3-numpy python3-pytest python3-xarray python3-netcdf4
   r-base-core r-cran-posterior
 )

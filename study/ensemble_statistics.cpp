@@ -6,13 +6,32 @@
 
 namespace fex::study {
 
-double SortedQuantile(const std::vector<double>& sorted, double p) {
+namespace {
+
+double QuantileOfSorted(std::span<const double> sorted, double p) {
     if (sorted.empty()) return std::numeric_limits<double>::quiet_NaN();
     const double h = p * static_cast<double>(sorted.size() - 1);
     const auto below = static_cast<std::size_t>(std::floor(h));
     if (below + 1 >= sorted.size()) return sorted.back();
     const double fraction = h - static_cast<double>(below);
     return sorted[below] + fraction * (sorted[below + 1] - sorted[below]);
+}
+
+}  // namespace
+
+double SortedQuantile(const std::vector<double>& sorted, double p) { return QuantileOfSorted(sorted, p); }
+
+OutputSummary SummariseValues(std::span<double> values) {
+    std::sort(values.begin(), values.end());
+    OutputSummary s;
+    s.members = values.size();
+    double sum = 0.0;
+    for (double x : values) sum += x;
+    s.mean = values.empty() ? std::numeric_limits<double>::quiet_NaN() : sum / static_cast<double>(values.size());
+    for (std::size_t q = 0; q < kEnsembleProbabilities.size(); ++q) {
+        s.quantiles[q] = QuantileOfSorted(values, kEnsembleProbabilities[q]);
+    }
+    return s;
 }
 
 std::vector<OutputSummary> SummariseEnsemble(const std::vector<MemberResult>& members, std::size_t variables,
@@ -26,15 +45,7 @@ std::vector<OutputSummary> SummariseEnsemble(const std::vector<MemberResult>& me
     std::vector<double> column(used.size());
     for (std::size_t c = 0; c < columns; ++c) {
         for (std::size_t i = 0; i < used.size(); ++i) column[i] = used[i]->values[c];
-        std::sort(column.begin(), column.end());
-        OutputSummary& s = summaries[c];
-        s.members = column.size();
-        double sum = 0.0;
-        for (double x : column) sum += x;
-        s.mean = column.empty() ? std::numeric_limits<double>::quiet_NaN() : sum / static_cast<double>(column.size());
-        for (std::size_t q = 0; q < kEnsembleProbabilities.size(); ++q) {
-            s.quantiles[q] = SortedQuantile(column, kEnsembleProbabilities[q]);
-        }
+        summaries[c] = SummariseValues(column);
     }
     return summaries;
 }

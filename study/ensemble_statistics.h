@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "study/member_function.h"
@@ -20,6 +21,9 @@ struct OutputSummary {
     double mean = 0.0;
     std::array<double, kEnsembleProbabilities.size()> quantiles{};
 };
+
+// The summary of one output at one time over the members' `values`, which it sorts.
+OutputSummary SummariseValues(std::span<double> values);
 
 // Each member's values hold `variables` blocks of `times` values, variable by variable.
 // The summary for variable v at time t is at v * times + t. Failed members are skipped,

@@ -47,17 +47,31 @@ void MemberJournal::Start(bool resume) {
     fs::create_directories(folder_);
     const fs::path csv = CsvPath();
     recorded_.clear();
+    series_index_.clear();
+    reader_.reset();
     if (resume && fs::exists(csv)) {
         ReadCsv();
         if (keepsSeries_) ReadSeries();
         csv_ = Open(csv, "ab");
-        if (keepsSeries_) series_ = Open(SeriesPath(), "ab");
+        if (keepsSeries_) {
+            const bool fresh = fs::file_size(SeriesPath()) == 0;
+            series_ = Open(SeriesPath(), "ab");
+            if (fresh) StartSeries();
+        }
         return;
     }
     csv_ = Open(csv, "wb");
     WriteAll(csv_, HeaderLine(kMembersFile, columns_), csv);
     Flush(csv_, csv);
-    if (keepsSeries_) series_ = Open(SeriesPath(), "wb");
+    if (keepsSeries_) {
+        series_ = Open(SeriesPath(), "wb");
+        StartSeries();
+    }
+}
+
+void MemberJournal::StartSeries() {
+    StartMemberSeries(series_, SeriesPath());
+    Flush(series_, SeriesPath());
 }
 
 void MemberJournal::ReadCsv() {
@@ -93,26 +107,33 @@ void MemberJournal::ReadSeries() {
     if (!fs::exists(file)) {
         std::fclose(Open(file, "wb"));
     }
-    const std::string data = ReadWholeFile(file);
-    std::size_t whole = 0;
-    std::map<std::size_t, MemberSeries> found = ReadMemberSeries(data, whole);
-    if (whole < data.size()) fs::resize_file(file, whole);
+    SeriesIndex found = IndexMemberSeries(file);
+    if (found.end < fs::file_size(file)) fs::resize_file(file, found.end);
     for (auto it = recorded_.begin(); it != recorded_.end();) {
         if (it->second.outputs.Failed()) {
             ++it;
             continue;
         }
-        const auto s = found.find(it->first);
-        if (s == found.end()) {
+        const auto s = found.records.find(it->first);
+        if (s == found.records.end()) {
             // Its line without its outputs cannot happen in the order they are written;
             // running it again is the safe answer.
             it = recorded_.erase(it);
             continue;
         }
-        it->second.outputs.times = std::move(s->second.times);
-        it->second.outputs.series = std::move(s->second.series);
+        series_index_.emplace(it->first, s->second);
         ++it;
     }
+}
+
+bool MemberJournal::LoadSeries(std::size_t member, MemberOutputs& outputs) const {
+    const auto found = series_index_.find(member);
+    if (found == series_index_.end()) return false;
+    if (!reader_) reader_ = std::make_unique<MemberSeriesReader>(SeriesPath());
+    MemberSeries s = reader_->Whole(found->second);
+    outputs.times = std::move(s.times);
+    outputs.series = std::move(s.series);
+    return true;
 }
 
 void MemberJournal::Finish() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,11 @@ public:
     // when the record is of another study (its columns differ) or cannot be read.
     void Start(bool resume);
 
-    // The members on record from an earlier run, by member number (0-based).
+    // The members on record from an earlier run, by member number (0-based). Their
+    // outputs over time stay in member_series.bin: LoadSeries reads a member's.
     const std::map<std::size_t, JournalEntry>& Recorded() const { return recorded_; }
+    // False when the record keeps no outputs over time of `member`.
+    bool LoadSeries(std::size_t member, MemberOutputs& outputs) const;
 
     void Write(std::size_t member, const std::vector<double>& parameters, const MemberOutputs& outputs);
 
@@ -50,16 +54,19 @@ public:
     void Finish();
 
     std::filesystem::path CsvPath() const { return folder_ / std::string(kMembersFile.name); }
+    std::filesystem::path SeriesPath() const { return folder_ / std::string(kMemberSeriesName); }
 
 private:
-    std::filesystem::path SeriesPath() const { return folder_ / std::string(kMemberSeriesName); }
     void ReadCsv();
     void ReadSeries();
+    void StartSeries();
 
     std::filesystem::path folder_;
     StudyColumns columns_;
     bool keepsSeries_;
     std::map<std::size_t, JournalEntry> recorded_;
+    std::map<std::size_t, SeriesRecord> series_index_;  // of the members in recorded_
+    mutable std::unique_ptr<MemberSeriesReader> reader_;
     std::FILE* csv_ = nullptr;
     std::FILE* series_ = nullptr;
     MemberRow row_;     // reused for every member

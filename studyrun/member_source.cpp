@@ -6,7 +6,7 @@
 
 namespace fex::experiment {
 
-std::vector<MemberOutputs> MemberSource::Evaluate(const study::PointSet& points) {
+std::vector<MemberOutputs> MemberSource::Evaluate(const study::PointSet& points, SeriesKept kept) {
     std::vector<MemberOutputs> results(points.size());
     study::PointSet toRun;
     std::vector<std::size_t> places;
@@ -27,6 +27,7 @@ std::vector<MemberOutputs> MemberSource::Evaluate(const study::PointSet& points)
                                          "the results folder holds another study, or one made by another version");
         }
         results[i] = found->second.outputs;
+        if (kept == SeriesKept::InMemory && !results[i].Failed()) journal_.LoadSeries(first + i, results[i]);
         ++replayed_;
         if (results[i].Failed()) {
             ++failed_;
@@ -42,6 +43,11 @@ std::vector<MemberOutputs> MemberSource::Evaluate(const study::PointSet& points)
             if (outputs.Failed()) {
                 ++failed_;
                 progress_.MemberFailed(first + i, outputs.error);
+            }
+            if (kept == SeriesKept::OnFile) {
+                // Assigning {} would keep the capacity.
+                std::vector<double>().swap(outputs.times);
+                std::vector<double>().swap(outputs.series);
             }
             results[i] = std::move(outputs);
             ended[k] = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -33,10 +34,18 @@ public:
 // its record ends as one that was never stopped.
 class MemberSource {
 public:
+    // Where the members' outputs over time are wanted: in the outputs Evaluate returns,
+    // or only in member_series.bin, so that a method that reads them from there keeps no
+    // member's series in memory.
+    enum class SeriesKept { InMemory, OnFile };
+
     MemberSource(MemberRunner& runner, MemberJournal& journal, ProgressLine& progress)
         : runner_(runner), journal_(journal), progress_(progress) {}
 
-    std::vector<MemberOutputs> Evaluate(const study::PointSet& points);
+    std::vector<MemberOutputs> Evaluate(const study::PointSet& points, SeriesKept kept = SeriesKept::InMemory);
+
+    // The file the journal writes the members' outputs over time to, each member's as it ends.
+    std::filesystem::path SeriesFile() const { return journal_.SeriesPath(); }
 
     // The number of members the study will have at most, for the progress line.
     void ExpectTotal(std::size_t total) { total_ = total; }

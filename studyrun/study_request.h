@@ -34,6 +34,9 @@ struct StudyRequest {
     StudyObserver observer;
     // A request stops the running members after their current step (a window's Cancel).
     std::stop_token stop;
+    // The memory the ensemble's quantiles read the members' outputs over time in, a block
+    // of output times at a time.
+    std::size_t seriesBlockBytes = std::size_t{64} << 20;
 };
 
 enum class StudyStatus {

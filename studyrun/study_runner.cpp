@@ -15,6 +15,7 @@
 #include "studyrun/results_folder_lock.h"
 #include "studyrun/study_facts.h"
 #include "studyrun/study_json.h"
+#include "studyrun/study_size.h"
 #include "interruption/run_interruption.h"
 #include "fileio/atomic_file.h"
 #include "fileio/csv_text.h"
@@ -183,6 +184,23 @@ bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome, std::vector<Study
     return true;
 }
 
+// A study that cannot fit the machine's memory or the results folder's disk is refused
+// before anything is written, rather than found out when memory or disk runs out.
+bool Fits(const PreparedStudy& p, StudyOutcome& outcome) {
+    const StudySize need = EstimateStudySize(*p.model, p.request.threads, p.request.seriesBlockBytes);
+    MachineRoom room = RoomFor(outcome.resultsFolder);
+    if (p.request.resume) {
+        // What the record already holds on disk is part of the need.
+        std::error_code ec;
+        for (const fs::path file : {outcome.membersFile, outcome.resultsFolder / std::string(kMemberSeriesName)}) {
+            const auto bytes = fs::file_size(file, ec);
+            if (!ec) room.diskBytes += static_cast<double>(bytes);
+        }
+    }
+    const std::string refusal = SizeRefusal(need, room, outcome.resultsFolder);
+    return refusal.empty() || Refused(p.request.observer, outcome, p.request.studyFile + ": " + refusal);
+}
+
 }  // namespace
 
 std::unique_ptr<PreparedStudy> PrepareStudy(const StudyRequest& request, StudyOutcome& outcome) {
@@ -214,6 +232,7 @@ std::unique_ptr<PreparedStudy> PrepareStudy(const StudyRequest& request, StudyOu
 void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome& outcome) {
     const StudyRequest& r = p.request;
     const fs::path& folder = outcome.resultsFolder;
+    if (!Fits(p, outcome)) return;
     std::vector<StudyInputDigest> inputs;
     std::optional<ResultsFolderLock> lock;
     if (!OpenFolder(p, outcome, inputs, lock)) return;
@@ -242,7 +261,8 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     std::string noStatistics;
     std::vector<std::string> notes;
     try {
-        MethodFor(p.settings.method.kind).Run(MethodRun{p.settings, *p.model, source, folder, facts, notes});
+        MethodFor(p.settings.method.kind)
+            .Run(MethodRun{p.settings, *p.model, source, folder, facts, r.seriesBlockBytes, notes});
     } catch (const NoStatistics& e) {
         noStatistics = e.what();
     } catch (const StudyInterrupted&) {

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "studyrun/result_files.h"
+#include "studyrun/series_quantiles.h"
 #include "study/sample_designs.h"
 
 namespace fex::experiment {
 
 namespace {
+
+// Members asked for at a time: what a batch keeps in memory is bounded by it, and it is
+// large enough that waiting for a batch's last member costs little of the threads' time.
+constexpr std::size_t kBatch = 4096;
 
 class EnsembleMethod final : public StudyMethod {
 public:
@@ -17,22 +23,28 @@ public:
         return files;
     }
 
+    // The members' outputs over time are read back from member_series.bin for the
+    // quantiles, so the study's memory does not grow with its members.
     void Run(const MethodRun& run) const override {
         const study::MethodSettings& m = run.settings.method;
-        const auto points = run.Values(study::UnitDesign(m.design, m.samples, run.settings.parameters.size(), m.seed));
-        run.members.ExpectTotal(points.size());
-        auto outputs = run.members.Evaluate(points);
-        std::vector<double> times;
-        const auto members = MemberResults(outputs, [&](MemberOutputs& o, std::size_t) {
-            if (times.empty()) times = o.times;
-            // A member whose output times differ cannot enter the quantiles at those times.
-            if (o.times != times) return study::MemberResult::Failure("other output times");
-            return study::MemberResult{std::move(o.series), {}};
-        });
-        if (std::none_of(members.begin(), members.end(), [](const study::MemberResult& r) { return !r.Failed(); })) {
-            throw NoStatistics("no quantiles: not one member ran to the end");
+        const study::PointSet unit = study::UnitDesign(m.design, m.samples, run.settings.parameters.size(), m.seed);
+        run.members.ExpectTotal(unit.size());
+        std::vector<std::size_t> completed;
+        for (std::size_t start = 0; start < unit.size(); start += kBatch) {
+            const std::size_t first = run.members.Members();
+            const auto end = unit.begin() + static_cast<std::ptrdiff_t>(std::min(unit.size(), start + kBatch));
+            const auto outputs = run.members.Evaluate(
+                run.Values(study::PointSet(unit.begin() + static_cast<std::ptrdiff_t>(start), end)),
+                MemberSource::SeriesKept::OnFile);
+            for (std::size_t i = 0; i < outputs.size(); ++i) {
+                if (!outputs[i].Failed()) completed.push_back(first + i);
+            }
         }
-        run.WriteOutputQuantiles(members, times);
+        if (completed.empty()) throw NoStatistics("no quantiles: not one member ran to the end");
+        const auto variables = run.OutputVariables();
+        if (variables.empty()) return;
+        const SeriesSummaries s = SummariseMemberSeries(run.members.SeriesFile(), completed, variables.size(), run.seriesBlockBytes);
+        WriteQuantiles(run.folder, variables, s.times, s.summaries);
     }
 };
 

@@ -32,6 +32,7 @@ struct MethodRun {
     MemberSource& members;
     std::filesystem::path folder;
     StudyFacts& facts;
+    std::size_t seriesBlockBytes;  // StudyRequest's
     // What the method has to tell when it has ended, a line each (on standard error and
     // in the window's messages).
     std::vector<std::string>& notes;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +177,34 @@ TEST(Experiment, ASamplingEndedAtItsBudgetGoesOnWithALargerOne) {
     const auto smaller = f.Run({budget("smaller.toml", "24"), "--results", carried, "--resume"});
     EXPECT_EQ(smaller.status, 2);
     EXPECT_NE(smaller.err.find("another study"), std::string::npos) << smaller.err;
+}
+
+// A flipped byte in a member's outputs over time is found when the study is carried on,
+// and named, instead of entering the quantiles.
+TEST(Experiment, ADamagedSeriesRecordIsRefusedOnResumeNamingTheMember) {
+    ExperimentFolder f;
+    const MethodCase m = Methods()[0];
+    const std::string study = f.WriteStudy("e.toml", m.body);
+    const std::string results = f.Path("results");
+    ASSERT_EQ(f.Run({study, "--results", results, "--quiet", "--threads", "1"}).status, 0);
+    const fs::path series = fs::path(results) / "member_series.bin";
+    std::string bytes = ReadText(series);
+    // The mark, then records of a 32-byte head (member, times, values, two checksums) and the doubles.
+    std::uint64_t head[3];
+    std::memcpy(head, bytes.data() + 8, sizeof head);
+    const std::size_t record = 32 + (head[1] + head[2]) * sizeof(double);
+    const std::size_t third = 8 + 2 * record;
+    std::memcpy(head, bytes.data() + third, sizeof head);
+    bytes.at(third + 32 + head[1] * sizeof(double) + 13) ^= 0x01;
+    WriteText(series, bytes);
+    fs::remove(fs::path(results) / "quantiles.csv");
+
+    const auto resumed = f.Run({study, "--results", results, "--resume", "--quiet"});
+    EXPECT_EQ(resumed.status, 2);
+    EXPECT_NE(resumed.err.find(series.string()), std::string::npos) << resumed.err;
+    EXPECT_NE(resumed.err.find("member " + std::to_string(head[0] + 1) + " are damaged"), std::string::npos)
+        << resumed.err;
+    EXPECT_FALSE(fs::exists(fs::path(results) / "quantiles.csv"));
 }
 
 TEST(Experiment, ResultsFolderOfAnotherStudyIsRefused) {

@@ -196,25 +196,33 @@ TEST(ResultsFolder, AMalformedFileIsRefusedNamingTheFileAndTheLine) {
 TEST(MemberSeriesFile, RecordsWithoutValuesReadBack) {
     TempFolder folder;
     const fs::path file = folder.Path() / std::string(kMemberSeriesName);
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    WriteMemberSeries(out, file, 4, {}, {});
-    WriteMemberSeries(out, file, 2, {1, 2}, {});
-    WriteMemberSeries(out, file, 7, {1}, {5, 6});
-    std::fclose(out);
-    const std::string data = ReadText(file);
-    for (const std::size_t cut : {std::size_t{0}, data.size() - 1, data.size()}) {
+    const auto write = [&] {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        StartMemberSeries(out, file);
+        WriteMemberSeries(out, file, 4, {}, {});
+        WriteMemberSeries(out, file, 2, {1, 2}, {});
+        WriteMemberSeries(out, file, 7, {1}, {5, 6});
+        std::fclose(out);
+    };
+    write();
+    const std::uint64_t size = fs::file_size(file);
+    for (const std::uint64_t cut : {std::uint64_t{0}, size - 1, size}) {
         SCOPED_TRACE(cut);
-        std::size_t end = 0;
-        const auto found = ReadMemberSeries(std::string_view(data).substr(0, cut), end);
-        const std::size_t whole = cut == data.size() ? 3 : cut == 0 ? 0 : 2;
-        ASSERT_EQ(found.size(), whole);
-        EXPECT_EQ(end, whole == 3 ? data.size() : whole == 2 ? data.size() - 24 - 3 * sizeof(double) : 0);
+        write();
+        fs::resize_file(file, cut);
+        const SeriesIndex found = IndexMemberSeries(file);
+        const std::size_t whole = cut == size ? 3 : cut == 0 ? 0 : 2;
+        ASSERT_EQ(found.records.size(), whole);
+        EXPECT_EQ(found.end, whole == 3 ? size : whole == 2 ? size - 32 - 3 * sizeof(double) : 0);
         if (whole == 0) continue;
-        EXPECT_TRUE(found.at(4).times.empty() && found.at(4).series.empty());
-        EXPECT_EQ(found.at(2).times, (std::vector<double>{1, 2}));
-        EXPECT_TRUE(found.at(2).series.empty());
-        if (whole == 3) EXPECT_EQ(found.at(7).series, (std::vector<double>{5, 6}));
+        const MemberSeriesReader reader(file);
+        const MemberSeries four = reader.Whole(found.records.at(4));
+        EXPECT_TRUE(four.times.empty() && four.series.empty());
+        const MemberSeries two = reader.Whole(found.records.at(2));
+        EXPECT_EQ(two.times, (std::vector<double>{1, 2}));
+        EXPECT_TRUE(two.series.empty());
+        if (whole == 3) EXPECT_EQ(reader.Whole(found.records.at(7)).series, (std::vector<double>{5, 6}));
     }
 }
 
