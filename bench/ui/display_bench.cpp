@@ -170,7 +170,7 @@ std::size_t ParseWithFromChars(const std::string& name, std::vector<double>& val
         const char* p = buffer.data();
         const char* const end = buffer.data() + size;
         // Only text up to the block's last line end is read now; the rest waits for more.
-        const char* last = got > 0 ? static_cast<const char*>(std::memrchr(p, '\n', size)) : end - 1;
+        const char* last = got > 0 ? static_cast<const char*>(::memrchr(p, '\n', size)) : end - 1;
         const char* const stop = last == nullptr ? p : last + 1;
         while (headerLines > 0 && p < stop) {
             p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p))) + 1;
