@@ -161,7 +161,7 @@ std::size_t ParseWithFromChars(const std::string& name, std::vector<double>& val
     values.clear();
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
     constexpr std::size_t Block = 1 << 20;
-    std::vector<char> buffer(Block + 4096);
+    std::vector<char> buffer(Block + (1 << 16));  // room for a partial line of the last block
     std::size_t kept = 0;
     int headerLines = 2;
     for (;;) {
