@@ -117,20 +117,44 @@ bool TextReader::ReadNumber(double& value) {
 }
 
 bool TextReader::ReadNumberInLine(double& value) {
+    std::string_view text;
+    if (!ReadNumberTextInLine(text)) return false;
+    if (!ParseNumber(text, value)) RaiseInOutError(MsgInvalidNumericInput);
+    return true;
+}
+
+bool TextReader::ReadNumberTextInLine(std::string_view& text) {
     for (;;) {
+        while (pos_ < end_ && (buffer_[pos_] == ' ' || buffer_[pos_] == '\t')) ++pos_;
         const int c = Peek();
         if (c == EOF || c == '\n') return false;
-        if (c == ' ' || c == '\t') {
-            Advance();
-        } else if (c == '\r') {
-            // A CR is the line end only before an LF or the end of the file.
-            Advance();
-            const int next = Peek();
-            if (next == EOF || next == '\n') return false;
-        } else {
-            return ReadNumber(value);
-        }
+        if (c == ' ' || c == '\t') continue;
+        if (c != '\r') break;
+        // A CR is the line end only before an LF or the end of the file.
+        Advance();
+        const int next = Peek();
+        if (next == EOF || next == '\n') return false;
     }
+    // A number within the buffer is read where it lies; one that runs past its end is
+    // gathered character by character.
+    const char* const data = buffer_.get();
+    std::size_t stop = pos_;
+    while (stop < end_ && !IsBlankOrLineEnd(static_cast<unsigned char>(data[stop]))) ++stop;
+    if (stop < end_) {
+        if (stop - pos_ > MaxNumberText) RaiseInOutError(MsgInvalidNumericInput);
+        text = std::string_view(data + pos_, stop - pos_);
+        pos_ = stop;
+        return true;
+    }
+    std::size_t length = 0;
+    int c;
+    while ((c = Peek()) != EOF && !IsBlankOrLineEnd(c)) {
+        if (length == MaxNumberText) RaiseInOutError(MsgInvalidNumericInput);
+        number_[length++] = static_cast<char>(c);
+        Advance();
+    }
+    text = std::string_view(number_, length);
+    return true;
 }
 
 void TextReader::Rewind() {
