@@ -184,7 +184,7 @@ void RKQualityControl(StateVector& y, StateVector& dydx, int n, double& x, doubl
     }
     double h = htry;
     for (;;) {
-        ClearFloatingPointFaults();
+        ClearRaisedFloatingPointFaults();
         const int imaxBefore = imax;
         NoCheck none;
         double errmax = Trial(ysav, dysav, n, xsav, h, eps, yscal, y, dydx, x, derivs, imax, w, none);
@@ -261,7 +261,7 @@ void ODEIntegrator(StateVector& ystart, int n, double& h, double x1, double x2, 
                 check();
             }
         };
-        ClearFloatingPointFaults();
+        ClearRaisedFloatingPointFaults();
         NoCheck none;
         startOfStep(none);
         int raised = RaisedFloatingPointFaults();
