@@ -51,22 +51,24 @@ double RoundToSignificant(double value, int digits) {
 
 namespace {
 
-// A text of the plain form (sign, digits with a point, exponent) as an integer of its
-// significant digits times a power of ten.
+// A text of the plain form (sign, digits with a point, exponent) as the integer of its
+// first `keep` significant digits and that of the others, times a power of ten.
 struct PlainDecimal {
     bool negative = false;
-    std::uint64_t digits = 0;  // without the leading zeros
-    int count = 0;             // of `digits`
-    int exponent = 0;          // the power of ten of the last digit
+    std::uint64_t kept = 0;     // the first significant digits, without the leading zeros
+    int count = 0;              // of `kept`
+    std::uint64_t dropped = 0;  // the digits after them
+    int droppedCount = 0;
+    int exponent = 0;           // the power of ten of the last digit
 };
 
-// At most MaxDigits significant digits, so that the integer is exact and the text lies much
-// closer to the parsed number than to any rounding boundary of fewer digits.
+// At most MaxDigits significant digits, so that the integers are exact and the text lies
+// much closer to the parsed number than to any rounding boundary of fewer digits.
 constexpr int MaxDigits = 15;
 
 // False for anything but the plain form with at most MaxDigits significant digits and a
 // modest exponent; the other texts take the general path.
-bool ReadPlainDecimal(std::string_view text, PlainDecimal& d) {
+bool ReadPlainDecimal(std::string_view text, int keep, PlainDecimal& d) {
     const char* p = text.data();
     const char* const end = p + text.size();
     if (p < end && (*p == '+' || *p == '-')) d.negative = *p++ == '-';
@@ -74,15 +76,20 @@ bool ReadPlainDecimal(std::string_view text, PlainDecimal& d) {
     bool point = false;
     int afterPoint = 0;
     for (; p < end; ++p) {
-        const char c = *p;
-        if (IsDigit(c)) {
+        const unsigned digit = static_cast<unsigned char>(*p) - '0';
+        if (digit <= 9) {
             anyDigit = true;
             afterPoint += point;
-            if (c == '0' && d.count == 0) continue;
-            if (d.count == MaxDigits) return false;
-            d.digits = d.digits * 10 + static_cast<std::uint64_t>(c - '0');
-            ++d.count;
-        } else if (c == '.' && !point) {
+            if (d.count < keep) {
+                if (digit == 0 && d.count == 0) continue;
+                d.kept = d.kept * 10 + digit;
+                ++d.count;
+            } else {
+                if (d.count + d.droppedCount == MaxDigits) return false;
+                d.dropped = d.dropped * 10 + digit;
+                ++d.droppedCount;
+            }
+        } else if (*p == '.' && !point) {
             point = true;
         } else {
             break;
@@ -125,6 +132,39 @@ bool ExactScaled(std::uint64_t digits, int exponent, bool negative, double& valu
     return true;
 }
 
+// The output file's own form, "-d.ddddddddddddE+ddd" (a digit, a point, twelve digits,
+// an exponent of three digits), read without the general loop's branches.
+constexpr std::size_t FileMantissaDigits = 13;
+
+bool ReadFileDecimal(std::string_view text, int keep, PlainDecimal& d) {
+    const bool negative = !text.empty() && text.front() == '-';
+    const char* p = text.data() + (negative ? 1 : 0);
+    if (text.size() - (negative ? 1 : 0) != FileMantissaDigits + 6 || keep > static_cast<int>(FileMantissaDigits)) {
+        return false;
+    }
+    if (p[1] != '.' || p[14] != 'E' || (p[15] != '+' && p[15] != '-') || p[0] == '0') return false;
+    unsigned bad = 0;
+    const auto digit = [&](int at) {
+        const unsigned v = static_cast<unsigned char>(p[at]) - '0';
+        bad |= v > 9 ? 1u : 0u;
+        return v;
+    };
+    std::uint64_t kept = digit(0);
+    int at = 2;
+    for (int k = 1; k < keep; ++k) kept = kept * 10 + digit(at++);
+    std::uint64_t dropped = 0;
+    for (; at < 14; ++at) dropped = dropped * 10 + digit(at);
+    const int exponent = static_cast<int>(digit(16) * 100 + digit(17) * 10 + digit(18));
+    if (bad != 0) return false;
+    d.negative = negative;
+    d.kept = kept;
+    d.count = keep;
+    d.dropped = dropped;
+    d.droppedCount = static_cast<int>(FileMantissaDigits) - keep;
+    d.exponent = (p[15] == '-' ? -exponent : exponent) - static_cast<int>(FileMantissaDigits - 1);
+    return true;
+}
+
 bool ParsedAndRounded(std::string_view text, int digits, double& value) {
     double parsed = 0;
     if (!ParseNumber(text, parsed)) return false;
@@ -136,23 +176,22 @@ bool ParsedAndRounded(std::string_view text, int digits, double& value) {
 
 bool ParseRoundedNumber(std::string_view text, int digits, double& value) {
     PlainDecimal d;
-    if (digits < 1 || digits > MaxDigits || !ReadPlainDecimal(text, d)) return ParsedAndRounded(text, digits, value);
+    if (digits < 1 || digits > MaxDigits || (!ReadFileDecimal(text, digits, d) && !ReadPlainDecimal(text, digits, d))) {
+        return ParsedAndRounded(text, digits, value);
+    }
     if (d.count == 0) {
         value = 0.0;
         return true;
     }
-    std::uint64_t kept = d.digits;
+    std::uint64_t kept = d.kept;
     int exponent = d.exponent;
-    if (d.count > digits) {
+    if (d.droppedCount > 0) {
         // The dropped digits decide, unless they are a five alone: then the text is a tie,
         // and the parsed number's side of it decides.
-        const int dropped = d.count - digits;
-        const std::uint64_t unit = WholePowersOfTen[dropped];
-        const std::uint64_t rest = d.digits % unit;
-        const std::uint64_t half = unit / 2;
-        if (rest == half) return ParsedAndRounded(text, digits, value);
-        kept = d.digits / unit + (rest > half ? 1 : 0);
-        exponent += dropped;
+        const std::uint64_t half = 5 * WholePowersOfTen[d.droppedCount - 1];
+        if (d.dropped == half) return ParsedAndRounded(text, digits, value);
+        kept += d.dropped > half ? 1 : 0;
+        exponent += d.droppedCount;
     }
     // Far from the ends of the double range only (where the parsed number could lie as
     // far from the text as a rounding boundary).

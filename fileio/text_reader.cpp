@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -125,6 +127,10 @@ bool TextReader::ReadNumberInLine(double& value) {
 
 bool TextReader::ReadNumberTextInLine(std::string_view& text) {
     for (;;) {
+        // The fields of the output file are padded with runs of blanks: eight at a time.
+        constexpr std::uint64_t Blanks = 0x2020202020202020u;
+        std::uint64_t word;
+        while (end_ - pos_ >= 8 && (std::memcpy(&word, buffer_.get() + pos_, 8), word == Blanks)) pos_ += 8;
         while (pos_ < end_ && (buffer_[pos_] == ' ' || buffer_[pos_] == '\t')) ++pos_;
         const int c = Peek();
         if (c == EOF || c == '\n') return false;
@@ -139,7 +145,16 @@ bool TextReader::ReadNumberTextInLine(std::string_view& text) {
     // gathered character by character.
     const char* const data = buffer_.get();
     std::size_t stop = pos_;
-    while (stop < end_ && !IsBlankOrLineEnd(static_cast<unsigned char>(data[stop]))) ++stop;
+    // Blanks and line ends are all at or below ' ': eight characters above it at a time
+    // (a byte below 0x21 leaves its top bit set in word - 0x21.. where it was clear).
+    for (std::uint64_t word; end_ - stop >= 8; stop += 8) {
+        std::memcpy(&word, data + stop, 8);
+        if (((word - 0x2121212121212121u) & ~word & 0x8080808080808080u) != 0) break;
+    }
+    while (stop < end_ && (static_cast<unsigned char>(data[stop]) > ' ' ||
+                           !IsBlankOrLineEnd(static_cast<unsigned char>(data[stop])))) {
+        ++stop;
+    }
     if (stop < end_) {
         if (stop - pos_ > MaxNumberText) RaiseInOutError(MsgInvalidNumericInput);
         text = std::string_view(data + pos_, stop - pos_);

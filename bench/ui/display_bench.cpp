@@ -213,7 +213,7 @@ void BM_LoadAgainstParseFloor(benchmark::State& state) {
     state.counters["load_vs_from_chars"] = load / floor;
 }
 
-BENCHMARK(BM_LoadAgainstParseFloor)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_LoadAgainstParseFloor)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_LoadOutputFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpdateChartTenSeries)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RepaintChart)->Unit(benchmark::kMillisecond)->Iterations(10);

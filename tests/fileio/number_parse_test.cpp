@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -152,7 +153,11 @@ TEST(NumberParse, RoundingOnTheTextAgreesOnTheFilesNumbersAndOnTies) {
         std::string tie = std::to_string(1 + digit(random) % 9);
         tie += '.';
         for (int d = 0; d < 5; ++d) tie += static_cast<char>('0' + digit(random));
-        const std::string power = "E" + std::to_string(exponent(random) / 10);
+        // in the file's form of the exponent and in a short one
+        const int e = exponent(random) / 10;
+        char files[8];
+        std::snprintf(files, sizeof files, "E%+04d", e);
+        const std::string power = k % 2 == 0 ? std::string(files) : "E" + std::to_string(e);
         ExpectRoundsAsParsedNumber(tie + "5000000" + power, 6);
         ExpectRoundsAsParsedNumber(tie + "5000001" + power, 6);
         ExpectRoundsAsParsedNumber(tie + "4999999" + power, 6);
