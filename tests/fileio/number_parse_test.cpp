@@ -116,7 +116,10 @@ void ExpectRoundsAsParsedNumber(const std::string& text, int digits) {
     if (parsed) expected = RoundToSignificant(expected, digits);
     double value = -12345;
     ASSERT_EQ(ParseRoundedNumber(text, digits, value), parsed) << text << " to " << digits;
-    if (parsed) EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected)) << text << " to " << digits << ": " << value << " against " << expected;
+    if (parsed) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+            << text << " to " << digits << ": " << value << " against " << expected;
+    }
 }
 
 TEST(NumberParse, RoundingOnTheTextGivesTheRoundedParsedNumber) {
@@ -155,7 +158,7 @@ TEST(NumberParse, RoundingOnTheTextAgreesOnTheFilesNumbersAndOnTies) {
         for (int d = 0; d < 5; ++d) tie += static_cast<char>('0' + digit(random));
         // in the file's form of the exponent and in a short one
         const int e = exponent(random) / 10;
-        char files[8];
+        char files[16];
         std::snprintf(files, sizeof files, "E%+04d", e);
         const std::string power = k % 2 == 0 ? std::string(files) : "E" + std::to_string(e);
         ExpectRoundsAsParsedNumber(tie + "5000000" + power, 6);
