@@ -58,6 +58,29 @@ FitPairs PairWithSimulation(std::span<const double> simTimes, std::span<const do
     return pairs;
 }
 
+FitPairs PairDailyChange(std::span<const double> simTimes, std::span<const double> simValues,
+                         std::span<const double> obsTimes, std::span<const double> obsValues,
+                         std::span<const double> obsSd, int resetPeriod) {
+    // The checks and the reading of S(T) are those of the pairing at a time.
+    const FitPairs ends = PairWithSimulation(simTimes, simValues, obsTimes, obsValues, obsSd);
+    FitPairs pairs;
+    for (std::size_t i = 0; i < ends.Count(); ++i) {
+        const double t = ends.times[i];
+        const double before = t - 1;
+        if (before < simTimes.front()) continue;
+        const double dayStart = std::nearbyint(before);
+        const bool afterReset = resetPeriod > 0 && dayStart > 0 && std::fabs(before - dayStart) < 1e-9 &&
+                                std::fmod(dayStart, static_cast<double>(resetPeriod)) == 0;
+        const double start = afterReset ? 0.0 : SimulatedAt(simTimes, simValues, before);
+        if (std::isnan(start)) continue;
+        pairs.times.push_back(t);
+        pairs.simulated.push_back(ends.simulated[i] - start);
+        pairs.observed.push_back(ends.observed[i]);
+        pairs.sd.push_back(ends.sd[i]);
+    }
+    return pairs;
+}
+
 PairMoments MomentsOf(const FitPairs& pairs) {
     PairMoments m;
     m.n = pairs.Count();

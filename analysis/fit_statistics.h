@@ -29,6 +29,16 @@ FitPairs PairWithSimulation(std::span<const double> simTimes, std::span<const do
                             std::span<const double> obsTimes, std::span<const double> obsValues,
                             std::span<const double> obsSd = {});
 
+// Pairs daily totals with the simulated change over the same day: the observation at time
+// T (the day that ends at T) with S(T) - S(T - 1), S read as in PairWithSimulation, so
+// that a daily flux meets the day's change of the matching cumulative output. A run that
+// resets its states every `resetPeriod` days (0: never) starts the cumulative again after
+// each multiple of the period, so the day that follows one is S(T) - 0. Observations
+// whose day does not lie within the rows are left out.
+FitPairs PairDailyChange(std::span<const double> simTimes, std::span<const double> simValues,
+                         std::span<const double> obsTimes, std::span<const double> obsValues,
+                         std::span<const double> obsSd = {}, int resetPeriod = 0);
+
 // How well the simulation matches the observations. Each statistic is empty where it is
 // undefined: all of them without pairs, NSE and R² when the observations do not vary,
 // R² also when the simulation does not vary, and KGE when the observations do not vary,

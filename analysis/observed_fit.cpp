@@ -9,15 +9,17 @@
 
 namespace fex {
 
-ObservedSeries MergedObservations(std::span<const ObservationSet> sets, std::string_view symbol) {
+ObservedSeries MergedObservations(std::span<const ObservationSet> sets, std::string_view symbol,
+                                  ObservedMeasure measure) {
     ObservedSeries all;
     all.symbol = std::string(symbol);
+    all.measure = measure;
     bool anySd = false;
     for (const ObservationSet& set : sets) {
-        if (const ObservedSeries* s = set.Find(symbol)) anySd = anySd || s->HasSd();
+        if (const ObservedSeries* s = set.Find(symbol, measure)) anySd = anySd || s->HasSd();
     }
     for (const ObservationSet& set : sets) {
-        const ObservedSeries* s = set.Find(symbol);
+        const ObservedSeries* s = set.Find(symbol, measure);
         if (s == nullptr) continue;
         all.times.insert(all.times.end(), s->times.begin(), s->times.end());
         all.values.insert(all.values.end(), s->values.begin(), s->values.end());
@@ -43,12 +45,23 @@ ObservedSeries MergedObservations(std::span<const ObservationSet> sets, std::str
     return all;
 }
 
+FitPairs PairObserved(std::span<const double> simTimes, std::span<const double> simValues,
+                      const ObservedSeries& observed, int resetPeriod) {
+    if (observed.measure == ObservedMeasure::DailyChange) {
+        return PairDailyChange(simTimes, simValues, observed.times, observed.values, observed.sd, resetPeriod);
+    }
+    return PairWithSimulation(simTimes, simValues, observed.times, observed.values, observed.sd);
+}
+
+int ResetPeriodOf(const TRunOptions& options) {
+    return !options.NormalRun && options.ResetStates && options.ResetStatesEvery > 0 ? options.ResetStatesEvery : 0;
+}
+
 ColumnFit FitColumn(std::span<const double> simTimes, std::span<const double> simValues,
-                    const ObservedSeries& observed) {
+                    const ObservedSeries& observed, int resetPeriod) {
     ColumnFit fit;
     try {
-        fit.statistics = ComputeFitStatistics(
-            PairWithSimulation(simTimes, simValues, observed.times, observed.values, observed.sd));
+        fit.statistics = ComputeFitStatistics(PairObserved(simTimes, simValues, observed, resetPeriod));
     } catch (const std::exception& error) {
         fit.problem = error.what();
     }

@@ -21,6 +21,7 @@
 #include "engine/integrator.h"
 #include "engine/row_destination.h"
 #include "engine/run_controller.h"
+#include "engine/run_preflight.h"
 #include "engine/simulation.h"
 #include "engine/state_derivatives.h"
 #include "equations/process_equations.h"
@@ -276,6 +277,44 @@ void BM_MemoryPerMember(benchmark::State& state) {
     state.counters["simulation_object_kB"] = static_cast<double>(sizeof(Simulation)) / 1024.0;
 }
 BENCHMARK(BM_MemoryPerMember)->Name("Ensemble/MemoryPerMember")->Iterations(1);
+
+// A study member's fixed cost: the time of a 2-day member over that of a 10-year one, both
+// run one at a time as a study runs them (the base model set up once, each member a copy
+// of it). With argument 1 the base holds the driver rows read once, as a study's does;
+// with 0 every member reads the driver file itself. The two lengths take turns and the
+// best of each counts.
+void BM_MemberFixedCost(benchmark::State& state) {
+    if (!ExamplesPresent(state)) return;
+    ModelData base = ExampleSetup();
+    if (state.range(0) != 0) {
+        std::shared_ptr<const DriverTable> table;
+        if (ReadDriverTable(base, table)) state.SkipWithError("the example's driver file cannot be run");
+        base.DriverData = table;
+    }
+    const auto memberSeconds = [&](int days, int count) {
+        ModelData m = base;
+        m.StopTime = days;
+        const std::vector<EnsembleMember> members(static_cast<std::size_t>(count));
+        EnsembleOptions options;
+        options.threads = 1;
+        const double start = WallSeconds();
+        const auto results = RunEnsemble(m, BuildVariant::Full, EnsembleLayout(), members, Columns, options);
+        const double seconds = (WallSeconds() - start) / count;
+        for (const MemberResult& r : results) {
+            if (r.status != MemberStatus::Completed) state.SkipWithError(("a member failed: " + r.error).c_str());
+        }
+        return seconds;
+    };
+    double shortest = 1e30, longest = 1e30;
+    for (auto _ : state) {
+        shortest = std::min(shortest, memberSeconds(2, 200));
+        longest = std::min(longest, memberSeconds(RunDays, 4));
+    }
+    state.counters["two_day_ms"] = shortest * 1e3;
+    state.counters["ten_year_ms"] = longest * 1e3;
+    state.counters["fixed_cost"] = shortest / longest;
+}
+BENCHMARK(BM_MemberFixedCost)->Name("Ensemble/MemberFixedCost")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,14 +1,20 @@
 // fexexp's members on MPI ranks; run under mpirun with 3 ranks (rank 0 hands out the
 // members, 2 run them):
 //   mpirun --oversubscribe -np 3 build/bench/experiment_mpi_bench
-// Figures: members per second of the example's ten-year run on the worker ranks, and the
+// Figures: members per second of the example's ten-year run on the worker ranks, the
 // scheduling overhead per member: a one-day run through the ranks, one worker at a time,
-// against the same members on one thread of rank 0 (goal: under 1 ms).
+// against the same members on one thread of rank 0 (goal: under 1 ms), and the counter
+// `ranks_over_threads`: a batch of two-year members on the two worker ranks against the
+// same batch on two threads of rank 0, taking turns (goal: at least 0.95 with the job
+// pinned to two processors, where rank 0 and mpirun compete with the members):
+//   taskset -c 0,1 mpirun --oversubscribe --bind-to none -np 3 build/bench/experiment_mpi_bench
+#include <benchmark/benchmark.h>
 #include <mpi.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -32,6 +38,12 @@ double WallSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 double TimeMembers(MemberRunner& runner, const study::PointSet& points) {
     std::size_t failed = 0;
     const double start = WallSeconds();
@@ -39,6 +51,28 @@ double TimeMembers(MemberRunner& runner, const study::PointSet& points) {
     const double seconds = WallSeconds() - start;
     if (failed != 0) std::fprintf(stderr, "%zu members failed\n", failed);
     return seconds;
+}
+
+constexpr std::size_t kRatioMembers = 60;
+
+// The two paths take turns and the best turn of each counts, so that the load of other
+// programs disturbs both alike.
+void RanksOverThreads(benchmark::State& state, const StudyModel& model, MemberRunner& ranks,
+                      const study::PointSet& points) {
+    LocalMemberRunner threads(model, 2);
+    double viaRanks = 1e30, viaThreads = 1e30, rankZeroShare = 0.0;
+    for (auto _ : state) {
+        const double cpu = CpuSeconds();
+        const double seconds = TimeMembers(ranks, points);
+        rankZeroShare = std::max(rankZeroShare, (CpuSeconds() - cpu) / seconds);
+        viaRanks = std::min(viaRanks, seconds);
+        viaThreads = std::min(viaThreads, TimeMembers(threads, points));
+    }
+    // Of one processor, while rank 0 hands out the members: what it takes from the workers.
+    state.counters["rank0_cpu_share"] = rankZeroShare;
+    state.counters["ranks_over_threads"] = viaThreads / viaRanks;
+    state.counters["members_per_s_ranks"] = kRatioMembers / viaRanks;
+    state.counters["members_per_s_2_threads"] = kRatioMembers / viaThreads;
 }
 
 }  // namespace
@@ -55,6 +89,25 @@ int main(int argc, char** argv) {
     }
     const fs::path folder = fs::temp_directory_path() / ("fexexp_mpi_bench_" + std::to_string(rank));
     fs::create_directories(folder);
+    {
+        const auto settings =
+            study::ReadStudyFile(WriteBenchStudy(folder, "ensemble", 1, 730), study::BuiltInModelSymbols());
+        std::vector<std::string> warnings;
+        const StudyModel model(settings, BuildVariant::Full, warnings);
+        if (rank != 0) {
+            ServeMembers(model);
+        } else {
+            const auto points = study::ValuesAtProbabilities(
+                settings.parameters, study::LatinHypercube(kRatioMembers, settings.parameters.size(), 1));
+            MpiMemberRunner runner(ranks);
+            benchmark::RegisterBenchmark("Experiment/RanksOverThreads", [&](benchmark::State& state) {
+                RanksOverThreads(state, model, runner, points);
+            })->Iterations(3)->Unit(benchmark::kSecond);
+            benchmark::Initialize(&argc, argv);
+            benchmark::RunSpecifiedBenchmarks();
+            benchmark::Shutdown();
+        }
+    }
     struct Phase {
         int stopDay;
         std::size_t members;

@@ -18,6 +18,14 @@ install(FILES
     examples/temperate-deciduous.drr
     examples/temperate-deciduous.par
   DESTINATION ${CMAKE_INSTALL_DATADIR}/fexmodel/examples)
+install(FILES
+    examples/site/README.md
+    examples/site/make_site_data.py
+    examples/site/daymet_site.csv
+    examples/site/tower_halfhourly.csv
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fexmodel/examples/site)
+install(FILES examples/python/quick_run.py examples/python/walkthrough.py
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/fexmodel/examples/python)
 
 set(CPACK_PACKAGE_NAME fexmodel)
 set(CPACK_PACKAGE_VENDOR "TRQ FEX developers")
@@ -27,7 +35,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "and output files, runs the model and charts its output, fexrun runs it from the command\n"
     "line, and fexexp runs studies of many runs (ensembles, sensitivity, calibration, posterior\n"
     "sampling) on all cores or across the machines of an MPI job. The -b programs are the\n"
-    "second build, without the photosynthesis temperature factor.\n"
+    "second build, without the photosynthesis temperature factor. The Python module fexmodel\n"
+    "runs the same model in memory from Python.\n"
     "An example forest with ten years of daily weather is in /usr/share/fexmodel/examples.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -41,7 +50,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The libraries the programs link come from dpkg-shlibdeps; what Qt loads at run time
 # (the window system plugins) and the font the windows are laid out for are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(fex_package_depends "")
 if(FEX_BUILD_UI)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+  list(APPEND fex_package_depends "qt6-qpa-plugins" "fonts-liberation")
 endif()
+# The module is built for one minor version of Python 3 and imports numpy.
+if(FEX_PYTHON_MODULE)
+  math(EXPR fex_python_next "${Python3_VERSION_MINOR} + 1")
+  list(APPEND fex_package_depends "python3 (>= 3.${Python3_VERSION_MINOR})" "python3 (<< 3.${fex_python_next})"
+       "python3-numpy")
+endif()
+list(JOIN fex_package_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 include(CPack)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <memory>
 
 #include "engine/integrator.h"
 #include "engine/row_destination.h"
@@ -55,7 +56,7 @@ void Evaluate(Run& run, bool discrete) {
                      run.settings, run.sim.variant);
 }
 
-void Prepare(Run& run) {
+void Prepare(Run& run, std::shared_ptr<const DriverTable> drivers) {
     ModelData& m = run.m;
     const TRunOptions& o = m.RunOptions;
     run.settings = SettingsOf(o);
@@ -64,7 +65,7 @@ void Prepare(Run& run) {
     m.SavedStates = m.StateVars;
     CheckEquationSymbols(m);
     RewindDriverReader(run.sim.driver);
-    OpenDriverFile(run.sim.driver, m.ModelDef, m.DriverFileName, m.ModelDef.NumDrivers, m.DriverVars, false);
+    UseDriverTable(run.sim.driver, std::move(drivers));
     run.h = o.TimeStep;
     m.PresentTime = m.StartTime;
     if (o.RepeatDrivers) {
@@ -191,7 +192,8 @@ RunOutcome PerformRun(Simulation& sim, RunHost& host) {
         host.ShowRunError(*problem);
         return {};
     }
-    if (const auto problem = RunStartProblem(sim.model, sim.rows == nullptr)) {
+    std::shared_ptr<const DriverTable> drivers;
+    if (const auto problem = RunStartProblem(sim.model, sim.rows == nullptr, drivers)) {
         if (!host.Interactive()) throw ERunTimeError(*problem);
         host.RefuseRun(*problem);
         return {};
@@ -209,7 +211,7 @@ RunOutcome PerformRun(Simulation& sim, RunHost& host) {
         if (run.rows.WritesFile() && m.RunOptions.AppendOutput && !IsNullDevice(m.OutputFileName)) {
             if (const auto warning = CutIncompleteLastRow(m.OutputFileName)) host.ShowRunWarning(*warning);
         }
-        Prepare(run);
+        Prepare(run, std::move(drivers));
         while (m.StopTime + 1.0 > m.PresentTime && !run.steadyStateReached) {
             Step(run, host);
             host.ProcessMessages();

@@ -24,9 +24,11 @@ std::string DriverFileMessage(const ModelData& m, const std::string& text) {
     return text + NotStarted + '\n' + "Driver file " + m.DriverFileName;
 }
 
-// The driver file read as a run reads it, to the end of its data, without keeping any of it.
-std::optional<std::string> DriverDataProblem(const ModelData& m) {
+// The driver file read as a run reads it, to the end of its data, into `table`.
+std::optional<std::string> DriverDataProblem(const ModelData& m, DriverTable& table) {
     const std::string& name = m.DriverFileName;
+    table.fileName = name;
+    table.driverCount = std::clamp(m.ModelDef.NumDrivers, 0, MaxDrivers);
     const int count = std::clamp(m.ModelDef.NumDrivers, 0, MaxDrivers);
     std::error_code ec;
     if (!std::filesystem::exists(name, ec) && !std::filesystem::is_symlink(name, ec)) {
@@ -64,6 +66,11 @@ std::optional<std::string> DriverDataProblem(const ModelData& m) {
                                      " values; the model needs a time and " + std::to_string(count) + " drivers.");
         }
         reader.SkipLine();
+        const auto keep = [&table, count](const double* row) {
+            table.times.push_back(row[0]);
+            table.values.insert(table.values.end(), row + 1, row + 1 + count);
+        };
+        keep(numbers);
         double previous = numbers[0];
         for (row = 2; !reader.OnlyBlanksRemain(); ++row) {
             line = reader.LineNumber();
@@ -85,6 +92,7 @@ std::optional<std::string> DriverDataProblem(const ModelData& m) {
                        RowLocation("Driver file", name, row, line);
             }
             previous = numbers[0];
+            keep(numbers);
         }
     } catch (const Exception& error) {
         const std::string& message = error.Message();
@@ -128,6 +136,18 @@ std::optional<std::string> OutputOverwritesInputProblem(const ModelData& m) {
 }
 
 std::optional<std::string> RunStartProblem(const ModelData& m, bool writesOutputFile) {
+    std::shared_ptr<const DriverTable> table;
+    return RunStartProblem(m, writesOutputFile, table);
+}
+
+bool SharesDriverTable(const ModelData& m) {
+    const DriverTable* table = m.DriverData.get();
+    return table != nullptr && table->fileName == m.DriverFileName &&
+           table->driverCount == std::clamp(m.ModelDef.NumDrivers, 0, MaxDrivers);
+}
+
+std::optional<std::string> RunStartProblem(const ModelData& m, bool writesOutputFile,
+                                           std::shared_ptr<const DriverTable>& table) {
     if (writesOutputFile) {
         if (auto problem = OutputOverwritesInputProblem(m)) return problem;
         if (auto problem = OutputKindProblem(m.OutputFileName)) {
@@ -135,7 +155,21 @@ std::optional<std::string> RunStartProblem(const ModelData& m, bool writesOutput
         }
     }
     if (auto problem = TimeStepProblem(m)) return problem;
-    return DriverDataProblem(m);
+    if (SharesDriverTable(m)) {
+        table = m.DriverData;
+        return std::nullopt;
+    }
+    auto read = std::make_shared<DriverTable>();
+    if (auto problem = DriverDataProblem(m, *read)) return problem;
+    table = std::move(read);
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadDriverTable(const ModelData& m, std::shared_ptr<const DriverTable>& table) {
+    auto read = std::make_shared<DriverTable>();
+    if (auto problem = DriverDataProblem(m, *read)) return problem;
+    table = std::move(read);
+    return std::nullopt;
 }
 
 double EstimatedOutputBytes(const ModelData& m) {

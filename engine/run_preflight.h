@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,19 @@ std::optional<std::string> OutputOverwritesInputProblem(const ModelData& model);
 // go backwards. A run whose rows go elsewhere than its output file (`writesOutputFile`
 // false) is not judged on that file.
 std::optional<std::string> RunStartProblem(const ModelData& model, bool writesOutputFile = true);
+
+// As above; when the run can start, `table` holds the driver rows it reads: the model's
+// DriverData where the model shares a table (see SharesDriverTable), which is then not
+// judged again, else the rows the check read from the driver file.
+std::optional<std::string> RunStartProblem(const ModelData& model, bool writesOutputFile,
+                                           std::shared_ptr<const DriverTable>& table);
+
+// Whether the model's DriverData is the table of its DriverFileName for its drivers.
+bool SharesDriverTable(const ModelData& model);
+
+// The driver file judged as RunStartProblem judges it; when it can be run, `table` holds
+// its rows, for models to share through DriverData.
+std::optional<std::string> ReadDriverTable(const ModelData& model, std::shared_ptr<const DriverTable>& table);
 
 // Bytes the output file may grow to in this run: every output time written.
 double EstimatedOutputBytes(const ModelData& model);

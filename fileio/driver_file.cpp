@@ -107,7 +107,11 @@ void OpenDriverFile(DriverReader& file, const TModelDef& def, const std::string&
 void GetDriverValues(DriverReader& file, int driverCount, TDriverArray& drivers, double t) {
     const int count = ClampCount(driverCount);
     if (file.PrevTime == 0.0 && file.NextTime == 0.0) {
-        OpenReader(file);
+        if (file.table) {
+            file.tableRow = 0;
+        } else {
+            OpenReader(file);
+        }
         ReadDriverRow(file, file.NextTime, count, file.NextRow);
         file.PrevTime = file.NextTime;
         CopyValues(file.NextRow, file.PrevRow, count);
@@ -132,6 +136,17 @@ void GetDriverValues(DriverReader& file, int driverCount, TDriverArray& drivers,
 }
 
 bool ReadDriverRow(DriverReader& file, double& time, int driverCount, TDriverArray& row) {
+    if (file.table) {
+        const DriverTable& table = *file.table;
+        if (file.tableRow >= table.RowCount()) return false;
+        const double* values = table.Row(file.tableRow);
+        const int count = std::min(ClampCount(driverCount), table.driverCount);
+        time = table.times[file.tableRow];
+        for (int i = 1; i <= count; ++i) row[i].Value = values[i - 1];
+        for (int i = count + 1; i <= ClampCount(driverCount); ++i) row[i].Value = 0.0;
+        ++file.tableRow;
+        return true;
+    }
     if (!file.reader) RaiseInOutError(MsgFileNotOpen);
     if (file.dataEnded || file.reader->OnlyBlanksRemain()) return false;
     const int count = ClampCount(driverCount);
@@ -173,7 +188,14 @@ bool WriteDriverRow(DriverReader& file, double time, int driverCount, const TDri
     return true;
 }
 
+void UseDriverTable(DriverReader& file, std::shared_ptr<const DriverTable> table) {
+    CloseDriverFile(file);
+    file.table = std::move(table);
+    file.tableRow = 0;
+}
+
 void CloseDriverFile(DriverReader& file) {
+    file.table.reset();
     file.reader.reset();
     file.dataEnded = false;
     CloseWriter(file);

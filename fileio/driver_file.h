@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,6 +34,9 @@ struct DriverReader {
     // Told of a missing file; nullptr prints to standard error.
     DriverFileNotifier* Notifier = nullptr;
 
+    // Rows read before, which the lookup reads in place of the file while it is set.
+    std::shared_ptr<const DriverTable> table;
+    std::size_t tableRow = 0;  // the next row of `table` to read
     std::string fileName;  // kept so that a new pass can reopen the file at its start
     std::unique_ptr<TextReader> reader;
     bool dataEnded = false;  // an all-zero row was read: the rest of the file is not data
@@ -49,6 +53,9 @@ void OpenDriverFile(DriverReader& file, const TModelDef& def, const std::string&
 void GetDriverValues(DriverReader& file, int driverCount, TDriverArray& drivers, double t);
 bool ReadDriverRow(DriverReader& file, double& time, int driverCount, TDriverArray& row);
 bool WriteDriverRow(DriverReader& file, double time, int driverCount, const TDriverArray& drivers);
-void CloseDriverFile(DriverReader& file);
+void CloseDriverFile(DriverReader& file);  // also lets go of the table
+
+// Lookups (GetDriverValues, ReadDriverRow) read `table` from its first row, no file.
+void UseDriverTable(DriverReader& file, std::shared_ptr<const DriverTable> table);
 
 }  // namespace fex

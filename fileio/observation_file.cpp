@@ -87,6 +87,14 @@ struct ColumnRole {
     std::size_t series = 0;
 };
 
+// The name without `suffix`, when it ends in it and something is left.
+std::optional<std::string_view> WithoutSuffix(std::string_view name, std::string_view suffix) {
+    if (name.size() <= suffix.size() || !name.ends_with(suffix)) {
+        return std::nullopt;
+    }
+    return name.substr(0, name.size() - suffix.size());
+}
+
 const OutputColumn* FindColumn(std::span<const OutputColumn> columns, std::string_view symbol) {
     for (const OutputColumn& c : columns) {
         if (c.symbol == symbol) return &c;
@@ -138,11 +146,20 @@ Header ReadHeader(const std::vector<std::string>& names, int line, std::span<con
             set.series.push_back({name, {}, {}, {}});
             continue;
         }
+        if (const auto base = WithoutSuffix(name, DailySuffix); base && FindColumn(columns, *base) != nullptr) {
+            header.roles[k] = {ColumnRole::Value, set.series.size()};
+            set.series.push_back({std::string(*base), {}, {}, {}, ObservedMeasure::DailyChange});
+            continue;
+        }
         const bool sdName = name.size() > SdSuffix.size() &&
                             EqualsIgnoringCase(std::string_view(name).substr(name.size() - SdSuffix.size()), SdSuffix);
-        if (sdName && FindColumn(columns, std::string_view(name).substr(0, name.size() - SdSuffix.size())) != nullptr) {
-            header.roles[k].kind = ColumnRole::Sd;
-            continue;
+        if (sdName) {
+            const std::string_view owner = std::string_view(name).substr(0, name.size() - SdSuffix.size());
+            const auto dailyBase = WithoutSuffix(owner, DailySuffix);
+            if (FindColumn(columns, owner) != nullptr || (dailyBase && FindColumn(columns, *dailyBase) != nullptr)) {
+                header.roles[k].kind = ColumnRole::Sd;
+                continue;
+            }
         }
         if (k == 0 && names.size() == 1 && name.find_first_of(";\t") != std::string::npos) {
             errors.AtField(line, k, {}, "the columns must be separated by commas");
@@ -156,7 +173,7 @@ Header ReadHeader(const std::vector<std::string>& names, int line, std::span<con
         if (header.roles[k].kind != ColumnRole::Sd) continue;
         const std::string_view symbol = std::string_view(names[k]).substr(0, names[k].size() - SdSuffix.size());
         const auto owner = std::find_if(set.series.begin(), set.series.end(),
-                                        [&](const ObservedSeries& s) { return s.symbol == symbol; });
+                                        [&](const ObservedSeries& s) { return s.ColumnName() == symbol; });
         if (owner == set.series.end()) {
             errors.AtField(line, k, names[k], "no column '" + std::string(symbol) + "' for these standard deviations");
         }
@@ -183,9 +200,9 @@ double NumberField(const std::string& field, int line, std::size_t k, const Head
 
 }  // namespace
 
-const ObservedSeries* ObservationSet::Find(std::string_view symbol) const {
+const ObservedSeries* ObservationSet::Find(std::string_view symbol, ObservedMeasure measure) const {
     for (const ObservedSeries& s : series) {
-        if (s.symbol == symbol) return &s;
+        if (s.symbol == symbol && s.measure == measure) return &s;
     }
     return nullptr;
 }

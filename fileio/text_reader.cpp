@@ -1,5 +1,8 @@
 #include "fileio/text_reader.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +76,18 @@ void TextReader::ReadLine(std::string& line, std::size_t keep) {
     }
     if (c == '\n') Advance();
     if (!line.empty() && line.back() == '\r') line.pop_back();
+}
+
+std::size_t TextReader::ReadBlock(char* into, std::size_t size) {
+    if (pos_ < end_) {
+        const std::size_t n = std::min(size, end_ - pos_);
+        std::memcpy(into, buffer_.get() + pos_, n);
+        pos_ += n;
+        return n;
+    }
+    const std::size_t n = std::fread(into, 1, size, file_);
+    if (n == 0 && std::ferror(file_)) RaiseInOutError(MsgDiskReadError);
+    return n;
 }
 
 void TextReader::SkipLine() {

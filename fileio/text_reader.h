@@ -49,6 +49,9 @@ public:
     // next call. Raises EInOutError "Invalid numeric input" for a text too long to be one.
     bool ReadNumberTextInLine(std::string_view& text);
     void Rewind();
+    // Up to `size` of the next bytes as they are, for a caller that splits the lines
+    // itself (LineNumber does not follow them); 0 at the end of the file.
+    std::size_t ReadBlock(char* into, std::size_t size);
     // The line (from 1) that the next character read belongs to.
     long LineNumber() const { return line_; }
 

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "model/driver_table.h"
 #include "model/exceptions.h"
 
 namespace fex {
@@ -117,6 +119,11 @@ struct ModelData {
     TRunOptions RunOptions;
     TRunOptions DefaultRunOptions;
     TRunOptions SavedRunOptions;
+
+    // The driver rows already read, for runs of this model and its copies to share; used
+    // only while its file name is DriverFileName and it has the model's drivers. Empty:
+    // each run reads the driver file.
+    std::shared_ptr<const DriverTable> DriverData;
 };
 
 }  // namespace fex

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the file readers: parameter, driver, output and observation files, the study
-# file, the member journal and a whole results folder.
+# file, the member journal, a whole results folder, and the site data readers (daymet,
+# fluxnet, cf).
 #   bash scripts/fuzz.sh [seconds per reader, default 60] [reader ...]
 #   bash scripts/fuzz.sh merge [reader ...]
 # The targets are built by CMake (FEX_BUILD_FUZZ) apart from the main build, into
@@ -18,7 +19,7 @@ if [ "${1:-}" = merge ]; then mode=merge; shift
 elif [ -n "${1:-}" ]; then seconds="$1"; shift
 fi
 readers=("$@")
-((${#readers[@]})) || readers=(param driver output observation study journal results)
+((${#readers[@]})) || readers=(param driver output observation study journal results daymet fluxnet cf)
 out=build-fuzz
 
 if [ -z "${FUZZ_CXX:-}" ]; then bash scripts/install-deps.sh fuzz; fi

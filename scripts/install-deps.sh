@@ -9,9 +9,10 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqcustomplot-dev libxkbcommon-dev
   fonts-liberation
   help2man dpkg-dev file
+  debootstrap  # a fresh Debian root to try the package in
   libboost-dev libnlopt-cxx-dev libtomlplusplus-dev nlohmann-json3-dev
   libopenmpi-dev openmpi-bin
-  libssl-dev libnetcdf-dev netcdf-bin
+  libssl-dev libnetcdf-dev netcdf-bin udunits-bin
   python3-dev pybind11-dev python3-numpy python3-pytest python3-xarray python3-netcdf4
 )
 

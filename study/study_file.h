@@ -18,13 +18,21 @@ StudySettings ReadStudyFile(const std::filesystem::path& file, const ModelSymbol
 // relative paths.
 StudySettings ParseStudyText(std::string_view text, const std::filesystem::path& file, const ModelSymbols& symbols);
 
-// The text of a study file that reads back to `settings`, with paths relative to the
-// folder of `file`.
+// Which [method] keys a study file holds: every one, as a results folder's copy has them,
+// or only those the chosen method reads, so that a reader is not told of settings that
+// mean nothing to the study.
+enum class MethodKeys { All, OfMethod };
+
+// The text of a study file that reads back to `settings` (with `OfMethod`: to `settings`
+// with the other methods' keys at their defaults), with paths relative to the folder of
+// `file`.
 // Raises EStudyFileError naming the key of a path that is not valid UTF-8 there.
-std::string StudyFileText(const StudySettings& settings, const std::filesystem::path& file);
+std::string StudyFileText(const StudySettings& settings, const std::filesystem::path& file,
+                          MethodKeys keys = MethodKeys::All);
 
 // Writes the file whole or not at all.
-void WriteStudyFile(const StudySettings& settings, const std::filesystem::path& file);
+void WriteStudyFile(const StudySettings& settings, const std::filesystem::path& file,
+                    MethodKeys keys = MethodKeys::All);
 
 // The keys of a study file with their meaning, for the program's help.
 std::string StudyFileKeysHelp();

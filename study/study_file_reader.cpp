@@ -8,6 +8,7 @@
 #include <toml++/toml.h>
 
 #include "fileio/csv_text.h"
+#include "fileio/observation_file.h"
 #include "study/method_needs.h"
 #include "study/study_file.h"
 #include "study/study_file_error.h"
@@ -212,7 +213,10 @@ private:
         Fail(name, Line(n), "unknown value \"" + Shown(value) + "\"; one of " + list);
     }
 
-    std::vector<std::string> Symbols(const toml::table& t, const std::string& context, bool outputs) {
+    // `dailyTotals`: a name may also be an output's symbol with "_daily", the observation
+    // files' column of daily totals.
+    std::vector<std::string> Symbols(const toml::table& t, const std::string& context, bool outputs,
+                                     bool dailyTotals = false) {
         const std::string name = Key(context, "variables");
         const toml::node& n = Need(t, context, "variables");
         if (!n.is_array() || n.as_array()->empty()) Fail(name, Line(n), "must be a list of symbols, as [\"NepT\", \"Wr\"]");
@@ -220,7 +224,11 @@ private:
         std::set<std::string> seen;
         for (const toml::node& item : *n.as_array()) {
             const std::string symbol = String(item, name);
-            if (outputs && !symbols_.IsOutput(symbol)) Fail(name, Line(item), "the model has no output \"" + Shown(symbol) + "\"");
+            const bool daily = dailyTotals && symbol.size() > DailySuffix.size() && symbol.ends_with(DailySuffix) &&
+                               symbols_.IsOutput(symbol.substr(0, symbol.size() - DailySuffix.size()));
+            if (outputs && !daily && !symbols_.IsOutput(symbol)) {
+                Fail(name, Line(item), "the model has no output \"" + Shown(symbol) + "\"");
+            }
             if (!seen.insert(symbol).second) Fail(name, Line(item), "\"" + symbol + "\" is named twice");
             symbols.push_back(symbol);
         }
@@ -321,7 +329,7 @@ private:
                                       {"loglik", ObjectiveKind::LogLikelihood},
                                       {"nse", ObjectiveKind::Nse},
                                       {"kge", ObjectiveKind::Kge}});
-        o.variables = Symbols(t, "objective", true);
+        o.variables = Symbols(t, "objective", true, true);
         if (const toml::node* w = t.get("weights")) {
             if (!w->is_array() || w->as_array()->size() != o.variables.size()) {
                 Fail("objective.weights", Line(*w), "must be a list of " + std::to_string(o.variables.size()) + " numbers, one per variable");

@@ -3,6 +3,7 @@
 
 #include "fileio/atomic_file.h"
 #include "fileio/utf8_text.h"
+#include "study/method_needs.h"
 #include "study/study_file.h"
 #include "study/study_file_error.h"
 
@@ -65,7 +66,7 @@ std::string List(const std::vector<std::string>& symbols) {
 
 }  // namespace
 
-std::string StudyFileText(const StudySettings& s, const std::filesystem::path& file) {
+std::string StudyFileText(const StudySettings& s, const std::filesystem::path& file, MethodKeys keys) {
     const std::filesystem::path folder = std::filesystem::absolute(file).parent_path().lexically_normal();
     std::string t;
     auto line = [&](std::string_view key, const std::string& value) { t += std::string(key) + " = " + value + "\n"; };
@@ -129,22 +130,26 @@ std::string StudyFileText(const StudySettings& s, const std::filesystem::path& f
     }
 
     const MethodSettings& m = s.method;
+    const MethodNeeds& needs = NeedsOf(m.kind);
+    const auto key = [&](std::string_view name, const std::string& value) {
+        if (keys == MethodKeys::All || needs.Reads(name)) line(name, value);
+    };
     t += "\n[method]\n";
     line("kind", Quoted(MethodKindName(m.kind)));
-    line("samples", std::to_string(m.samples));
-    line("design", Quoted(DesignKindName(m.design)));
-    line("seed", std::to_string(m.seed));
-    line("trajectories", std::to_string(m.trajectories));
-    line("levels", std::to_string(m.levels));
-    line("algorithm", Quoted(CalibrationAlgorithmName(m.algorithm)));
-    line("max-evaluations", std::to_string(m.maxEvaluations));
-    line("starts", std::to_string(m.starts));
-    line("chains", std::to_string(m.chains));
+    key("samples", std::to_string(m.samples));
+    key("design", Quoted(DesignKindName(m.design)));
+    key("seed", std::to_string(m.seed));
+    key("trajectories", std::to_string(m.trajectories));
+    key("levels", std::to_string(m.levels));
+    key("algorithm", Quoted(CalibrationAlgorithmName(m.algorithm)));
+    key("max-evaluations", std::to_string(m.maxEvaluations));
+    key("starts", std::to_string(m.starts));
+    key("chains", std::to_string(m.chains));
     return t;
 }
 
-void WriteStudyFile(const StudySettings& settings, const std::filesystem::path& file) {
-    WriteTextFileAtomically(file.string(), StudyFileText(settings, file));
+void WriteStudyFile(const StudySettings& settings, const std::filesystem::path& file, MethodKeys keys) {
+    WriteTextFileAtomically(file.string(), StudyFileText(settings, file, keys));
 }
 
 std::string StudyFileKeysHelp() {

@@ -6,6 +6,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/csv_text.h"
 #include "model/exceptions.h"
+#include "studyrun/result_write.h"
 
 namespace fex::experiment {
 
@@ -23,6 +24,12 @@ void WriteAll(std::FILE* f, const std::string& text, const fs::path& file) {
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) {
         throw Exception("cannot write " + file.string());
     }
+}
+
+// A member is on record only once the system has its bytes; a full disk often shows
+// first here, when the buffer is handed over.
+void Flush(std::FILE* f, const fs::path& file) {
+    if (std::fflush(f) != 0) throw Exception("cannot write " + file.string());
 }
 
 }  // namespace
@@ -49,7 +56,7 @@ void MemberJournal::Start(bool resume) {
     }
     csv_ = Open(csv, "wb");
     WriteAll(csv_, HeaderLine(kMembersFile, columns_), csv);
-    std::fflush(csv_);
+    Flush(csv_, csv);
     if (keepsSeries_) series_ = Open(SeriesPath(), "wb");
 }
 
@@ -133,13 +140,13 @@ void MemberJournal::Finish() {
         if (i + 1 < lines.size() && lines[i + 1].first == lines[i].first) continue;
         sorted += lines[i].second;
     }
-    WriteTextFileAtomically(CsvPath().string(), sorted);
+    WriteResultText(CsvPath(), sorted);
 }
 
 void MemberJournal::Write(std::size_t member, const std::vector<double>& parameters, const MemberOutputs& outputs) {
     if (series_ != nullptr && !outputs.Failed()) {
         WriteMemberSeries(series_, SeriesPath(), member, outputs.times, outputs.series);
-        std::fflush(series_);
+        Flush(series_, SeriesPath());
     }
     row_.member = member + 1;
     row_.parameters.assign(parameters.begin(), parameters.end());
@@ -150,7 +157,7 @@ void MemberJournal::Write(std::size_t member, const std::vector<double>& paramet
     line_.clear();
     AppendLine(line_, kMembersFile, columns_, row_);
     WriteAll(csv_, line_, CsvPath());
-    std::fflush(csv_);
+    Flush(csv_, CsvPath());
 }
 
 }  // namespace fex::experiment

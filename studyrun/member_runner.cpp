@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -21,11 +22,19 @@ void LocalMemberRunner::Run(const study::PointSet& points, const MemberEnded& en
     EnsembleOptions options;
     options.threads = threads_;
     options.stop = stop.get_token();
+    // What `ended` raises (a record that cannot be written) must not leave a member's
+    // thread: it stops the batch, and is raised here once the running members have ended.
+    std::exception_ptr failure;
     options.memberEnded = [&](std::size_t k, fex::MemberResult& result) {
-        if (result.status == MemberStatus::Cancelled) return;
-        MemberOutputs outputs = model_.OutputsOf(result);
-        result.table = MemoryTable();
-        ended(k, std::move(outputs));
+        if (result.status == MemberStatus::Cancelled || failure) return;
+        try {
+            MemberOutputs outputs = model_.OutputsOf(result);
+            result.table = MemoryTable();
+            ended(k, std::move(outputs));
+        } catch (...) {
+            failure = std::current_exception();
+            stop.request_stop();
+        }
     };
     // The signal handlers only set a flag; the members poll the stop token.
     std::jthread watcher([&stop, this](std::stop_token own) {
@@ -43,6 +52,7 @@ void LocalMemberRunner::Run(const study::PointSet& points, const MemberEnded& en
     RunEnsemble(model_.Base(), model_.Variant(), model_.Layout(), members, model_.Columns(), options);
     watcher.request_stop();
     watcher.join();
+    if (failure) std::rethrow_exception(failure);
     if (stop.stop_requested()) interrupted_ = true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "studyrun/study_model.h"
@@ -11,6 +12,8 @@
 namespace fex::experiment {
 
 // Called as each member of a batch ends, one call at a time, with its place in the batch.
+// When it raises, the runner starts no more members and raises the same once the running
+// ones have ended (their outputs are not handed on).
 using MemberEnded = std::function<void(std::size_t index, MemberOutputs&& outputs)>;
 
 // Runs batches of members: on the threads of this machine, or on the ranks of an MPI job.
@@ -22,6 +25,9 @@ public:
     // members not reported then did not end).
     virtual void Run(const study::PointSet& points, const MemberEnded& ended) = 0;
     virtual bool Interrupted() const = 0;
+    // Why the runner stopped the batch when it was not told to (a rank of an MPI job that
+    // left), for the study's message; empty when it was a signal or a request.
+    virtual std::string StopReason() const { return {}; }
     // Where the members run, for study.json: "4 threads", "3 MPI ranks".
     virtual std::string Description() const = 0;
 };

@@ -8,6 +8,7 @@
 #include "fileio/atomic_file.h"
 #include "fileio/csv_text.h"
 #include "model/exceptions.h"
+#include "studyrun/result_write.h"
 
 namespace fex::experiment {
 
@@ -273,7 +274,7 @@ void WriteResultsFile(const fs::path& folder, const ResultsFile<Row>& file, cons
                       const std::vector<Row>& rows) {
     std::string text = HeaderLine(file, names);
     for (const Row& row : rows) AppendLine(text, file, names, row);
-    WriteTextFileAtomically((folder / std::string(file.name)).string(), text);
+    WriteResultText(folder / std::string(file.name), text);
 }
 
 template <class Row>

@@ -11,6 +11,7 @@
 #include "fileio/utf8_text.h"
 #include "model/exceptions.h"
 #include "studyrun/results_folder.h"
+#include "studyrun/result_write.h"
 
 namespace fex::experiment {
 
@@ -266,7 +267,7 @@ std::string StudyJsonText(const StudyRecord& record) {
 }
 
 void WriteStudyRecord(const fs::path& folder, const StudyRecord& record) {
-    WriteTextFileAtomically((folder / "study.json").string(), StudyJsonText(record));
+    WriteResultText(folder / "study.json", StudyJsonText(record));
 }
 
 StudyRecord ReadStudyRecord(const fs::path& file) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <span>
 
 #include "analysis/fit_statistics.h"
+#include "analysis/observed_fit.h"
 #include "engine/run_preflight.h"
 #include "engine/run_settings.h"
 #include "engine/simulation.h"
@@ -65,8 +67,11 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
         throw EInOutError("parameter file " + m.ParamFileName + ": " + e.what());
     }
     for (std::string& warning : ApplyRunSettings(*sim, settings.run)) warnings.push_back(std::move(warning));
-    // Every member would fail alike on a driver file that cannot be run.
-    if (const auto problem = RunStartProblem(m, false)) throw Exception(*problem);
+    // Every member would fail alike on a driver file that cannot be run; the rows read
+    // for the check are the ones every member reads.
+    std::shared_ptr<const DriverTable> drivers;
+    if (const auto problem = RunStartProblem(m, false, drivers)) throw Exception(*problem);
+    m.DriverData = std::move(drivers);
     base_ = std::make_unique<ModelData>(m);
     std::vector<std::string> symbols;
     for (const study::ParameterSpec& p : settings.parameters) symbols.push_back(p.symbol);
@@ -94,14 +99,14 @@ StudyModel::StudyModel(const study::StudySettings& settings, BuildVariant varian
         }
         for (const std::string& v : o.variables) {
             const auto at = std::find_if(observations_.series.begin(), observations_.series.end(),
-                                         [&](const ObservedSeries& s) { return s.symbol == v; });
+                                         [&](const ObservedSeries& s) { return s.ColumnName() == v; });
             if (at == observations_.series.end()) {
                 throw study::EStudyFileError("objective.variables: the observations " + observations_.fileName +
                                                  " have no column \"" + v + "\"",
                                              "objective.variables", 0);
             }
             observed_.push_back(static_cast<std::size_t>(at - observations_.series.begin()));
-            objectiveColumns_.push_back(AddColumn(columns_, v));
+            objectiveColumns_.push_back(AddColumn(columns_, at->symbol));
         }
         objective_ = o.kind;
     }
@@ -150,7 +155,7 @@ MemberOutputs StudyModel::OutputsOf(const fex::MemberResult& run) const {
         for (std::size_t k = 0; k < objectiveColumns_.size(); ++k) {
             for (std::size_t r = 0; r < rows; ++r) values[r] = table.Value(r, objectiveColumns_[k]);
             const ObservedSeries& obs = observations_.series[observed_[k]];
-            pairs.push_back(PairWithSimulation(times, values, obs.times, obs.values, obs.sd));
+            pairs.push_back(PairObserved(times, values, obs, ResetPeriodOf(base_->RunOptions)));
         }
         const std::vector<double>& weights = settings_.objective->weights;
         const auto value = CombinedObjective(*objective_, pairs, weights);

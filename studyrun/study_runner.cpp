@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "studyrun/member_journal.h"
@@ -11,6 +12,7 @@
 #include "studyrun/progress_line.h"
 #include "studyrun/result_input_check.h"
 #include "studyrun/results_folder.h"
+#include "studyrun/results_folder_lock.h"
 #include "studyrun/study_facts.h"
 #include "studyrun/study_json.h"
 #include "interruption/run_interruption.h"
@@ -20,6 +22,7 @@
 #include "fileio/file_identity.h"
 #include "study/dream_zs.h"
 #include "study/study_file.h"
+#include "studyrun/result_write.h"
 
 #ifndef FEX_VERSION
 #define FEX_VERSION "unknown"
@@ -123,10 +126,12 @@ bool InputsAsRecorded(const PreparedStudy& p, StudyOutcome& outcome, const std::
     return true;
 }
 
-// The results folder made, and the study's copy in it, unless it holds another study's
-// results or this study's without a request to carry them on, or a result file would
-// replace one of the study's inputs.
-bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome, std::vector<StudyInputDigest>& digests) {
+// The results folder made, locked into `lock` for as long as the study writes it, and the
+// study's copy in it, unless another study holds it, it holds another study's results or
+// this study's without a request to carry them on, or a result file would replace one of
+// the study's inputs.
+bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome, std::vector<StudyInputDigest>& digests,
+                std::optional<ResultsFolderLock>& lock) {
     const StudyRequest& r = p.request;
     const fs::path& folder = outcome.resultsFolder;
     const fs::path studyCopy = folder / "study.toml";
@@ -142,6 +147,11 @@ bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome, std::vector<Study
                                "folder");
         }
         fs::create_directories(folder);
+        try {
+            lock.emplace(folder);
+        } catch (const std::exception& e) {
+            return Refused(r.observer, outcome, e.what());
+        }
         if (r.resume && fs::exists(studyCopy)) {
             if (ReadText(studyCopy) != text) {
                 return Refused(r.observer, outcome,
@@ -154,7 +164,7 @@ bool OpenFolder(const PreparedStudy& p, StudyOutcome& outcome, std::vector<Study
                            folder.string() +
                                " already holds a study's results: add --resume to carry it on, or name another folder");
         }
-        WriteTextFileAtomically(studyCopy.string(), text);
+        WriteResultText(studyCopy, text);
     } catch (const std::exception& e) {
         return Refused(r.observer, outcome, folder.string() + ": " + e.what());
     }
@@ -193,7 +203,8 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
     const StudyRequest& r = p.request;
     const fs::path& folder = outcome.resultsFolder;
     std::vector<StudyInputDigest> inputs;
-    if (!OpenFolder(p, outcome, inputs)) return;
+    std::optional<ResultsFolderLock> lock;
+    if (!OpenFolder(p, outcome, inputs, lock)) return;
 
     const auto fail = [&](StudyStatus status, std::string text) {
         outcome.status = status;
@@ -226,7 +237,8 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
         outcome.signal = PendingInterruption();
         const int signal = outcome.signal;
         // The record tells what was kept and why the study stopped.
-        facts.state = signal ? StudyState::Interrupted : StudyState::Cancelled;
+        const std::string reason = runner.StopReason();
+        facts.state = signal || !reason.empty() ? StudyState::Interrupted : StudyState::Cancelled;
         outcome.members = facts.members = source.OnRecord();
         outcome.failed = facts.failed = source.Failed();
         outcome.fromRecord = facts.fromRecord = source.Replayed();
@@ -236,7 +248,8 @@ void RunPreparedStudy(const PreparedStudy& p, MemberRunner& runner, StudyOutcome
             Tell(r.observer, outcome, e.what());
         }
         return fail(StudyStatus::Interrupted,
-                    "interrupted" + (signal ? std::string(" by ") + InterruptionName(signal) : std::string()) + "; " +
+                    "interrupted" + (signal ? std::string(" by ") + InterruptionName(signal) : std::string()) +
+                        (reason.empty() ? std::string() : ": " + reason) + "; " +
                         outcome.membersFile.string() + " holds the " + std::to_string(source.OnRecord()) +
                         " members that ended: add --resume to carry on");
     } catch (const EReplayMismatch& e) {

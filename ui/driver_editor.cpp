@@ -1,4 +1,5 @@
 #include "ui/driver_editor.h"
+#include "ui/driver_file_check.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -146,9 +147,7 @@ void TFmNote::BuildText() {
             // A file whose very first row is no row of numbers (a parameter file, a binary
             // file) was never a driver file: that, not its first bad entry, is the news.
             if (lines.size() == 2 && QFileInfo(QString::fromStdString(session_.DriverFileName())).isFile()) {
-                ShowErrorMessage(dialogs_, this,
-                                 session_.DriverFileName() + " is not a driver file: its first data row is not a row "
-                                                             "of numbers.");
+                ShowErrorMessage(dialogs_, this, NotADriverFileMessage(session_.DriverFileName()));
             } else {
                 ShowErrorMessage(dialogs_, this, message);
             }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "ui/user_dialogs.h"
@@ -61,6 +62,13 @@ void TFmProgress::ShowRun(const QString& caption, const QString& begin, const QS
                              : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                                  : QRect(0, 0, 800, 600));
     move(area.center() - rect().center());
+    // Transient for its owner, the window manager keeps it above the disabled owner,
+    // where its Cancel stays in reach. A child widget would be disabled with the owner.
+    if (owner != nullptr) {
+        winId();
+        owner->window()->winId();
+        if (QWindow* handle = windowHandle()) handle->setTransientParent(owner->window()->windowHandle());
+    }
     show();
     // The disabled main window must not cover it.
     raise();
@@ -72,6 +80,12 @@ void TFmProgress::BtnCancelClick() {
                          Buttons::YesNo) == Answer::Yes &&
         cancel_)
         cancel_();
+}
+
+void TFmProgress::hideEvent(QHideEvent* event) {
+    // Once the run is over the owner is the active window again, with nothing tied to it.
+    if (QWindow* handle = windowHandle()) handle->setTransientParent(nullptr);
+    QDialog::hideEvent(event);
 }
 
 // The run hides the window itself; the title bar and Escape cannot.

@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
         MpiMemberRunner runner(ranks);
         RunPreparedStudy(*prepared, runner, outcome);
         status = ExitStatusOf(outcome);
-        if (runner.Interrupted()) {
-            // Members still running on the workers cannot be waited for.
+        if (runner.Interrupted() && runner.StopReason().empty()) {
+            // A signal to rank 0: members still running on the workers are not waited for.
             MPI_Abort(MPI_COMM_WORLD, status);
         }
     }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "studyrun/result_files.h"
+#include "studyrun/result_write.h"
 #include "fileio/param_file.h"
 #include "model/calculate.h"
 #include "study/calibration.h"
@@ -74,8 +75,11 @@ private:
         for (std::size_t i = 0; i < values.size(); ++i) {
             m->ParamVars[FindSymbolIndex(*m, skParam, run.settings.parameters[i].symbol)].Value = values[i];
         }
-        WriteParamFile(m->ModelDef, (run.folder / "calibrated.par").string(), m->ModelDef.NumParams, m->ParamVars,
-                       objective, m->StateVars, m->ModelDef.NumStates);
+        const std::filesystem::path file = run.folder / "calibrated.par";
+        WritingFile(file, [&] {
+            WriteParamFile(m->ModelDef, file.string(), m->ModelDef.NumParams, m->ParamVars, objective, m->StateVars,
+                           m->ModelDef.NumStates);
+        });
     }
 };
 

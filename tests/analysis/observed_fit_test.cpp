@@ -53,3 +53,57 @@ TEST(ObservedFit, FitsOverTheSharedTimesAndSaysWhyTwoRunsInOneFileCannotBeFitted
 
 }  // namespace
 }  // namespace fex
+
+#include "tests/support/example_run.h"
+
+namespace fex {
+namespace {
+
+// Daily totals f(1..8) of a cumulative output reset every 4 days: its rows are S(0) = 0,
+// S(1) = f1, ..., S(4) = f1 + ... + f4, then S(5) = f5 again.
+TEST(ObservedFit, DailyTotalsMeetTheColumnsChangeOverTheirDayAcrossAReset) {
+    const std::vector<double> f{0, 2, -1, 4, 3, 5, 1, -2, 6};
+    std::vector<double> times, cumulative;
+    double s = 0;
+    for (int t = 0; t <= 8; ++t) {
+        if (t == 5) s = 0;
+        s += f[static_cast<std::size_t>(t)];
+        times.push_back(t);
+        cumulative.push_back(s);
+    }
+    const ObservedSeries daily{"NepT", {0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {9, 2, -1, 4, 3, 5, 1, -2, 6, 9}, {},
+                               ObservedMeasure::DailyChange};
+    const FitPairs withReset = PairObserved(times, cumulative, daily, 4);
+    EXPECT_EQ(withReset.times, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));  // 0.5 and 9 lack a whole day
+    EXPECT_EQ(withReset.simulated, withReset.observed);
+    const FitPairs withoutReset = PairObserved(times, cumulative, daily, 0);
+    EXPECT_EQ(withoutReset.simulated[4], 5 - (2 - 1 + 4 + 3));  // day 5 reads across the reset
+    EXPECT_EQ(FitColumn(times, cumulative, daily, 4).statistics.rmse, 0.0);
+}
+
+// The model's own cumulative precipitation grows each day by that day's precipitation
+// driver, and starts again after the annual reset: the convention the daily totals of the
+// site converters rely on.
+TEST(ObservedFit, DailyChangeOfTheExamplesCumulativePrecipitationIsTheDaysPrecipitation) {
+    const testing::ExampleRunResult& run = testing::TenYearExampleRun();
+    constexpr int PptT = 27, Ppt = 5;
+    std::vector<double> times, cumulative;
+    ObservedSeries daily{"PptT", {}, {}, {}, ObservedMeasure::DailyChange};
+    for (const testing::ExampleRow& row : run.rows) {
+        times.push_back(row.time);
+        cumulative.push_back(row.states[PptT]);
+        if (row.time >= 1) {
+            daily.times.push_back(row.time);
+            daily.values.push_back(row.drivers[Ppt]);
+        }
+    }
+    const FitPairs pairs = PairObserved(times, cumulative, daily, testing::kYearDays);
+    ASSERT_EQ(pairs.Count(), daily.times.size());
+    for (std::size_t i = 0; i < pairs.Count(); ++i) {
+        ASSERT_NEAR(pairs.simulated[i], pairs.observed[i], 1e-9 * (1 + std::fabs(pairs.observed[i])))
+            << "day " << pairs.times[i];
+    }
+}
+
+}  // namespace
+}  // namespace fex

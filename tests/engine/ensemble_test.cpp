@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <stop_token>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/row_destination.h"
+#include "engine/run_preflight.h"
 #include "engine/simulation.h"
 #include "model/exceptions.h"
 #include "tests/engine/run_fixture.h"
@@ -121,6 +123,30 @@ TEST_F(SimulationsTest, EnsembleResultsDoNotDependOnTheThreadCount) {
         }
     }
     EXPECT_FALSE(SameBits(runs[0][0].table, runs[0][1].table));
+}
+
+// The rows read once are what every member reads: the file is not opened again, and a
+// member with a driver file of its own reads that one.
+TEST_F(SimulationsTest, MembersReadTheSharedDriverRowsInsteadOfTheFile) {
+    const auto reference = RunEnsemble(model, BuildVariant::Full, Latitude(), Latitudes(3), columns, {});
+    std::shared_ptr<const DriverTable> table;
+    ASSERT_FALSE(ReadDriverTable(model, table).has_value());
+    model.DriverData = table;
+    const std::string ownFile = folder.File("own.drr");
+    std::filesystem::rename(model.DriverFileName, ownFile);
+
+    auto members = Latitudes(3);
+    members[1].driverFile = ownFile;
+    members[2].driverFile = folder.File("missing.drr");
+    EnsembleOptions options;
+    options.threads = 2;
+    const auto shared = RunEnsemble(model, BuildVariant::Full, Latitude(), members, columns, options);
+    for (const std::size_t k : {0u, 1u}) {
+        ASSERT_EQ(shared[k].status, MemberStatus::Completed) << shared[k].error;
+        EXPECT_TRUE(SameBits(shared[k].table, reference[k].table)) << "member " << k;
+    }
+    EXPECT_EQ(shared[2].status, MemberStatus::Failed);
+    EXPECT_NE(shared[2].error.find("Cannot read driver file"), std::string::npos) << shared[2].error;
 }
 
 // The file carries 13 significant digits of what the memory holds in full, row for row;

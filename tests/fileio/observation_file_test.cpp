@@ -138,3 +138,30 @@ TEST_F(ObservationFileTest, AMissingFileIsAnInputOutputError) {
 
 }  // namespace
 }  // namespace fex
+
+namespace fex {
+namespace {
+
+TEST_F(ObservationFileTest, DailyTotalsStandBesideValuesOfTheSameSymbol) {
+    const ObservationSet set = Read("time,NepT,NepT_daily,NepT_daily_sd,PsT_daily\n1,5,-1.5,0.25,3\n2,NA,0.5,,4\n");
+    ASSERT_EQ(set.series.size(), 3u);
+    const ObservedSeries* value = set.Find("NepT");
+    const ObservedSeries* daily = set.Find("NepT", ObservedMeasure::DailyChange);
+    ASSERT_NE(value, nullptr);
+    ASSERT_NE(daily, nullptr);
+    EXPECT_EQ(value->values, std::vector<double>{5});
+    EXPECT_FALSE(value->HasSd());
+    EXPECT_EQ(daily->ColumnName(), "NepT_daily");
+    EXPECT_EQ(daily->values, (std::vector<double>{-1.5, 0.5}));
+    ASSERT_EQ(daily->sd.size(), 2u);
+    EXPECT_EQ(daily->sd[0], 0.25);
+    EXPECT_TRUE(std::isnan(daily->sd[1]));
+    EXPECT_EQ(set.Find("PsT"), nullptr);  // only its daily totals
+    EXPECT_NE(set.Find("PsT", ObservedMeasure::DailyChange), nullptr);
+    EXPECT_NE(ErrorOf("time,Zz_daily\n1,2\n").find("'Zz_daily' is not a symbol"), std::string::npos);
+    EXPECT_NE(ErrorOf("time,NepT,NepT_daily_sd\n1,2,3\n").find("no column 'NepT_daily' for these standard deviations"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace fex

@@ -17,20 +17,23 @@ check() {
 check model ""
 check equations "model"
 check fileio "model equations"
+check sitedata "model equations fileio"
 check engine "model equations fileio"
 check analysis "model equations fileio engine"
 check study "model equations fileio engine analysis"
 check interruption ""
 check studyrun "model equations fileio engine analysis study interruption"
-check cli "model equations fileio engine analysis study studyrun interruption"
+check cfexport "model equations fileio"
+check cli "model equations fileio sitedata engine analysis study studyrun interruption cfexport"
 check desktop "model equations fileio engine analysis"
-check ui "model equations fileio engine analysis study studyrun desktop interruption"
-for folder in model equations fileio engine analysis study interruption studyrun cli desktop; do
+check python "model equations fileio engine analysis study studyrun cli interruption"
+check ui "model equations fileio sitedata engine analysis study studyrun desktop interruption cfexport"
+for folder in model equations fileio sitedata engine analysis study interruption studyrun cfexport cli desktop python; do
   if grep -rlE '#include <(Q[A-Za-z]+|qcustomplot\.h)>' "$folder"; then
     echo "$folder/ includes Qt, which only the windows and the programs use"; status=1
   fi
 done
-if grep -rln 'desktop_model\.h\|Windows()' --include='*.cpp' --include='*.h' model equations fileio engine analysis study interruption studyrun cli desktop ui app tests bench fuzz; then
+if grep -rln 'desktop_model\.h\|Windows()' --include='*.cpp' --include='*.h' model equations fileio sitedata engine analysis study interruption studyrun cfexport cli desktop python ui app tests bench fuzz; then
   echo "the files above reach a desktop global"; status=1
 fi
 [ "$status" = 0 ] && echo "every folder includes only the layers below it"

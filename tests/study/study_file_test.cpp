@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "study/method_needs.h"
 #include "study/study_file.h"
 #include "study/study_file_error.h"
 #include "tests/support/study_file_text.h"
@@ -330,6 +331,39 @@ variables = ["Cf"]
 kind = "morris"
 )", kStudy, Symbols());
     EXPECT_EQ(ParseStudyText(StudyFileText(minimal, kStudy), kStudy, Symbols()), minimal);
+}
+
+// A study file kept by the user names only what its method reads; read back, the other
+// methods' settings take their defaults, and the chosen method's are kept.
+TEST(StudyFile, WrittenWithTheMethodsKeysOnlyItHoldsNoOtherMethodsKeys) {
+    const std::string_view allKeys[] = {"samples",   "design",          "seed",   "trajectories", "levels",
+                                        "algorithm", "max-evaluations", "starts", "chains"};
+    for (const MethodNeeds& needs : AllMethodNeeds()) {
+        SCOPED_TRACE(std::string(needs.name));
+        StudySettings s = ParseStudyText(kFullStudy, kStudy, Symbols());
+        s.method = {needs.kind, 64, DesignKind::Random, 9, 7, 6, CalibrationAlgorithm::NelderMead, 333, 3, 5};
+        const std::string text = StudyFileText(s, kStudy, MethodKeys::OfMethod);
+        const std::string method = text.substr(text.find("[method]"));
+        for (const std::string_view key : allKeys) {
+            EXPECT_EQ(method.find("\n" + std::string(key) + " = ") != std::string::npos, needs.Reads(key)) << key;
+        }
+        StudySettings expected = s;
+        const MethodSettings defaults;
+        const auto keep = [&](std::string_view key, auto member) {
+            if (!needs.Reads(key)) expected.method.*member = defaults.*member;
+        };
+        keep("samples", &MethodSettings::samples);
+        keep("design", &MethodSettings::design);
+        keep("seed", &MethodSettings::seed);
+        keep("trajectories", &MethodSettings::trajectories);
+        keep("levels", &MethodSettings::levels);
+        keep("algorithm", &MethodSettings::algorithm);
+        keep("max-evaluations", &MethodSettings::maxEvaluations);
+        keep("starts", &MethodSettings::starts);
+        keep("chains", &MethodSettings::chains);
+        EXPECT_EQ(ParseStudyText(text, kStudy, Symbols()), expected) << text;
+        EXPECT_NE(StudyFileText(s, kStudy), text) << "a results folder's copy keeps every key";
+    }
 }
 
 TEST(StudyFile, ReadsAndWritesFilesOnDisk) {

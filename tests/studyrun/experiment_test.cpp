@@ -14,8 +14,10 @@
 #include "study/study_file.h"
 #include "studyrun/methods/method_table.h"
 #include "interruption/run_interruption.h"
+#include "studyrun/results_folder_lock.h"
 #include "studyrun/study_json.h"
 #include "studyrun/study_runner.h"
+#include "tests/fileio/file_test_support.h"
 #include "tests/studyrun/experiment_fixture.h"
 #include "tests/support/study_file_text.h"
 #include "tests/support/temp_folder.h"
@@ -77,7 +79,8 @@ std::vector<std::string> MethodFiles(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
-        if (name != "members.csv" && name != "study.json" && name != "study.toml" && name != "member_series.bin") {
+        if (name != "members.csv" && name != "study.json" && name != "study.toml" && name != "member_series.bin" &&
+            name != experiment::kResultsLockName) {
             names.push_back(name);
         }
     }
@@ -562,6 +565,118 @@ seed = 1
     request.resume = true;
     EXPECT_EQ(experiment::RunStudy(request).status, experiment::StudyStatus::MembersFailed);
     EXPECT_EQ(FirstDifference(f.Path("typed"), f.Path("stopped")), "");
+}
+
+// A disk that fills while the members run ends the study with a message naming the file
+// that could not be written, not with an exception on a member's thread; what was
+// written stays a record that --resume carries on to the files of an unbroken run. Weekly
+// outputs fill the write buffer (the failure shows when it is flushed), daily ones do not
+// fit in it (the failure shows in the write itself).
+TEST(Experiment, AFullDiskEndsTheStudyNamingTheFileAndKeepsTheRecord) {
+    ExperimentFolder f;
+    for (const char* step : {"7", "1"}) {
+        SCOPED_TRACE(std::string("output-step ") + step);
+        const std::string file = f.WriteStudy(
+            "full.toml",
+            TwoParameters + "\n[outputs]\nvariables = [\"Cf\", \"Wr\"]\n\n[method]\nkind = \"ensemble\"\nsamples = 24\n",
+            std::string("start = 1\nstop = 365\nreset-states = 365\noutput-step = ") + step + "\n");
+        const std::string whole = f.Path(std::string("whole") + step), cut = f.Path(std::string("full") + step);
+        ASSERT_EQ(f.Run({file, "--results", whole, "--threads", "2"}).status, 0);
+        ExperimentOutcome full;
+        {
+            // Room for about a quarter of the members' series.
+            FileSizeLimit limit(fs::file_size(fs::path(whole) / "member_series.bin") / 4);
+            full = f.Run({file, "--results", cut, "--threads", "2"});
+        }
+        EXPECT_EQ(full.status, 1) << full.err;
+        EXPECT_NE(full.err.find("cannot write " + (fs::path(cut) / "member_series.bin").string()), std::string::npos)
+            << full.err;
+        EXPECT_FALSE(fs::exists(fs::path(cut) / "quantiles.csv"));
+        const auto resumed = f.Run({file, "--results", cut, "--threads", "2", "--resume"});
+        EXPECT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_EQ(FirstDifference(whole, cut), "");
+    }
+}
+
+// While one study writes a results folder, another (fresh or carried on, from the command
+// line or a window) is refused naming the folder, and nothing of the folder is touched.
+TEST(Experiment, AResultsFolderInUseByAnotherStudyIsRefused) {
+    ExperimentFolder f;
+    const std::string file = f.WriteStudy(
+        "locked.toml", TwoParameters + "\n[outputs]\nvariables = [\"Cf\"]\n\n[method]\nkind = \"ensemble\"\nsamples = 4\n");
+    const std::string folder = f.Path("locked");
+    ASSERT_EQ(f.Run({file, "--results", folder}).status, 0);
+    const std::string members = ReadText(fs::path(folder) / "members.csv");
+    {
+        const experiment::ResultsFolderLock other(folder);
+        for (const bool resume : {false, true}) {
+            SCOPED_TRACE(resume ? "--resume" : "fresh");
+            std::vector<std::string> args{file, "--results", folder};
+            if (resume) args.push_back("--resume");
+            const auto refused = f.Run(args);
+            EXPECT_EQ(refused.status, 2);
+            EXPECT_EQ(refused.err, "fexexp: " + experiment::FolderInUseMessage(folder) + "\n");
+        }
+        experiment::StudyRequest request;
+        request.studyFile = file;
+        request.resultsFolder = folder;
+        request.resume = true;
+        const auto byWindow = experiment::RunStudy(request);
+        EXPECT_EQ(byWindow.status, experiment::StudyStatus::Unusable);
+        EXPECT_EQ(experiment::MessageLines(byWindow, "w"), "w: " + experiment::FolderInUseMessage(folder) + "\n");
+        EXPECT_EQ(ReadText(fs::path(folder) / "members.csv"), members);
+    }
+    EXPECT_EQ(f.Run({file, "--results", folder, "--resume"}).status, 0);
+}
+
+}  // namespace
+}  // namespace fex::testing
+
+namespace fex::testing {
+namespace {
+
+// Daily totals in a study's objective: the example's own daily precipitation, observed as
+// PptT_daily, is the day's change of the cumulative precipitation over two years with the
+// annual reset, whatever the parameters, so every member's objective is zero.
+TEST(Experiment, DailyTotalsInTheObjectiveMeetTheDaysChangeAcrossTheReset) {
+    ExperimentFolder f;
+    std::ifstream drivers(fs::path(FEX_SOURCE_DIR) / "examples" / "temperate-deciduous.drr");
+    std::string line;
+    std::getline(drivers, line);
+    std::getline(drivers, line);
+    std::string observed = "time,PptT_daily\n";
+    for (int day = 1; day <= 730 && std::getline(drivers, line); ++day) {
+        std::istringstream fields(line);
+        std::string time, co2, tmax, tmin, ts, ppt;
+        fields >> time >> co2 >> tmax >> tmin >> ts >> ppt;
+        observed += std::to_string(day) + "," + ppt + "\n";
+    }
+    std::ofstream(f.Path("daily.csv")) << observed;
+    const std::string study = TwoParameters + "\n[observations]\nfile = \"" + f.Path("daily.csv") +
+                              "\"\n\n[objective]\nkind = \"wss\"\nvariables = [\"PptT_daily\"]\n" +
+                              "\n[outputs]\nvariables = [\"Cf\"]\n\n[method]\nkind = \"ensemble\"\nsamples = 4\nseed = 3\n";
+    experiment::StudyRequest request;
+    request.studyFile = f.WriteStudy("daily.toml", study, "start = 1\nstop = 730\nreset-states = 365\n");
+    request.resultsFolder = f.Path("daily");
+    request.threads = 2;
+    const auto outcome = experiment::RunStudy(request);
+    ASSERT_EQ(outcome.status, experiment::StudyStatus::Completed)
+        << (outcome.messages.empty() ? std::string() : outcome.messages.front().text);
+    std::istringstream members(ReadText(outcome.membersFile.string()));
+    std::getline(members, line);
+    std::vector<std::string> header;
+    for (std::istringstream h(line); std::getline(h, line, ',');) header.push_back(line);
+    const auto column = static_cast<std::size_t>(std::find(header.begin(), header.end(), "objective") - header.begin());
+    ASSERT_LT(column, header.size());
+    int rows = 0;
+    while (std::getline(members, line)) {
+        std::vector<std::string> fields;
+        for (std::istringstream r(line); std::getline(r, line, ',');) fields.push_back(line);
+        ASSERT_GT(fields.size(), column);
+        EXPECT_LT(std::stod(fields[column]), 1e-12) << "member " << rows;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 4);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ bool TFmExperiment::RunInto(const QString& folderName) {
         dialogs_.Message(this, MessageKind::Error, QStringLiteral("The folder %1 could not be made").arg(folder), Buttons::Ok);
         return false;
     }
-    if (!SaveStudy(studyFile)) return false;
+    if (!SaveStudy(studyFile, study::MethodKeys::All)) return false;
 
     studyRunning_ = true;
     StudyJob::State end;
@@ -155,7 +155,9 @@ bool TFmExperiment::FolderFitsInputs(const QString& folder, const study::StudySe
     // the user's, and so is a study file beside the results under another name.
     if (!fileName_.isEmpty()) {
         const std::string file = fileName_.toStdString();
-        const bool windowsOwn = ReadAll(fileName_).toStdString() == study::StudyFileText(settings_, file);
+        const std::string text = ReadAll(fileName_).toStdString();
+        const bool windowsOwn = text == study::StudyFileText(settings_, file) ||
+                                text == study::StudyFileText(settings_, file, study::MethodKeys::OfMethod);
         if (!SameExistingFile(file, studyCopy.string()) || !windowsOwn) inputs.push_back({"study file", file});
     }
     if (const auto replaced = experiment::InputReplacedByResults(inputs, study.method.kind, folderPath)) {

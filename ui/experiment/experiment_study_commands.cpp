@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -117,6 +118,7 @@ bool TFmExperiment::OpenStudy(const QString& file) {
     saved_ = read;
     fileName_ = QFileInfo(file).absoluteFilePath();
     fromFile_ = true;
+    NoteMainWindowFiles();
     ShowSettings();
     return true;
 }
@@ -129,7 +131,7 @@ bool TFmExperiment::SaveStudyAsClick() {
     return SaveStudy(*name);
 }
 
-bool TFmExperiment::SaveStudy(const QString& file) {
+bool TFmExperiment::SaveStudy(const QString& file, study::MethodKeys keys) {
     QString problem;
     const auto collected = Collect(file, problem);
     if (!collected) {
@@ -137,7 +139,11 @@ bool TFmExperiment::SaveStudy(const QString& file) {
         return false;
     }
     try {
-        study::WriteStudyFile(*collected, PathOf(file));
+        const QDir folder = QFileInfo(file).absoluteDir();
+        if (folder.exists(QStringLiteral("members.csv")) || folder.exists(QStringLiteral("study.json"))) {
+            keys = study::MethodKeys::All;
+        }
+        study::WriteStudyFile(*collected, PathOf(file), keys);
     } catch (const std::exception& e) {
         dialogs_.Message(this, MessageKind::Error,
                          QStringLiteral("The study could not be saved to %1: %2").arg(file, QString::fromStdString(e.what())),
@@ -148,6 +154,7 @@ bool TFmExperiment::SaveStudy(const QString& file) {
     saved_ = *collected;
     fileName_ = QFileInfo(file).absoluteFilePath();
     fromFile_ = true;
+    NoteMainWindowFiles();
     ShowSettings();
     return true;
 }

@@ -205,11 +205,43 @@ void TFmExperiment::Open() {
     if (!fromFile_) {
         TakeMainWindowBase();
     } else {
+        OfferChangedMainWindowFiles();
         ShowBaseValues();
     }
     show();
     raise();
     activateWindow();
+}
+
+void TFmExperiment::NoteMainWindowFiles() {
+    study::StudySettings current;
+    TakeDesktopBase(session_, current);
+    mainParamsSeen_ = current.parameterFile;
+    mainDriversSeen_ = current.driverFile;
+}
+
+void TFmExperiment::OfferChangedMainWindowFiles() {
+    study::StudySettings current;
+    TakeDesktopBase(session_, current);
+    const bool paramsNew = current.parameterFile != mainParamsSeen_ && current.parameterFile != settings_.parameterFile;
+    const bool driversNew = current.driverFile != mainDriversSeen_ && current.driverFile != settings_.driverFile;
+    NoteMainWindowFiles();
+    if (!paramsNew && !driversNew) return;
+    QString text = QStringLiteral("The main window's files have changed since this study was set up.\n");
+    if (paramsNew) {
+        text += QStringLiteral("\nParameters: the study uses %1; the main window has %2.")
+                    .arg(FileText(settings_.parameterFile), FileText(current.parameterFile));
+    }
+    if (driversNew) {
+        text += QStringLiteral("\nDrivers: the study uses %1; the main window has %2.")
+                    .arg(FileText(settings_.driverFile), FileText(current.driverFile));
+    }
+    text += QStringLiteral("\n\nUse the main window's files for the study? (No keeps the study's.)");
+    if (dialogs_.Message(this, MessageKind::Confirmation, text, Buttons::YesNo) != Answer::Yes) return;
+    if (paramsNew) settings_.parameterFile = current.parameterFile;
+    if (driversNew) settings_.driverFile = current.driverFile;
+    ShowBase();
+    parameterModel_->Reload();
 }
 
 void TFmExperiment::TakeMainWindowBase() {

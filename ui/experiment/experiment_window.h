@@ -2,10 +2,12 @@
 
 #include <QDialog>
 #include <QString>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "study/model_symbols.h"
+#include "study/study_file.h"
 #include "study/study_settings.h"
 #include "ui/user_dialogs.h"
 
@@ -43,7 +45,8 @@ public:
     ~TFmExperiment() override;
 
     // The main window's command: a study not opened from a file takes the main window's
-    // current files and run options each time the window is opened.
+    // current files and run options each time the window is opened; a study from a file is
+    // offered the main window's files when they changed since it was opened or saved.
     void Open();
 
     // "Use the main window's files and run options".
@@ -57,7 +60,9 @@ public:
     bool SaveStudyAsClick();
     // Reads `file` into the window; on a fault, says why and changes nothing.
     bool OpenStudy(const QString& file);
-    bool SaveStudy(const QString& file);
+    // A study file the user keeps holds only the chosen method's keys; a results folder's
+    // copy holds what the runner writes there, so the study can be carried on from it.
+    bool SaveStudy(const QString& file, study::MethodKeys keys = study::MethodKeys::OfMethod);
     // "Run...": asks for a results folder and runs the study into it (see RunInto).
     bool RunClick();
     // Saves the study as study.toml in `folder` and runs it there as fexexp would, the main
@@ -119,6 +124,10 @@ private:
     bool FolderFitsInputs(const QString& folder, const study::StudySettings& study);
     void ShowMethodGroups(study::MethodKind kind);
     void Refuse(const QString& message);
+    // Notes the main window's files as those the study was set up beside.
+    void NoteMainWindowFiles();
+    // Asks whether a study from a file takes the main window's files that changed since.
+    void OfferChangedMainWindowFiles();
 
     DesktopSession& session_;
     UserDialogs& dialogs_;
@@ -130,6 +139,10 @@ private:
     std::unique_ptr<ModelData> baseValues_;  // the base file's, when it is not the main window's
     QString fileName_;
     bool fromFile_ = false;
+    // The main window's parameter and driver files when the study was opened, saved or last
+    // offered them: a change since then is offered at the next opening.
+    std::filesystem::path mainParamsSeen_;
+    std::filesystem::path mainDriversSeen_;
 
     QLabel* lbParameterFile;
     QLabel* lbDriverFile;

@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <algorithm>
 
 #include "desktop/desktop_session.h"
+#include "engine/run_controller.h"
 #include "equations/model_definitions.h"
 #include "model/stypes.h"
 #include "ui/about_box.h"
@@ -31,6 +33,7 @@
 #include "ui/reload_dialog.h"
 #include "ui/state_process_window.h"
 #include "ui/study_results/study_results_window.h"
+#include "ui/site_import/site_import_window.h"
 
 namespace fex::ui {
 
@@ -122,12 +125,14 @@ void TMainForm::BuildControls() {
     BtnRun->setEnabled(false);
     BtnReload = Named(new QPushButton(QStringLiteral("Re&load"), DummyChart), "BtnReload");
     BtnReload->setGeometry(ClientWidth - 140, 178, 120, 30);
-    LblStatesOrigin = Named(new QLabel(DummyChart), "LblStatesOrigin");
-    LblStatesOrigin->setGeometry(LabelX, 232, ClientWidth - LabelX - 160, 36);
-    LblStatesOrigin->setWordWrap(true);
     BtnFileStates = Named(new QPushButton(QStringLiteral("Restart from File's States"), DummyChart), "BtnFileStates");
-    BtnFileStates->setGeometry(ClientWidth - 150, 234, 140, 30);
+    // Room around its caption in any font; the line beside it gives way.
+    const int restartWidth = std::max(140, BtnFileStates->sizeHint().width() + 16);
+    BtnFileStates->setGeometry(ClientWidth - 10 - restartWidth, 234, restartWidth, 30);
     BtnFileStates->setEnabled(false);
+    LblStatesOrigin = Named(new QLabel(DummyChart), "LblStatesOrigin");
+    LblStatesOrigin->setGeometry(LabelX, 232, ClientWidth - LabelX - restartWidth - 20, 36);
+    LblStatesOrigin->setWordWrap(true);
 
     connect(ParamLabel, &ClickLabel::clicked, this, [this] { ChooseParamFile(ParamLabel); });
     connect(DriverLabel, &ClickLabel::clicked, this, [this] { ChooseDriver(DriverLabel); });
@@ -158,6 +163,7 @@ void TMainForm::BuildMenus() {
     MIOutputFile = AddItem(MIFiles, "MIOutputFile", QStringLiteral("&Output File..."));
     MIRecentFiles = AddSubmenu(MIFiles, "MIRecentFiles", QStringLiteral("&Recent Files"));
     MIRecentFiles->setEnabled(false);
+    MIImportSite = AddItem(MIFiles, "MIImportSite", QStringLiteral("&Import Site Data..."));
     MIFiles->addSeparator();
     MIExperiment = AddItem(MIFiles, "MIExperiment", QStringLiteral("&Experiment..."));
     MIStudyResults = AddItem(MIFiles, "MIStudyResults", QStringLiteral("&Study Results..."));
@@ -246,6 +252,7 @@ void TMainForm::BuildMenus() {
     connect(MIAutoChart, &QAction::triggered, this, &TMainForm::MIAutoChartClick);
     connect(MIExperiment, &QAction::triggered, this, &TMainForm::MIExperimentClick);
     connect(MIStudyResults, &QAction::triggered, this, &TMainForm::MIStudyResultsClick);
+    connect(MIImportSite, &QAction::triggered, this, [this] { importSite_->Open(); });
     connect(MIAbout, &QAction::triggered, this, &TMainForm::MIAboutClick);
 
     setFixedSize(ClientWidth, ClientHeight + bar->sizeHint().height());
@@ -302,6 +309,12 @@ void TMainForm::CreateWindowSet() {
     progress_ = std::make_unique<TFmProgress>(dialogs_);
     annualSummary_ = std::make_unique<TFmAnnualSummary>(session_, dialogs_);
     studyResults_ = std::make_unique<TFmStudyResults>(dialogs_, session_.sim.variant);
+    importSite_ = std::make_unique<TFmImportSite>(dialogs_);
+    // The driver file just made from site data is the one the next run reads.
+    connect(importSite_.get(), &TFmImportSite::DriverFileSaved, this, [this](const QString& name) {
+        DriverBox->setText(name);
+        ChooseDriver(DriverBox);
+    });
     experiment_ = std::make_unique<TFmExperiment>(session_, dialogs_, *parameterPicker_, *studyResults_);
     // While a study runs nothing else may change the model or its files: this window and
     // the display are disabled as during a run.
@@ -347,7 +360,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::MayClose() {
-    if (running_) return false;
+    if (running_) {
+        // Asked over the progress window: the main window is disabled during the run.
+        if (dialogs_.Message(progress_.get(), MessageKind::Confirmation,
+                             QStringLiteral("A run is going on. Cancel the run and close?"),
+                             Buttons::YesNo) == Answer::Yes) {
+            // The run ends at its next step; the window closes when it has, with the usual
+            // questions about unsaved work.
+            closeAfterRun_ = true;
+            runCancelled_ = true;
+            CancelRun(session_.sim.model);
+            display_->SetAutoChart(false);
+        }
+        return false;
+    }
     if (!experiment_->MayClose(QStringLiteral("Save the study before exiting?"))) return false;
     if (!session_.ParamsChanged) return true;
     const Answer answer = dialogs_.Message(this, MessageKind::Confirmation,

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class TFmParamList;
 class TFmParameter;
 class TFmProgress;
 class TFmStudyResults;
+class TFmImportSite;
 class TFmTrouble;
 
 // The main window: file names, times, the editors and options, the Run command and the
@@ -129,6 +131,7 @@ public:
     TFmAnnualSummary& AnnualSummary() { return *annualSummary_; }
     TFmStudyResults& StudyResults() { return *studyResults_; }
     TFmExperiment& Experiment() { return *experiment_; }
+    TFmImportSite& ImportSite() { return *importSite_; }
 
     // Where the window remembers, from one start of the program to the next, the three
     // file names, the folder, the times, the run options, its position and the recent
@@ -209,6 +212,7 @@ private:
     QAction* MIOutputFile;
     QAction* MIExperiment;
     QAction* MIStudyResults;
+    QAction* MIImportSite;
     QMenu* MIRecentFiles;
     QAction* MIExit;
     QMenu* MIEdit;
@@ -235,6 +239,12 @@ private:
 
     bool interactive_ = true;
     bool running_ = false;
+    // The run was cancelled from the progress window, or to close the window after it.
+    bool runCancelled_ = false;
+    bool closeAfterRun_ = false;
+    // The last run wrote its output and the Present Time box shows where it got to; a run
+    // that starts forgets it.
+    bool presentShown_ = false;
     bool centred_ = false;
     QSettings* settings_ = nullptr;
     struct RecentFile {
@@ -257,6 +267,7 @@ private:
     std::unique_ptr<TFmAnnualSummary> annualSummary_;
     std::unique_ptr<TFmStudyResults> studyResults_;
     std::unique_ptr<TFmExperiment> experiment_;
+    std::unique_ptr<TFmImportSite> importSite_;
 };
 
 }  // namespace fex::ui

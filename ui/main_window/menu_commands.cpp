@@ -264,7 +264,9 @@ void TMainForm::UpdateMainForm() {
         MIChart->setEnabled(false);
         MITable->setEnabled(false);
         MIAnnualSummary->setEnabled(false);
-        PresentBox->setText(QStringLiteral("0"));
+        // A changed setting or a refused run leaves the model where the last run left it,
+        // and the box says so until a run starts or the states are taken from the file.
+        if (!presentShown_ || !session_.StatesFromRunEndingAt) PresentBox->setText(QStringLiteral("0"));
     }
     (session_.sim.model.RunOptions.NormalRun ? MINormalRun : MISpecialRun)->setChecked(true);
     ShowStatesOrigin();

@@ -3,12 +3,14 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "desktop/desktop_session.h"
 #include "engine/run_controller.h"
 #include "fileio/file_identity.h"
 #include "fileio/number_format.h"
 #include "model/stypes.h"
+#include "ui/driver_file_check.h"
 #include "ui/progress_window.h"
 #include "ui/reload_dialog.h"
 #include "ui/error_window.h"
@@ -33,6 +35,11 @@ void TMainForm::BtnRunClick() {
     if (!session_.ParamFileName().empty() && !QFileInfo::exists(QString::fromStdString(session_.ParamFileName())) &&
         !ReportingErrors(dialogs_, this, [this] { WriteMissingParamFile(); }))
         return;
+    // A file that was never a driver file is named for what it is, as the driver editor does.
+    if (const auto problem = NotADriverFileProblem(session_.sim.model, session_.DriverFileName())) {
+        RefuseRun(*problem);
+        return;
+    }
     if (!TakeFileStatesForRun()) return;
     running_ = true;
     exits_->SetSuspended(true);
@@ -43,6 +50,10 @@ void TMainForm::BtnRunClick() {
     });
     exits_->SetSuspended(false);
     running_ = false;
+    if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
 }
 
 bool TMainForm::TakeFileStatesForRun() {
@@ -54,6 +65,7 @@ bool TMainForm::TakeFileStatesForRun() {
 
 void TMainForm::ShowRunProgress() {
     progress_->SetCancelCallback([this] {
+        runCancelled_ = true;
         CancelRun(session_.sim.model);
         display_->SetAutoChart(false);
     });
@@ -66,6 +78,8 @@ void TMainForm::RunStarting() {
     // Until the run has opened its output there is nothing to show; a run that fails
     // before that leaves no output and no present time.
     session_.OutputAvailable = false;
+    runCancelled_ = false;
+    presentShown_ = false;
     ShowRunProgress();
     setEnabled(false);
     display_->setEnabled(false);
@@ -88,11 +102,23 @@ void TMainForm::RunFinished() {
     display_->setEnabled(true);
     if (session_.OutputAvailable) {
         session_.StatesFromRunEndingAt = session_.sim.model.PresentTime;
+        presentShown_ = true;
         ShowStatesOrigin();
         PresentBox->setText(QString::fromStdString(FormatDay(session_.sim.model.PresentTime)));
         if (!IsNullDevice(session_.OutputFileName())) RememberRecent(FileKind::Output, session_.OutputFileName());
     }
     progress_->hide();
+    if (runCancelled_) {
+        runCancelled_ = false;
+        if (!closeAfterRun_) {
+            dialogs_.Message(this, MessageKind::Information,
+                             QStringLiteral("The run was cancelled at time %1 (it was to stop at %2).")
+                                 .arg(QString::fromStdString(FormatDay(session_.sim.model.PresentTime)),
+                                      QString::fromStdString(FormatDay(session_.sim.model.StopTime))),
+                             Buttons::Ok);
+        }
+        return;
+    }
     if (display_->AutoChart() && !display_->isVisible()) DisplayOutput(MIChart);
 }
 

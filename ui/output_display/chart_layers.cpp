@@ -14,13 +14,9 @@ constexpr double ObservedMarkerSize = 8;
 void OutputChart::BuildOverlays() {
     addLayer(QStringLiteral("observed"), layer(QStringLiteral("series")), QCustomPlot::limAbove);
     for (int j = 1; j <= SeriesCount; ++j) {
-        const chart::SeriesStyle& style = chart::StyleOf(j);
         QCPGraph* observed = chart::NewEdgeInclusiveGraph(xAxis, yAxis);
         observed->setLayer(QStringLiteral("observed"));
         observed->setLineStyle(QCPGraph::lsNone);
-        observed->setPen(QPen(style.outline, 1.5));
-        observed->setScatterStyle(
-            QCPScatterStyle(style.shape, QPen(style.outline, 1.5), QBrush(Qt::white), ObservedMarkerSize));
         observed->setVisible(false);
         observed->removeFromLegend();
         // The error bars hang on a graph of their own that draws nothing: only the
@@ -35,20 +31,29 @@ void OutputChart::BuildOverlays() {
         errors->setLayer(QStringLiteral("series"));
         errors->setDataPlottable(withSd);
         errors->setErrorType(QCPErrorBars::etValueError);
-        errors->setPen(QPen(style.outline, 1));
         errors->setWhiskerWidth(6);
         errors->removeFromLegend();
         errors->setVisible(false);
         observed_[j - 1] = observed;
         observedWithSd_[j - 1] = withSd;
         errors_[j - 1] = errors;
+        StyleObservations(j);
     }
+}
+
+void OutputChart::StyleObservations(int j) {
+    const chart::SeriesStyle& style = chart::StyleOf(style_[j - 1]);
+    QCPGraph* observed = observed_[j - 1];
+    observed->setPen(QPen(style.outline, 1.5));
+    observed->setScatterStyle(
+        QCPScatterStyle(style.shape, QPen(style.outline, 1.5), QBrush(Qt::white), ObservedMarkerSize));
+    errors_[j - 1]->setPen(QPen(style.outline, 1));
 }
 
 void OutputChart::SetSeriesLines(int j, bool lines) {
     QCPGraph* graph = Series(j);
     graph->setLineStyle(lines ? QCPGraph::lsLine : QCPGraph::lsNone);
-    graph->setPen(QPen(chart::StyleOf(j).outline, lines ? 1.5 : 1));
+    graph->setPen(QPen(chart::StyleOf(style_[j - 1]).outline, lines ? 1.5 : 1));
     if (lines) {
         graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
     } else {
@@ -96,7 +101,7 @@ void OutputChart::ClearObservations() {
 void OutputChart::StyleKept(QCPGraph* graph, int j) const {
     const bool lines = Series(j)->lineStyle() != QCPGraph::lsNone;
     graph->setLineStyle(lines ? QCPGraph::lsLine : QCPGraph::lsNone);
-    graph->setPen(QPen(chart::Faded(chart::StyleOf(j).outline), lines ? 1.5 : 1));
+    graph->setPen(QPen(chart::Faded(chart::StyleOf(style_[j - 1]).outline), lines ? 1.5 : 1));
     if (lines) {
         graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssNone));
     } else {

@@ -1,5 +1,7 @@
 #include <QLabel>
 #include <QListWidget>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -31,7 +33,28 @@ QString KeptName(const QString& series, std::size_t index) {
 
 }  // namespace
 
+int TFmDisplayData::StyleFor(int column, const std::array<int, MaxYSeries>& shown, int shownCount) {
+    const auto own = std::find(styleColumns_.begin(), styleColumns_.end(), column);
+    if (own != styleColumns_.end()) return static_cast<int>(own - styleColumns_.begin()) + 1;
+    const auto end = shown.begin() + shownCount;
+    const auto isShown = [&](int c) { return std::find(shown.begin(), end, c) != end; };
+    std::size_t pick = MaxYSeries;
+    for (std::size_t s = 0; s < styleColumns_.size(); ++s) {
+        if (styleColumns_[s] < 0) {
+            pick = s;
+            break;
+        }
+        if (isShown(styleColumns_[s])) continue;
+        if (pick == MaxYSeries || styleGiven_[s] < styleGiven_[pick]) pick = s;
+    }
+    if (pick == MaxYSeries) pick = 0;
+    styleColumns_[pick] = column;
+    styleGiven_[pick] = ++stylesGiven_;
+    return static_cast<int>(pick) + 1;
+}
+
 void TFmDisplayData::UpdateChart() {
+    redraw_->stop();
     ySeriesCount_ = 0;
     for (int i = 0; i < LbxSeries->count(); ++i) {
         QListWidgetItem* item = LbxSeries->item(i);
@@ -57,6 +80,10 @@ void TFmDisplayData::UpdateChart() {
                          QStringLiteral("Keep a run first: the difference is taken from the chosen kept run."),
                          Buttons::Ok);
     } else {
+        for (int j = 1; j <= ySeriesCount_; ++j) {
+            ChOutput->SetSeriesStyle(j, StyleFor(ySeriesColumns_[static_cast<std::size_t>(j - 1)], ySeriesColumns_,
+                                                 ySeriesCount_));
+        }
         ChOutput->ShowSeries(ySeriesCount_);
         for (int j = 1; j <= ySeriesCount_; ++j) {
             if (DrawSeries(j, ySeriesColumns_[static_cast<std::size_t>(j - 1)], xc)) continue;

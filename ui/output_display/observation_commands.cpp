@@ -58,14 +58,20 @@ void TFmDisplayData::RefreshFitTable() {
         for (int j = 1; j <= ySeriesCount_; ++j) {
             const int column = ySeriesColumns_[static_cast<std::size_t>(j - 1)];
             if (column <= 0 || column >= table_->ColumnCount()) continue;
-            const ObservedSeries observed =
-                MergedObservations(session_.observations, table_->ColumnSymbol(column).toStdString());
-            if (observed.times.empty()) continue;
-            // The current run's values meet the observations; a difference between runs has
-            // nothing to be fitted to them, so in that mode the row says whose fit it gives.
-            QString label = SeriesLabel(*table_, column);
-            if (PlotAs() == ValueType::DifferenceFromKept) label += QStringLiteral(", current run");
-            rows.push_back({label, OutputChart::SeriesColour(j), FitColumn(times, ColumnValues(*current, column), observed)});
+            // Daily totals meet the column's change over each day, which restarts at the run's reset.
+            for (const ObservedMeasure measure : {ObservedMeasure::Value, ObservedMeasure::DailyChange}) {
+                const ObservedSeries observed =
+                    MergedObservations(session_.observations, table_->ColumnSymbol(column).toStdString(), measure);
+                if (observed.times.empty()) continue;
+                // The current run's values meet the observations; a difference between runs has
+                // nothing to be fitted to them, so in that mode the row says whose fit it gives.
+                QString label = SeriesLabel(*table_, column);
+                if (measure == ObservedMeasure::DailyChange) label += QStringLiteral(", daily change");
+                if (PlotAs() == ValueType::DifferenceFromKept) label += QStringLiteral(", current run");
+                rows.push_back({label, ChOutput->SeriesColour(j),
+                                FitColumn(times, ColumnValues(*current, column), observed,
+                                          ResetPeriodOf(session_.sim.model.RunOptions))});
+            }
         }
     }
     fitTable_->SetRows(std::move(rows));

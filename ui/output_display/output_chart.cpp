@@ -124,7 +124,20 @@ private:
 
 }  // namespace
 
-QColor OutputChart::SeriesColour(int j) { return chart::StyleOf(j).outline; }
+QColor OutputChart::SeriesColour(int j) const { return chart::StyleOf(style_[j - 1]).outline; }
+
+void OutputChart::SetSeriesStyle(int j, int style) {
+    if (style_[j - 1] == style) return;
+    style_[j - 1] = style;
+    const chart::SeriesStyle& look = chart::StyleOf(style);
+    shapes_[j - 1] = QCPScatterStyle(look.shape, look.outline, look.colour, MarkerSize);
+    pixmaps_[j - 1] = QCPScatterStyle(MarkerPixmap(shapes_[j - 1]));
+    keptShapes_[j - 1] =
+        QCPScatterStyle(look.shape, chart::Faded(look.outline), chart::Faded(look.colour), MarkerSize);
+    keptPixmaps_[j - 1] = QCPScatterStyle(MarkerPixmap(keptShapes_[j - 1]));
+    SetSeriesLines(j, Series(j)->lineStyle() != QCPGraph::lsNone);
+    StyleObservations(j);
+}
 
 QString FormatBottomAxisLabel(double value) { return FormatPattern(value, 1, 1, true); }
 QString FormatLeftAxisLabel(double value) { return FormatPattern(value, 0, 5, false); }
@@ -156,6 +169,7 @@ OutputChart::OutputChart(const std::string& modelName, QWidget* parent) : QCusto
     setCurrentLayer(QStringLiteral("series"));
     for (int j = 0; j < SeriesCount; ++j) {
         const chart::SeriesStyle& style = chart::StyleOf(j + 1);
+        style_[j] = j + 1;
         QCPGraph* graph = chart::NewEdgeInclusiveGraph(xAxis, yAxis);
         graph->setLineStyle(QCPGraph::lsNone);
         shapes_[j] = QCPScatterStyle(style.shape, style.outline, style.colour, MarkerSize);

@@ -37,7 +37,12 @@ public:
 
     // Series 1 to 10.
     QCPGraph* Series(int j) const { return series_[j - 1]; }
-    static QColor SeriesColour(int j);
+    // The colour series j is drawn in now.
+    QColor SeriesColour(int j) const;
+    // Series j takes the look of style `style` (1 to 10): its markers, line, kept runs and
+    // observations. A chosen series keeps its look when others come and go.
+    void SetSeriesStyle(int j, int style);
+    int SeriesStyle(int j) const { return style_[j - 1]; }
     // Series j as a line instead of points.
     void SetSeriesLines(int j, bool lines);
 
@@ -96,8 +101,10 @@ private:
     void RememberView();
     void BuildOverlays();
     void StyleKept(QCPGraph* graph, int j) const;
+    void StyleObservations(int j);
 
     QCPGraph* series_[SeriesCount];
+    int style_[SeriesCount];
     QCPScatterStyle shapes_[SeriesCount];
     QCPScatterStyle pixmaps_[SeriesCount];
     QCPScatterStyle keptShapes_[SeriesCount];

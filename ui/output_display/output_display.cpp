@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,7 +16,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -55,6 +58,12 @@ TFmDisplayData::TFmDisplayData(DesktopSession& session, UserDialogs& dialogs, TF
     resize(1000, 720);
 
     table_->DefineColumns();
+    styleColumns_.fill(-1);
+    // Choosing series draws them; a burst of selection changes draws once.
+    redraw_ = new QTimer(this);
+    redraw_->setSingleShot(true);
+    redraw_->setInterval(0);
+    connect(redraw_, &QTimer::timeout, this, &TFmDisplayData::UpdateChart);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -68,6 +77,7 @@ TFmDisplayData::TFmDisplayData(DesktopSession& session, UserDialogs& dialogs, TF
     SgModelOutput->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
     SgModelOutput->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     SgModelOutput->setWordWrap(false);
+    FitTableColumns();
     layout->addWidget(SgModelOutput, 1);
 
     BuildChartArea(picker);
@@ -137,6 +147,7 @@ void TFmDisplayData::BuildMenus() {
     MIClearObservations =
         Named(MIWindow->addAction(QStringLiteral("Clear O&bservations")), "MIClearObservations");
     MIExportTable = Named(MIWindow->addAction(QStringLiteral("&Export Table...")), "MIExportTable");
+    MIExportNetcdf = Named(MIWindow->addAction(QStringLiteral("Export Net&CDF...")), "MIExportNetcdf");
     MICloseDisplay = Named(MIWindow->addAction(QStringLiteral("&Close")), "MICloseDisplay");
 
     MIChartMenu = bar->addMenu(QStringLiteral("&Chart"));
@@ -167,6 +178,7 @@ void TFmDisplayData::BuildMenus() {
     connect(MILines, &QAction::triggered, this, [styleSelected] { styleSelected(true); });
     connect(MIPoints, &QAction::triggered, this, [styleSelected] { styleSelected(false); });
     connect(MIExportTable, &QAction::triggered, this, &TFmDisplayData::ExportTable);
+    connect(MIExportNetcdf, &QAction::triggered, this, &TFmDisplayData::ExportNetcdf);
     connect(MICloseDisplay, &QAction::triggered, this, &TFmDisplayData::CloseDisplay);
     connect(MIDefineX, &QAction::triggered, this, [this] { DefineAxis(true); });
     connect(MIDefineY, &QAction::triggered, this, [this] { DefineAxis(false); });
@@ -197,6 +209,8 @@ void TFmDisplayData::BuildBottomStrip() {
     LbxSeries->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(EdSeriesSearch, &QLineEdit::textChanged, this, &TFmDisplayData::FilterSeries);
     connect(LbxSeries, &QWidget::customContextMenuRequested, this, &TFmDisplayData::ShowSeriesMenu);
+    connect(LbxSeries, &QListWidget::itemSelectionChanged, this, [this] { redraw_->start(); });
+    LbxSeries->viewport()->installEventFilter(this);
     LbxSeries->setSelectionMode(QAbstractItemView::MultiSelection);
     LbxSeries->setFlow(QListView::TopToBottom);
     LbxSeries->setWrapping(true);
@@ -305,6 +319,11 @@ void TFmDisplayData::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
+bool TFmDisplayData::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LbxSeries->viewport() && event->type() == QEvent::Resize) FitListColumns(LbxSeries);
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFmDisplayData::CloseDisplay() {
     dataStale_ = false;
     close();
@@ -318,7 +337,28 @@ void TFmDisplayData::LoadOutputFile() {
     const std::string failure = table_->LoadFile(dataFileName_);
     QApplication::restoreOverrideCursor();
     if (!failure.empty()) ShowErrorMessage(dialogs_, this, failure);
+    FitTableColumns();
     RefreshFitTable();
+}
+
+void TFmDisplayData::FitTableColumns() {
+    const QFontMetrics metrics(SgModelOutput->font());
+    // The item's text margins, as the style draws them, either side.
+    const int frame = SgModelOutput->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SgModelOutput);
+    const int margins = 2 * (frame + 1) + 4;
+    QHeaderView* header = SgModelOutput->horizontalHeader();
+    for (int c = 0; c < table_->ColumnCount(); ++c) {
+        int widest = metrics.horizontalAdvance(table_->ColumnUnits(c));
+        // Only the longest texts can be the widest; measuring those alone keeps a long run quick.
+        int longest = 0;
+        for (int r = 0; r < table_->DataRowCount(); ++r) {
+            const QString text = table_->CellText(r, c);
+            if (text.size() + 1 < longest) continue;
+            longest = std::max(longest, static_cast<int>(text.size()));
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+        SgModelOutput->setColumnWidth(c, std::max(widest + margins, header->sectionSizeHint(c)));
+    }
 }
 
 int TFmDisplayData::FindColumn(const QString& name) const {

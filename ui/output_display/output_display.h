@@ -21,6 +21,7 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QTableView;
+class QTimer;
 class QWidget;
 
 namespace fex {
@@ -142,6 +143,8 @@ public:
     void PrintChart();
     void SaveChartAs();
     void ExportTable();
+    // The shown output file as CF-NetCDF, with the session's inputs where its runs made it.
+    void ExportNetcdf();
 
 signals:
     // The calibration panel's Run: the main window runs the model with the current
@@ -154,6 +157,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The series list's grid follows its viewport, which is laid out after the window.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildChartArea(TFmParamList& picker);
@@ -172,9 +177,13 @@ private:
     void DrawKeptRuns(int xc);
     void DrawObservations(int xc);
     void RefreshFitTable();
+    // Each column of the table as wide as its heading and its widest value.
+    void FitTableColumns();
     void ShowYUnits();
     void ShowCursor(double x, double y, bool inside);
     void ShowSeriesMenu(const QPoint& at);
+    // The look (1 to 10) of `column`, none of `shown` losing theirs.
+    int StyleFor(int column, const std::array<int, MaxYSeries>& shown, int shownCount);
 
     DesktopSession& session_;
     UserDialogs& dialogs_;
@@ -185,6 +194,12 @@ private:
     int ySeriesCount_ = 0;
     std::array<QString, MaxYSeries> ySeriesNames_;
     std::array<int, MaxYSeries> ySeriesColumns_{};
+    // The column each of the ten looks belongs to for the session (-1: none yet), and when
+    // it was last given, so that a look goes to a new column only when its own is not shown.
+    std::array<int, MaxYSeries> styleColumns_;
+    std::array<long, MaxYSeries> styleGiven_{};
+    long stylesGiven_ = 0;
+    QTimer* redraw_;
     bool dataStale_ = true;
     bool autoChart_ = false;
     int xColumn_ = 0;
@@ -199,6 +214,7 @@ private:
     QAction* MIObservations;
     QAction* MIClearObservations;
     QAction* MIExportTable;
+    QAction* MIExportNetcdf;
     QAction* MICloseDisplay;
     QAction* MIDefineX;
     QAction* MIScaleX;

@@ -83,7 +83,11 @@ QVariant OutputTableModel::headerData(int section, Qt::Orientation orientation, 
     if (role != Qt::DisplayRole) return {};
     if (orientation == Qt::Vertical) return section;
     if (section < 0 || section >= ColumnCount()) return {};
-    return QString::number(section) + QLatin1Char('\n') + ColumnName(section);
+    const QString name = ColumnName(section).trimmed();
+    QString heading = QString::number(section) + QLatin1Char('\n') + name;
+    const QString symbol = ColumnSymbol(section);
+    if (!symbol.isEmpty() && symbol.compare(name, Qt::CaseInsensitive) != 0) heading += QLatin1Char('\n') + symbol;
+    return heading;
 }
 
 void ExportOutputCsv(const std::string& outputFile, const std::string& csvFile, const OutputTableModel& table,

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <qcustomplot.h>
 
+#include "fileio/csv_text.h"
 #include "ui/study_results/chooser_row.h"
 #include "ui/study_results/result_csv.h"
 
@@ -35,7 +36,13 @@ MorrisView::MorrisView(const experiment::StudyResults& results, QWidget* parent)
     points_->setLineStyle(QCPGraph::lsNone);
     points_->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(0, 90, 170), 7));
     chart_->legend->setVisible(true);
-    chart_->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    // Above the plot, in one row: inside, it would cover the points of high σ.
+    chart_->axisRect()->insetLayout()->take(chart_->legend);
+    chart_->plotLayout()->insertRow(0);
+    chart_->plotLayout()->addElement(0, 0, chart_->legend);
+    chart_->plotLayout()->setRowStretchFactor(0, 0.001);
+    chart_->legend->setFillOrder(QCPLegend::foColumnsFirst);
+    chart_->legend->setBorderPen(Qt::NoPen);
 
     LayOutBelowChooser(this, QStringLiteral("&Variable:"), cbVariable, chart_);
 
@@ -112,10 +119,11 @@ void MorrisView::SpreadLabels() {
 }
 
 QString MorrisView::NumbersCsv() const {
-    QString text = QStringLiteral("parameter,mu,mu_star,sigma\n");
+    QString text = QStringLiteral("variable,parameter,mu,mu_star,sigma\n");
     for (const experiment::MorrisRow& row : shown_) {
-        text += QString::fromStdString(row.parameter) + QLatin1Char(',') + CsvNumber(row.mu) + QLatin1Char(',') +
-                CsvNumber(row.muStar) + QLatin1Char(',') + CsvNumber(row.sigma) + QLatin1Char('\n');
+        text += QString::fromStdString(CsvField(row.variable)) + QLatin1Char(',') +
+                QString::fromStdString(CsvField(row.parameter)) + QLatin1Char(',') + CsvNumber(row.mu) +
+                QLatin1Char(',') + CsvNumber(row.muStar) + QLatin1Char(',') + CsvNumber(row.sigma) + QLatin1Char('\n');
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "ui/study_results/posterior_view.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -72,7 +73,11 @@ PosteriorView::PosteriorView(const experiment::StudyResults& results, QWidget* p
     splitter->addWidget(tvPosterior);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
-    LayOutBelowChooser(this, QStringLiteral("&Parameter:"), cbParameter, splitter);
+    QVBoxLayout* layout = LayOutBelowChooser(this, QStringLiteral("&Parameter:"), cbParameter, splitter);
+    chkPriorRange = new QCheckBox(QStringLiteral("Whole p&rior range"), this);
+    chkPriorRange->setObjectName(QStringLiteral("chkPriorRange"));
+    if (auto* top = qobject_cast<QHBoxLayout*>(layout->itemAt(0)->layout())) top->insertWidget(2, chkPriorRange);
+    connect(chkPriorRange, &QCheckBox::toggled, this, [this] { Redraw(); });
 
     connect(cbParameter, &QComboBox::currentIndexChanged, this, [this] { Redraw(); });
     connect(tvPosterior, &QTableView::clicked, this, [this](const QModelIndex& index) {
@@ -132,17 +137,20 @@ void PosteriorView::Redraw() {
                             {0, top, NAN, 0, top}, true);
     }
 
+    // The draws' span, so the histogram's shape shows; the prior's whole range on request.
     double lower = NAN;
     double upper = NAN;
-    for (const study::ParameterSpec& spec : results_.settings.parameters) {
-        if (spec.symbol == symbol) {
-            lower = spec.min;
-            upper = spec.max;
-        }
-    }
     if (!bins_.empty()) {
-        lower = std::isnan(lower) ? bins_.front().lower : std::min(lower, bins_.front().lower);
-        upper = std::isnan(upper) ? bins_.back().upper : std::max(upper, bins_.back().upper);
+        const double margin = (bins_.back().upper - bins_.front().lower) * 0.05;
+        lower = bins_.front().lower - margin;
+        upper = bins_.back().upper + margin;
+    }
+    if (chkPriorRange->isChecked() || bins_.empty()) {
+        for (const study::ParameterSpec& spec : results_.settings.parameters) {
+            if (spec.symbol != symbol) continue;
+            lower = std::isnan(lower) ? spec.min : std::min(lower, spec.min);
+            upper = std::isnan(upper) ? spec.max : std::max(upper, spec.max);
+        }
     }
     if (std::isfinite(lower) && std::isfinite(upper) && upper > lower) chart_->xAxis->setRange(lower, upper);
     chart_->xAxis->setLabel(symbol.empty() ? QString() : SymbolCaption(symbol));

@@ -8,6 +8,7 @@
 
 class QCPBars;
 class QCPGraph;
+class QCheckBox;
 class QComboBox;
 class QTableView;
 
@@ -20,8 +21,8 @@ namespace fex::ui {
 class PosteriorTableModel;
 
 // The posterior of a DREAM sampling: a histogram of one parameter's draws with its
-// median and 5 %/95 % quantiles over the prior's range, beside the table of every
-// parameter's summary and R-hat.
+// median and 5 %/95 % quantiles over the draws' span (or the prior's whole range), beside
+// the table of every parameter's summary and R-hat.
 class PosteriorView : public ResultView {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ public:
     const std::vector<HistogramBin>& Bins() const { return bins_; }
 
     QComboBox* ParameterBox() const { return cbParameter; }
+    QCheckBox* PriorRangeBox() const { return chkPriorRange; }
     QTableView* Table() const { return tvPosterior; }
     QCPBars* Histogram() const { return bars_; }
     QCPGraph* MedianLine() const { return median_; }
@@ -51,6 +53,7 @@ private:
     const experiment::StudyResults& results_;
     std::vector<HistogramBin> bins_;
     QComboBox* cbParameter;
+    QCheckBox* chkPriorRange;
     QCustomPlot* chart_;
     QCPBars* bars_;
     QCPGraph* median_;

@@ -144,11 +144,16 @@ bool TFmStudyResults::LoadObservations(const QString& file) {
     return true;
 }
 
+QString TFmStudyResults::ResultsFolderText() const {
+    return results_ ? QString::fromStdString(results_->folder.string()) : QString();
+}
+
 ResultView* TFmStudyResults::CurrentView() const { return dynamic_cast<ResultView*>(pages_->currentWidget()); }
 
 void TFmStudyResults::SaveChartAsClick() {
     ResultView* view = CurrentView();
     if (view == nullptr || view->Chart() == nullptr) return;
+    DlgSaveChart.initialDir = ResultsFolderText();
     const std::optional<QString> chosen = dialogs_.SaveFile(this, DlgSaveChart);
     if (!chosen || chosen->isEmpty()) return;
     const QString title = pages_->tabText(pages_->currentIndex()).remove(QLatin1Char('&'));
@@ -161,6 +166,7 @@ void TFmStudyResults::SaveChartAsClick() {
 void TFmStudyResults::ExportNumbersClick() {
     ResultView* view = CurrentView();
     if (view == nullptr) return;
+    DlgExportNumbers.initialDir = ResultsFolderText();
     const std::optional<QString> chosen = dialogs_.SaveFile(this, DlgExportNumbers);
     if (!chosen || chosen->isEmpty()) return;
     QSaveFile file(*chosen);

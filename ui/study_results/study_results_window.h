@@ -54,6 +54,8 @@ public:
     const experiment::StudyResults& Results() const { return *results_; }
     QTabWidget* Pages() const { return pages_; }
     ResultView* CurrentView() const;
+    // Where the chart and the numbers are saved first: the folder the results came from.
+    QString ResultsFolderText() const;
 
     FileDialogRequest DlgOpenResults;
     FileDialogRequest DlgObservations;

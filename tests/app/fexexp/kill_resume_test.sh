@@ -1,6 +1,7 @@
 #!/bin/sh
 # A study killed (SIGKILL, no chance to tidy up) while its members run, then carried on
-# with --resume, ends with the same files as the study run without a stop.
+# with --resume, ends with the same files as the study run without a stop: the folder's
+# lock, which refuses a second study while the first runs, went with the killed process.
 # Arguments: the fexexp program, the source folder (for the example forest).
 set -eu
 fexexp=$1
@@ -65,6 +66,17 @@ for method in ensemble calibrate mcmc; do
     tries=$((tries + 1))
     if [ $tries -gt 2000 ]; then echo "$method: no members on record"; kill -9 $pid; exit 1; fi
     sleep 0.01
+  done
+  # A second study on the folder while the first writes it is refused, fresh or carried on.
+  for second in "" --resume; do
+    status=0
+    "$fexexp" "$work/$method.toml" --results "$work/$method-killed" --quiet $second 2> "$work/second.err" || status=$?
+    if kill -0 $pid 2>/dev/null; then
+      if [ $status -ne 2 ] || ! grep -q "is in use by another study" "$work/second.err"; then
+        echo "$method: a second study ${second:-(fresh)} on the folder in use ended with $status:"; cat "$work/second.err"
+        kill -9 $pid; exit 1
+      fi
+    fi
   done
   kill -9 $pid
   wait $pid 2>/dev/null || true

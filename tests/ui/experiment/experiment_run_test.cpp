@@ -11,7 +11,9 @@
 
 #include "cli/experiment_command.h"
 #include "desktop/desktop_session.h"
+#include "studyrun/results_folder_lock.h"
 #include "studyrun/study_json.h"
+#include "tests/fileio/file_test_support.h"
 #include "tests/ui/support/app_fixture.h"
 #include "ui/experiment/experiment_window.h"
 #include "ui/experiment/study_progress_window.h"
@@ -232,6 +234,41 @@ TEST_F(ExperimentRunTest, AResultFileThatIsAnInputIsRefusedAndAFolderOfInputsAsk
         EXPECT_FALSE(QFile::exists(folder.Path(QString::fromLatin1(c.results) + QStringLiteral("/members.csv"))));
         EXPECT_FALSE(QFile::exists(folder.Path(QString::fromLatin1(c.results) + QStringLiteral("/study.json"))));
     }
+}
+
+// A disk that fills during a study from the window ends it with the file named, not the
+// desktop program; a folder that another study holds is refused naming the folder. Both
+// keep the members on record.
+TEST_F(ExperimentRunTest, AFullDiskOrAFolderInUseEndsTheStudyWithAMessage) {
+    OpenEnsemble(16, 365, 2);
+    dialogs.ExpectMessageStartingWith(MessageKind::Information, QStringLiteral("The study ended: 16 members"));
+    ASSERT_TRUE(RunFromWindow(QStringLiteral("whole")));
+    const auto seriesBytes = std::filesystem::file_size(folder.File(QStringLiteral("whole/member_series.bin")));
+    {
+        testing::FileSizeLimit limit(seriesBytes / 4);
+        dialogs.ExpectMessageStartingWith(
+            MessageKind::Error,
+            QStringLiteral("The study did not run: fexmodel: cannot write %1").arg(folder.Path(QStringLiteral("full/member_series.bin"))));
+        EXPECT_FALSE(RunFromWindow(QStringLiteral("full")));
+    }
+    const int kept = MemberLines(folder.Path(QStringLiteral("full/members.csv")));
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 16);
+    EXPECT_TRUE(Main().isEnabled());
+
+    const QByteArray members = ReadBytes(folder.Path(QStringLiteral("full/members.csv")));
+    {
+        const experiment::ResultsFolderLock other(folder.File(QStringLiteral("full")));
+        dialogs.ExpectMessageStartingWith(
+            MessageKind::Error, QStringLiteral("The study did not run: fexmodel: ") +
+                                    QString::fromStdString(experiment::FolderInUseMessage(folder.File(QStringLiteral("full")))));
+        EXPECT_FALSE(RunFromWindow(QStringLiteral("full")));
+    }
+    EXPECT_EQ(ReadBytes(folder.Path(QStringLiteral("full/members.csv"))), members);
+    dialogs.ExpectMessageStartingWith(MessageKind::Information, QStringLiteral("The study ended: 16 members"));
+    ASSERT_TRUE(RunFromWindow(QStringLiteral("full")));
+    EXPECT_EQ(ReadBytes(folder.Path(QStringLiteral("full/members.csv"))),
+              ReadBytes(folder.Path(QStringLiteral("whole/members.csv"))));
 }
 
 // The progress window's X asks before it cancels: no lets the study run to its end, yes

@@ -200,6 +200,13 @@ TEST_F(ExperimentWindowTest, SavedStudyOpensAgainWithEqualSettings) {
     metric->setCurrentIndex(metric->findText(QStringLiteral("final")));
 
     SaveAs(QStringLiteral("morris.toml"));
+    // The file names what Morris reads, not the other methods' settings.
+    const std::string text = ReadText(folder.File(QStringLiteral("morris.toml")));
+    for (const char* other :
+         {"\nsamples = ", "\ndesign = ", "\nalgorithm = ", "\nmax-evaluations = ", "\nstarts = ", "\nchains = "}) {
+        EXPECT_EQ(text.find(other), std::string::npos) << other;
+    }
+    EXPECT_NE(text.find("\ntrajectories = 12\n"), std::string::npos) << text;
     const study::StudySettings saved = Window().Settings();
     EXPECT_EQ(saved.method.seed, 9223372036854775807u);
     EXPECT_EQ(saved.outputs->variables, (std::vector<std::string>{"Cf", "NepT"}));
@@ -514,6 +521,56 @@ TEST_F(ExperimentWindowTest, UnsavedEditsAreAskedAboutOnEscapeAndExit) {
 }
 
 // A study as its file holds it is not an edit: the example studies close without a question.
+// A study from a file keeps its base, but when the main window's files have changed since
+// it was opened, reopening the window asks whether to take them; each change is asked once.
+TEST_F(ExperimentWindowTest, ReopenedItOffersTheMainWindowsChangedFiles) {
+    AddThroughPicker("Womega");
+    Child<QLineEdit>(Window(), "edOutputVariables")->setText(QStringLiteral("Cf"));
+    SaveAs(QStringLiteral("study.toml"));
+    RemakeWindowSet();
+    OpenFile(QStringLiteral("study.toml"));
+    const auto base = Window().Settings().parameterFile;
+    QTest::keyClick(&Window(), Qt::Key_Escape);
+    ASSERT_FALSE(Window().isVisible());
+
+    Window().Open();
+    EXPECT_EQ(Window().Settings().parameterFile, base) << "nothing changed: nothing asked";
+    QTest::keyClick(&Window(), Qt::Key_Escape);
+
+    const auto changeMainParameters = [&](const QString& name) {
+        ASSERT_TRUE(QFile::copy(folder.Path(QStringLiteral("forest.par")), folder.Path(name)));
+        QLineEdit* box = Child<QLineEdit>(Main(), "ParamBox");
+        dialogs.ExpectMessageStartingWith(MessageKind::Confirmation, QStringLiteral("Replace current values"),
+                                          Answer::Yes);
+        TypeInto(box, name);
+        LeaveBox(box);
+        ASSERT_EQ(session.ParamFileName(), name.toStdString());
+    };
+    const QString question = QStringLiteral("The main window's files have changed since this study was set up.");
+    changeMainParameters(QStringLiteral("other.par"));
+    dialogs.ExpectMessageStartingWith(MessageKind::Confirmation, question, Answer::No);
+    Child<QAction>(Main(), "MIExperiment")->trigger();
+    const auto asked = std::find_if(dialogs.Messages().begin(), dialogs.Messages().end(),
+                                    [&](const auto& m) { return m.text.startsWith(question); });
+    ASSERT_NE(asked, dialogs.Messages().end());
+    EXPECT_TRUE(asked->text.contains(QStringLiteral("the main window has ") + folder.Path(QStringLiteral("other.par"))))
+        << asked->text.toStdString();
+    dialogs.ExpectAllUsed();
+    EXPECT_EQ(Window().Settings().parameterFile, base) << "No keeps the study's";
+    QTest::keyClick(&Window(), Qt::Key_Escape);
+    Child<QAction>(Main(), "MIExperiment")->trigger();
+    EXPECT_EQ(Window().Settings().parameterFile, base) << "asked once for each change";
+    QTest::keyClick(&Window(), Qt::Key_Escape);
+
+    changeMainParameters(QStringLiteral("third.par"));
+    dialogs.ExpectMessageStartingWith(MessageKind::Confirmation, question, Answer::Yes);
+    Child<QAction>(Main(), "MIExperiment")->trigger();
+    dialogs.ExpectAllUsed();
+    EXPECT_EQ(Window().Settings().parameterFile, folder.File(QStringLiteral("third.par")));
+    EXPECT_TRUE(Window().Modified()) << "taking them is an edit of the study";
+    EXPECT_TRUE(Child<QLabel>(Window(), "lbParameterFile")->text().endsWith(QStringLiteral("third.par")));
+}
+
 TEST_F(ExperimentWindowTest, AnOpenedStudyIsNotAnEdit) {
     for (const char* method : {"ensemble", "morris", "sobol", "calibrate", "mcmc"}) {
         SCOPED_TRACE(method);

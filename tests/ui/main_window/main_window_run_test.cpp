@@ -171,6 +171,8 @@ TEST_F(MainWindowRunTest, AltRTakesTheBoxBeingEditedBeforeItRuns) {
     EXPECT_EQ(ReadText(out), before);
     EXPECT_EQ(session.sim.model.StopTime, 0);
     EXPECT_FALSE(RunButton()->isEnabled());
+    // The refused run changed nothing: the box still says where the last run got to.
+    EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("5"));
 }
 
 // The run uses the parameters in memory; a parameter file removed since it was named is
@@ -290,8 +292,10 @@ TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesO
     bool disabledThroughout = true;
     bool progressShown = true;
     auto* watcher = new QTimer(&Main());
+    // The title bar's close asks; No lets the run go on.
+    dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("A run is going on. Cancel the run and close?"),
+                          Answer::No);
     QObject::connect(watcher, &QTimer::timeout, [&] {
-        // The title bar's close does not end the program in the middle of a run.
         if (positions.empty()) Main().windowHandle()->close();
         disabledThroughout = disabledThroughout && !Main().isEnabled();
         progressShown = progressShown && Main().Progress().isVisible();
@@ -308,6 +312,37 @@ TEST_F(MainWindowRunTest, TheWindowIsDisabledAndTheProgressShownWhileTheRunGoesO
     EXPECT_TRUE(Main().isEnabled());
     EXPECT_TRUE(Main().isVisible());
     EXPECT_EQ(Box("PresentBox")->text(), QStringLiteral("31"));
+}
+
+// Yes cancels the run and closes the window once the run has ended, still asking about
+// unsaved parameters then.
+TEST_F(MainWindowRunTest, ClosingTheWindowDuringARunAsksToCancelItAndClose) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("3650");
+    session.ParamsChanged = true;
+    dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("A run is going on. Cancel the run and close?"),
+                          Answer::Yes);
+    dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Save parameter file before exiting?"), Answer::No);
+    QTimer::singleShot(0, &Main(), [this] { Main().windowHandle()->close(); });
+    RunButton()->click();
+    EXPECT_LT(OutputRowTimes(folder.File(QStringLiteral("run.out"))).size(), 3651u) << "the run was cancelled";
+    EXPECT_TRUE(Main().isVisible()) << "not before the run has ended";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Main().isVisible(); }, 2000));
+    dialogs.ExpectAllUsed();
+}
+
+// Under a window manager the progress window must stay above the disabled main window,
+// where its Cancel can be reached.
+TEST_F(MainWindowRunTest, TheProgressWindowIsHeldAboveTheMainWindowDuringTheRun) {
+    TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("forest.drr"), QStringLiteral("run.out"));
+    SetStopTime("30");
+    QWindow* owner = nullptr;
+    QTimer::singleShot(0, &Main(), [&] {
+        if (QWindow* handle = Main().Progress().windowHandle()) owner = handle->transientParent();
+    });
+    RunButton()->click();
+    EXPECT_EQ(owner, Main().windowHandle());
+    EXPECT_EQ(Main().Progress().windowHandle()->transientParent(), nullptr) << "let go once the run is over";
 }
 
 // Whole day numbers in full, however many digits they have.
@@ -338,7 +373,9 @@ TEST_F(MainWindowRunTest, ARunThatCannotStartIsRefusedAndLeavesTheProgramUsable)
     }
     TypeFileNames(QStringLiteral("forest.par"), QStringLiteral("garbled.drr"), QStringLiteral("run.out"));
     ASSERT_TRUE(RunButton()->isEnabled());
-    const QString refusal = QStringLiteral("Invalid numeric input\nDriver file garbled.drr, row 1 (line 3)");
+    // Named as the driver editor names it, with where the reading stopped.
+    const QString refusal = QStringLiteral("garbled.drr is not a driver file: its first data row is not a row of "
+                                           "numbers.\nInvalid numeric input\nDriver file garbled.drr, row 1 (line 3)");
     for (int attempt = 0; attempt < 2; ++attempt) {
         dialogs.ExpectMessage(MessageKind::Error, refusal);
         const auto shown = ErrorWindowDuring([&] { RunButton()->click(); });
@@ -416,6 +453,8 @@ TEST_F(MainWindowRunTest, CancelAnsweredYesStopsTheRunWithoutOpeningTheChart) {
     Item("MIAutoChart")->trigger();
     ASSERT_TRUE(Main().Display().AutoChart());
     dialogs.ExpectMessage(MessageKind::Confirmation, QStringLiteral("Do you want to abort this run?"), Answer::Yes);
+    dialogs.ExpectMessage(MessageKind::Information,
+                          QStringLiteral("The run was cancelled at time 2 (it was to stop at 50)."));
     QTimer::singleShot(0, Child<QPushButton>(Main().Progress(), "BtnCancel"), &QPushButton::click);
     auto chartOpened = WhenModalShown([](QWidget* modal) { modal->close(); });
     RunButton()->click();

@@ -63,12 +63,27 @@ TEST_F(MainWindowTest, ControlsCarryTheirNamesCaptionsAndInitialTexts) {
     EXPECT_EQ(session.sim.model.ModelDef.NumStates, 61);
 }
 
+// The restart button has room around its caption, and the line beside it holds its
+// longest text (a seven-digit day) without meeting the button.
+TEST_F(MainWindowTest, TheStatesLineAndItsRestartButtonEachHaveRoom) {
+    auto* restart = Main().findChild<QPushButton*>(QStringLiteral("BtnFileStates"));
+    auto* origin = Main().findChild<QLabel*>(QStringLiteral("LblStatesOrigin"));
+    ASSERT_TRUE(restart && origin);
+    EXPECT_GE(restart->width() - restart->sizeHint().width(), 12);
+    EXPECT_LE(origin->geometry().right(), restart->geometry().left() - 4);
+    EXPECT_LT(restart->geometry().right(), Main().width());
+    const QString longest = QStringLiteral("Next run starts from: end of the previous run, day 1234567");
+    const QRect needed =
+        origin->fontMetrics().boundingRect(QRect(0, 0, origin->width(), 1000), Qt::TextWordWrap, longest);
+    EXPECT_LE(needed.height(), origin->height());
+}
+
 TEST_F(MainWindowTest, MenusHaveTheirItemsSeparatorsAndInitialStates) {
     const struct {
         const char* menu;
         std::vector<const char*> items;  // "-" is a separator
     } menus[] = {
-        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "MIRecentFiles", "-", "MIExperiment", "MIStudyResults", "-", "MIExit"}},
+        {"MIFiles", {"MIParamFile", "MIDriverFile", "MIOutputFile", "MIRecentFiles", "MIImportSite", "-", "MIExperiment", "MIStudyResults", "-", "MIExit"}},
         {"MIParamFile", {"MIChooseParam", "MISaveParam", "MISaveAsParam"}},
         {"MIDriverFile", {"MIChooseDrv", "MIEditDrv"}},
         {"MIEdit", {"MIEditParam", "MIEditStates", "MIEditDrv2"}},

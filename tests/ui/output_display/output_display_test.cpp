@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
@@ -8,9 +10,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <netcdf.h>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -18,6 +22,7 @@
 #include "desktop/desktop_session.h"
 #include "equations/model_definitions.h"
 #include "fileio/csv_text.h"
+#include "fileio/file_digest.h"
 #include "fileio/output_table.h"
 #include "fileio/io_errors.h"
 #include "model/stypes.h"
@@ -128,8 +133,11 @@ TEST_F(DisplayTest, LoadsEveryRowIntoTheModelsColumnsWithSixDigitValues) {
     EXPECT_EQ(77.0, session.sim.model.StateVars[1].Value) << "loading must leave the model's values alone";
 
     EXPECT_EQ("0\nTime", table.headerData(0, Qt::Horizontal).toString().toStdString());
-    EXPECT_EQ(QString::number(StateColumn(session.sim.model, 1)) + "\nRenamed after writing",
-              table.headerData(StateColumn(session.sim.model, 1), Qt::Horizontal).toString());
+    // The heading gives the symbol under the name, as the series list does.
+    const int state = StateColumn(session.sim.model, 1);
+    EXPECT_EQ(QString::number(state) + "\nRenamed after writing\n" + table.ColumnSymbol(state),
+              table.headerData(state, Qt::Horizontal).toString());
+    EXPECT_FALSE(table.ColumnSymbol(state).isEmpty());
     const int lastColumn = table.ColumnCount() - 1;
     EXPECT_EQ(QString::fromStdString(session.sim.model.ProcessVars[session.sim.model.ModelDef.NumProcesses].Name), table.ColumnName(lastColumn));
     EXPECT_EQ("days", table.data(table.index(0, 0)).toString().toStdString());
@@ -266,6 +274,96 @@ TEST_F(DisplayTest, NewFileTakesTheMainWindowsChoiceReadsItAndUpdatesTheChart) {
     EXPECT_EQ(QVector<double>({10, 20, 30, 40}), Values(1));
 }
 
+// No heading and no value is cut: each column is as wide as the view itself finds its
+// heading and its cells need, the narrow time column included.
+TEST_F(DisplayTest, TableColumnsFitTheirHeadingsAndValues) {
+    const std::string file = PathOf("run.out");
+    WriteOutput(session.sim, file, 3, [this](int r) {
+        session.sim.model.StateVars[1].Value = -0.000123456789 * (r + 1);
+        session.sim.model.StateVars[2].Value = 123456789.0 * (r + 1);
+        return static_cast<double>(r);
+    });
+    Load(file);
+    Display().SetShowTable(true);
+    Display().show();
+    auto* table = Display().findChild<QTableView*>(QStringLiteral("SgModelOutput"));
+    ASSERT_NE(table, nullptr);
+    const QFontMetrics metrics(table->font());
+    for (int c = 0; c < Display().Table().ColumnCount(); ++c) {
+        SCOPED_TRACE(Display().Table().ColumnName(c).toStdString());
+        EXPECT_GE(table->columnWidth(c), table->horizontalHeader()->sectionSizeHint(c));
+        EXPECT_GE(table->columnWidth(c), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(c));
+        for (int r = 0; r < 3; ++r) {
+            EXPECT_GT(table->columnWidth(c), metrics.horizontalAdvance(Display().Table().CellText(r, c)));
+        }
+    }
+    Display().hide();
+}
+
+// A click on a series draws it, with no Update Chart; a series keeps its colour when
+// one earlier in the list joins it or one before it leaves.
+TEST_F(DisplayTest, ChoosingASeriesDrawsItAtOnceInAColourItKeeps) {
+    Load(SeriesFile({1, 2, 3}));
+    Display().SetShowTable(false);
+    Display().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Display()));
+    QListWidget* list = Display().SeriesList();
+    OutputChart& chart = Display().Chart();
+    const auto click = [&](int row) {
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+    };
+    const auto colourOf = [&](int row) -> QColor {
+        for (int k = 0; k < Display().YSeriesCount(); ++k) {
+            if (Display().YSeriesColumns()[static_cast<std::size_t>(k)] == SeriesColumn(list->item(row))) {
+                return chart.Series(k + 1)->pen().color();
+            }
+        }
+        return {};
+    };
+    click(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 1; }, 2000));
+    EXPECT_TRUE(chart.Series(1)->visible());
+    EXPECT_EQ(3, chart.Series(1)->data()->size());
+    const QColor first = colourOf(20);
+    ASSERT_TRUE(first.isValid());
+
+    click(5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 2; }, 2000));
+    EXPECT_EQ(colourOf(20), first) << "a series joining earlier in the list takes another colour";
+    const QColor second = colourOf(5);
+    EXPECT_NE(second, first);
+
+    click(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 1; }, 2000));
+    EXPECT_EQ(colourOf(5), second);
+    click(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Display().YSeriesCount() == 2; }, 2000));
+    EXPECT_EQ(colourOf(20), first) << "for the whole session";
+    EXPECT_EQ(colourOf(5), second);
+    Display().hide();
+}
+
+// Shown as a table first, then as a chart, the series list's columns fill its width, not
+// the width it had while hidden.
+TEST_F(DisplayTest, TheSeriesListFillsItsWidthAfterTheTableWasShown) {
+    Load(SeriesFile({1, 2}));
+    Display().SetShowTable(true);
+    Display().show();
+    Display().hide();
+    Display().SetShowTable(false);
+    Display().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Display()));
+    QListWidget* list = Display().SeriesList();
+    const int columns = list->property("columns").toInt();
+    ASSERT_GT(columns, 1);
+    const auto filled = [&] { return list->gridSize().width() * columns >= list->viewport()->width() - columns - 2; };
+    EXPECT_TRUE(QTest::qWaitFor(filled, 1000))
+        << list->gridSize().width() << " x " << columns << " in " << list->viewport()->width();
+    Display().hide();
+}
+
 TEST_F(DisplayTest, TableAndChartModesShowTheirOwnControlsAndProportions) {
     Display().SetDataFileName(SeriesFile({1, 2}));
     auto* table = Display().findChild<QTableView*>(QStringLiteral("SgModelOutput"));
@@ -286,7 +384,6 @@ TEST_F(DisplayTest, TableAndChartModesShowTheirOwnControlsAndProportions) {
     EXPECT_FALSE(Display().SeriesList()->isVisible());
     EXPECT_FALSE(update->isEnabled());
     EXPECT_EQ(std::max(30, Display().height() / 20), bottom->height());
-    EXPECT_EQ(65, table->columnWidth(3));
     Display().hide();
 
     Display().SetShowTable(false);
@@ -583,6 +680,64 @@ TEST_F(DisplayTest, PrintingAsksFirstAndSaysWhenThereIsNoPrinter) {
     dialogs_.ExpectMessage(MessageKind::Information, QStringLiteral("Print chart to the default printer?"), Answer::Ok);
     dialogs_.ExpectMessage(MessageKind::Error, QStringLiteral("No printer is installed. The chart was not printed."));
     Display().PrintChart();
+}
+
+// The session's own run goes out with its parameter and driver files, and the date and site
+// its driver file's record gives; a NetCDF file named like one of those inputs is refused.
+TEST_F(DisplayTest, ExportNetcdfWritesTheShownRunWithItsInputs) {
+    ModelData& model = session.sim.model;
+    model.OutputFileName = PathOf("site.out");
+    model.ParamFileName = PathOf("forest.par");
+    model.DriverFileName = PathOf("site.drr");
+    test::WriteAll(QString::fromStdString(model.ParamFileName), QStringLiteral("parameters"));
+    test::WriteAll(QString::fromStdString(model.DriverFileName), QStringLiteral("drivers"));
+    test::WriteAll(QString::fromStdString(model.DriverFileName + ".json"),
+                   QStringLiteral(R"({"start": "2005-01-01", "site": {"name": "US-Abc", "latitude": 40.1}})"));
+    WriteOutput(session.sim, model.OutputFileName, 3, [this](int r) {
+        session.sim.model.StateVars[1].Value = 1.234567890123 + r;
+        return r + 1.0;
+    });
+    Load(model.OutputFileName);
+    const QString nc = dir_.filePath(QStringLiteral("site.nc"));
+    dialogs_.AnswerSaveFile(nc);
+    Display().ExportNetcdf();
+    ASSERT_EQ(1u, dialogs_.FileDialogs().size());
+    EXPECT_EQ(QStringLiteral("site.nc"), dialogs_.FileDialogs()[0].request.initialFile);
+    EXPECT_TRUE(dialogs_.Messages().empty()) << dialogs_.Messages()[0].text.toStdString();
+
+    int id = -1;
+    ASSERT_EQ(NC_NOERR, nc_open(nc.toStdString().c_str(), NC_NOWRITE, &id));
+    const auto text = [id](int var, const char* name) {
+        std::size_t length = 0;
+        if (nc_inq_attlen(id, var, name, &length) != NC_NOERR) return std::string("<none>");
+        std::string value(length, '\0');
+        nc_get_att_text(id, var, name, value.data());
+        return value;
+    };
+    int time = -1;
+    int cf = -1;
+    nc_inq_varid(id, "time", &time);
+    ASSERT_EQ(NC_NOERR, nc_inq_varid(id, model.StateVars[1].Symbol.c_str(), &cf));
+    double times[3] = {};
+    double values[3] = {};
+    nc_get_var_double(id, time, times);
+    nc_get_var_double(id, cf, values);
+    EXPECT_EQ("days since 2005-01-01 00:00:00", text(time, "units"));
+    EXPECT_EQ((std::vector<double>{0, 1, 2}), std::vector<double>(times, times + 3));
+    EXPECT_EQ((std::vector<double>{1.234567890123, 2.234567890123, 3.234567890123}),
+              std::vector<double>(values, values + 3));
+    EXPECT_EQ(Sha256OfFile(model.ParamFileName), text(NC_GLOBAL, "parameter_file_sha256"));
+    EXPECT_EQ(Sha256OfFile(model.DriverFileName), text(NC_GLOBAL, "driver_file_sha256"));
+    EXPECT_EQ("US-Abc", text(NC_GLOBAL, "site_name"));
+    nc_close(id);
+
+    const QString before = test::ReadAll(QString::fromStdString(model.DriverFileName));
+    dialogs_.Clear();
+    dialogs_.AnswerSaveFile(QString::fromStdString(model.DriverFileName));
+    dialogs_.ExpectMessageStartingWith(MessageKind::Error, QString::fromStdString(model.DriverFileName));
+    Display().ExportNetcdf();
+    dialogs_.ExpectAllUsed();
+    EXPECT_EQ(before, test::ReadAll(QString::fromStdString(model.DriverFileName)));
 }
 
 TEST_F(DisplayTest, ExportWritesNamesUnitsAndTheFilesFullPrecisionNumbers) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTabWidget>
+#include <QCheckBox>
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
@@ -263,11 +264,19 @@ TEST_F(StudyResultPagesTest, PosteriorHistogramCountsEveryDrawAndMarksTheFilesQu
         const std::vector<double> lines = Keys(view->QuantileLines());
         EXPECT_EQ(lines.front(), q("q05"));
         EXPECT_EQ(lines.back(), q("q95"));
+        // The axis spans the draws with a twentieth to spare either side, so the histogram's
+        // shape shows; the prior's whole range is one tick away.
+        const double span = bins.back().upper - bins.front().lower;
+        const QCPRange shown = view->Chart()->xAxis->range();
+        EXPECT_DOUBLE_EQ(shown.lower, bins.front().lower - 0.05 * span);
+        EXPECT_DOUBLE_EQ(shown.upper, bins.back().upper + 0.05 * span);
+        view->PriorRangeBox()->setChecked(true);
         const QCPRange prior = view->Chart()->xAxis->range();
         const double low = parameter == QStringLiteral("Womega") ? 40.0 : 1.0;
         const double high = parameter == QStringLiteral("Womega") ? 80.0 : 2.0;
-        EXPECT_EQ(prior.lower, low);
-        EXPECT_EQ(prior.upper, high);
+        EXPECT_EQ(prior.lower, std::min(low, bins.front().lower - 0.05 * span));
+        EXPECT_EQ(prior.upper, std::max(high, bins.back().upper + 0.05 * span));
+        view->PriorRangeBox()->setChecked(false);
 
         const Rows exported = ReadCsv(view->NumbersCsv());
         EXPECT_EQ(exported.front().join(QLatin1Char(',')), QStringLiteral("lower,upper,count"));

@@ -133,7 +133,8 @@ TEST_F(StudyResultsViewsTest, MorrisPointsSitAtMuStarAndSigmaOfEachParameterWith
         SCOPED_TRACE(symbol);
         variable->setCurrentText(QString::fromLatin1(symbol));
         QStringList csv = view->NumbersCsv().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        EXPECT_EQ(csv.takeFirst(), QStringLiteral("parameter,mu,mu_star,sigma"));
+        // Exported alone, the numbers still say which variable they are of.
+        EXPECT_EQ(csv.takeFirst(), QStringLiteral("variable,parameter,mu,mu_star,sigma"));
         // The graph keeps its points in the order of μ*; each label names its point.
         int k = 0;
         for (const auto& row : rows) {
@@ -152,11 +153,12 @@ TEST_F(StudyResultsViewsTest, MorrisPointsSitAtMuStarAndSigmaOfEachParameterWith
                                             });
             EXPECT_NE(point, view->Points()->data()->constEnd()) << row.at("parameter");
             const QStringList fields = csv.value(k).split(QLatin1Char(','));
-            ASSERT_EQ(fields.size(), 4);
-            EXPECT_EQ(fields[0].toStdString(), row.at("parameter"));
-            ExpectClose(Num(row, "mu"), fields[1].toDouble(), "mu in the numbers");
-            ExpectClose(expected.x(), fields[2].toDouble(), "mu_star in the numbers");
-            ExpectClose(expected.y(), fields[3].toDouble(), "sigma in the numbers");
+            ASSERT_EQ(fields.size(), 5);
+            EXPECT_EQ(fields[0].toStdString(), symbol);
+            EXPECT_EQ(fields[1].toStdString(), row.at("parameter"));
+            ExpectClose(Num(row, "mu"), fields[2].toDouble(), "mu in the numbers");
+            ExpectClose(expected.x(), fields[3].toDouble(), "mu_star in the numbers");
+            ExpectClose(expected.y(), fields[4].toDouble(), "sigma in the numbers");
             ++k;
         }
         EXPECT_EQ(k, 3);
@@ -175,6 +177,11 @@ TEST_F(StudyResultsViewsTest, MorrisPointsSitAtMuStarAndSigmaOfEachParameterWith
         EXPECT_EQ(line->at(0)->key, 0);
         EXPECT_EQ(line->at(1)->key, line->at(1)->value);
         EXPECT_GE(line->at(1)->key, view->Chart()->xAxis->range().upper);
+        // The legend sits outside the plot, clear of the points of high σ.
+        view->Chart()->setViewport(QRect(0, 0, 640, 480));
+        view->Chart()->replot();
+        ASSERT_GT(view->Chart()->axisRect()->rect().height(), 100);
+        EXPECT_FALSE(view->Chart()->legend->outerRect().intersects(view->Chart()->axisRect()->rect()));
     }
 }
 

@@ -138,7 +138,8 @@ TEST_F(StudyResultsWindowTest, TheMainWindowsCommandAsksForAFolderOnlyWhenNoneIs
 }
 
 TEST_F(StudyResultsWindowTest, TheShownChartIsSavedInEachFormatAndItsNumbersExported) {
-    ASSERT_TRUE(Results().OpenFolder(Calibration()));
+    const QString results = Calibration();
+    ASSERT_TRUE(Results().OpenFolder(results));
     for (const QString& name : {QStringLiteral("chart.png"), QStringLiteral("chart.svg"), QStringLiteral("chart.pdf")}) {
         dialogs.AnswerSaveFile(folder.Path(name));
         Child<QPushButton>(Results(), "btnSaveChart")->click();
@@ -154,6 +155,12 @@ TEST_F(StudyResultsWindowTest, TheShownChartIsSavedInEachFormatAndItsNumbersExpo
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(csv.readAll()), Results().CurrentView()->NumbersCsv());
     EXPECT_FALSE(Results().CurrentView()->NumbersCsv().isEmpty());
+    // Each dialog starts in the folder the results came from.
+    ASSERT_EQ(dialogs.FileDialogs().size(), 4u);
+    for (const auto& shown : dialogs.FileDialogs()) {
+        EXPECT_EQ(QFileInfo(shown.request.initialDir).canonicalFilePath(), QFileInfo(results).canonicalFilePath())
+            << shown.request.title.toStdString();
+    }
 }
 
 // Observations loaded in the window reach every page; a file that cannot be read changes
