@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <charconv>
 #include <cmath>
@@ -11,6 +15,7 @@
 
 #include "engine/simulation.h"
 #include "equations/model_definitions.h"
+#include "fileio/number_format.h"
 #include "fileio/output_file.h"
 #include "model/stypes.h"
 
@@ -93,6 +98,83 @@ void BM_ToCharsAlone(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 229);
 }
 BENCHMARK(BM_ToCharsAlone);
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// A daily decade's rows as a run writes them.
+constexpr int DecadeRows = 3651;
+
+double TimeRowWriter(const std::string& name) {
+    const auto sim = ModelWithValues();
+    ModelData& m = sim->model;
+    const int ns = m.ModelDef.NumStates;
+    const int np = m.ModelDef.NumProcesses;
+    const double start = CpuSeconds();
+    OpenOutputFile(sim->outputFile, m, name, ns, m.StateVars, true, m.ProcessVars, np);
+    for (int r = 0; r < DecadeRows; ++r) WriteOutputRow(sim->outputFile, m, ns, m.StateVars, np, m.ProcessVars, r);
+    CloseOutputFile(sim->outputFile);
+    return CpuSeconds() - start;
+}
+
+// The floor of the row writer: the same fields rendered by the same functions into a
+// 1 MiB buffer that goes to the file whenever it is full.
+double TimeBlockWriter(const std::string& name) {
+    const auto sim = ModelWithValues();
+    const ModelData& m = sim->model;
+    const int ns = m.ModelDef.NumStates;
+    const int np = m.ModelDef.NumProcesses;
+    constexpr std::size_t Block = 1 << 20;
+    std::vector<char> buffer(Block + 300 * (MaxNumberChars + 1));
+    const double start = CpuSeconds();
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    char* out = buffer.data();
+    const auto flush = [&] {
+        benchmark::DoNotOptimize(::write(fd, buffer.data(), static_cast<std::size_t>(out - buffer.data())));
+        out = buffer.data();
+    };
+    for (int r = 0; r < DecadeRows; ++r) {
+        out = WriteGeneralField(out, r, 15, 25, Align::Right);
+        *out++ = ' ';
+        for (int i = 1; i <= m.ModelDef.NumDrivers; ++i) {
+            out = WriteScientificField(out, m.DriverVars[i].Value, 13, 25, Align::Right);
+            *out++ = ' ';
+        }
+        for (int i = 1; i <= ns; ++i) {
+            out = WriteScientificField(out, m.StateVars[i].Value, 13, 25, Align::Right);
+            *out++ = ' ';
+        }
+        for (int i = ns + 1; i <= np; ++i) {
+            out = WriteScientificField(out, m.ProcessVars[i].Value, 13, 25, Align::Right);
+            *out++ = ' ';
+        }
+        *out++ = '\r';
+        *out++ = '\n';
+        if (static_cast<std::size_t>(out - buffer.data()) >= Block) flush();
+    }
+    flush();
+    ::close(fd);
+    return CpuSeconds() - start;
+}
+
+// The row writer's cost against its floor (goal: at most 1.05). Run it pinned to one
+// processor (taskset -c N): the two sides take turns and the least of each counts.
+void BM_RowsAgainstBlocks(benchmark::State& state) {
+    const std::string name = "/tmp/fex-output-blocks-bench-" + std::to_string(getpid()) + ".out";
+    double rows = 1e30, blocks = 1e30;
+    for (auto _ : state) {
+        rows = std::min(rows, TimeRowWriter(name));
+        blocks = std::min(blocks, TimeBlockWriter(name));
+    }
+    std::remove(name.c_str());
+    state.counters["rows_ms"] = rows * 1e3;
+    state.counters["blocks_ms"] = blocks * 1e3;
+    state.counters["rows_vs_blocks"] = rows / blocks;
+}
+BENCHMARK(BM_RowsAgainstBlocks)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

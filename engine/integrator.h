@@ -56,8 +56,11 @@ struct RKWorkspace {
     StateVector yt{};
     StateVector dyt{};
     StateVector dym{};
-    StateVector ysav{};
-    StateVector dysav{};
+    // A trial's states after its two half steps and the derivatives between them: kept
+    // apart from the start of the step, which every trial starts from, so that the start
+    // need not be copied.
+    StateVector yhalves{};
+    StateVector dyhalf{};
     StateVector ytemp{};
 };
 
@@ -132,9 +135,10 @@ void RKStep(const StateVector& y, const StateVector& dydx, int n, double x, doub
 
 namespace integrator {
 
-// Sub-steps 1 to 8 of one trial of RKQualityControl from xsav with the step h: y and dydx
-// end at xsav + h by two half steps, w.ytemp holds the difference to the full step and the
-// scaled error is returned; imax is updated as RKQualityControl says.
+// Sub-steps 1 to 8 of one trial of RKQualityControl from xsav with the step h: y ends at
+// xsav + h by two half steps (dydx holds the derivatives between them), w.ytemp holds the
+// difference to the full step and the scaled error is returned; imax is updated as
+// RKQualityControl says. y and dydx must not be ysav or dysav.
 template <class Derivs, class Check>
 double Trial(const StateVector& ysav, const StateVector& dysav, int n, double xsav, double h, double eps,
              const StateVector& yscal, StateVector& y, StateVector& dydx, double& x, Derivs& derivs, int& imax,
@@ -175,19 +179,18 @@ void RKQualityControl(StateVector& y, StateVector& dydx, int n, double& x, doubl
                       RKWorkspace& w) {
     using namespace integrator;
     const double xsav = x;
-    StateVector& ysav = w.ysav;
-    StateVector& dysav = w.dysav;
+    // Every trial starts from y and dydx as given; they change only once a trial is taken.
+    const StateVector& ysav = y;
+    const StateVector& dysav = dydx;
+    StateVector& yhalves = w.yhalves;
+    StateVector& dyhalf = w.dyhalf;
     StateVector& ytemp = w.ytemp;
-    for (int i = 1; i <= n; ++i) {
-        ysav[i] = y[i];
-        dysav[i] = dydx[i];
-    }
     double h = htry;
     for (;;) {
-        ClearFloatingPointFaults();
+        ClearRaisedFloatingPointFaults();
         const int imaxBefore = imax;
         NoCheck none;
-        double errmax = Trial(ysav, dysav, n, xsav, h, eps, yscal, y, dydx, x, derivs, imax, w, none);
+        double errmax = Trial(ysav, dysav, n, xsav, h, eps, yscal, yhalves, dyhalf, x, derivs, imax, w, none);
         // Reading the flags stalls the processor, so it is done once per trial rather than
         // after each of its ten evaluations; only a trial that raised several kinds of fault
         // is replayed to learn which came first.
@@ -196,7 +199,7 @@ void RKQualityControl(StateVector& y, StateVector& dydx, int n, double& x, doubl
             ClearFloatingPointFaults();
             FirstFloatingPointFault first;
             int imaxReplay = imaxBefore;
-            errmax = Trial(ysav, dysav, n, xsav, h, eps, yscal, y, dydx, x, derivs, imaxReplay, w, first);
+            errmax = Trial(ysav, dysav, n, xsav, h, eps, yscal, yhalves, dyhalf, x, derivs, imaxReplay, w, first);
             if (first.Raised() != 0) raised = first.Raised();
         }
         if (DivisionByZeroAmong(raised)) {
@@ -215,7 +218,8 @@ void RKQualityControl(StateVector& y, StateVector& dydx, int n, double& x, doubl
         }
         h = Safety * h * PowerOf(errmax, ShrinkExponent);
     }
-    for (int i = 1; i <= n; ++i) y[i] += Correction * ytemp[i];
+    for (int i = 1; i <= n; ++i) y[i] = yhalves[i] + Correction * ytemp[i];
+    for (int i = 1; i <= n; ++i) dydx[i] = dyhalf[i];
 }
 
 template <class Derivs>
@@ -261,7 +265,7 @@ void ODEIntegrator(StateVector& ystart, int n, double& h, double x1, double x2, 
                 check();
             }
         };
-        ClearFloatingPointFaults();
+        ClearRaisedFloatingPointFaults();
         NoCheck none;
         startOfStep(none);
         int raised = RaisedFloatingPointFaults();

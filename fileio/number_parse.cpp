@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <system_error>
 
@@ -35,6 +36,176 @@ bool ParseNumber(std::string_view text, double& value) {
     double parsed = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed);
     if (result.ec != std::errc{} || result.ptr != text.data() + text.size() || !std::isfinite(parsed)) return false;
+    value = parsed;
+    return true;
+}
+
+double RoundToSignificant(double value, int digits) {
+    if (value == 0 || !std::isfinite(value)) return value == 0 ? 0.0 : value;
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, digits - 1);
+    double rounded = value;
+    std::from_chars(text, written.ptr, rounded);
+    return rounded;
+}
+
+namespace {
+
+// A text of the plain form (sign, digits with a point, exponent) as the integer of its
+// first `keep` significant digits and that of the others, times a power of ten.
+struct PlainDecimal {
+    bool negative = false;
+    std::uint64_t kept = 0;     // the first significant digits, without the leading zeros
+    int count = 0;              // of `kept`
+    std::uint64_t dropped = 0;  // the digits after them
+    int droppedCount = 0;
+    int exponent = 0;           // the power of ten of the last digit
+};
+
+// At most MaxDigits significant digits, so that the integers are exact and the text lies
+// much closer to the parsed number than to any rounding boundary of fewer digits.
+constexpr int MaxDigits = 15;
+
+// False for anything but the plain form with at most MaxDigits significant digits and a
+// modest exponent; the other texts take the general path.
+bool ReadPlainDecimal(std::string_view text, int keep, PlainDecimal& d) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (p < end && (*p == '+' || *p == '-')) d.negative = *p++ == '-';
+    bool anyDigit = false;
+    bool point = false;
+    int afterPoint = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = static_cast<unsigned char>(*p) - '0';
+        if (digit <= 9) {
+            anyDigit = true;
+            afterPoint += point;
+            if (d.count < keep) {
+                if (digit == 0 && d.count == 0) continue;
+                d.kept = d.kept * 10 + digit;
+                ++d.count;
+            } else {
+                if (d.count + d.droppedCount == MaxDigits) return false;
+                d.dropped = d.dropped * 10 + digit;
+                ++d.droppedCount;
+            }
+        } else if (*p == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) return false;
+    int exponent = 0;
+    if (p < end) {
+        if (*p != 'e' && *p != 'E') return false;
+        ++p;
+        bool negative = false;
+        if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+        const char* const first = p;
+        for (; p < end && IsDigit(*p); ++p) {
+            if (p - first == 4) return false;
+            exponent = exponent * 10 + (*p - '0');
+        }
+        if (p == first || p != end) return false;
+        if (negative) exponent = -exponent;
+    }
+    d.exponent = exponent - afterPoint;
+    return true;
+}
+
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t WholePowersOfTen[] = {1,         10,         100,         1000,         10000,
+                                              100000,    1000000,    10000000,    100000000,    1000000000,
+                                              10000000000, 100000000000, 1000000000000, 10000000000000,
+                                              100000000000000, 1000000000000000};
+
+// `digits` times ten to the `exponent`, correctly rounded as from_chars reads it: both
+// factors are exact doubles, so one multiplication or division rounds once. False where
+// a power of ten is no exact double.
+bool ExactScaled(std::uint64_t digits, int exponent, bool negative, double& value) {
+    if (exponent < -22 || exponent > 22) return false;
+    const double m = static_cast<double>(digits);
+    const double v = exponent >= 0 ? m * PowersOfTen[exponent] : m / PowersOfTen[-exponent];
+    value = negative ? -v : v;
+    return true;
+}
+
+// The output file's own form, "-d.ddddddddddddE+ddd" (a digit, a point, twelve digits,
+// an exponent of three digits), read without the general loop's branches.
+constexpr std::size_t FileMantissaDigits = 13;
+
+bool ReadFileDecimal(std::string_view text, int keep, PlainDecimal& d) {
+    const bool negative = !text.empty() && text.front() == '-';
+    const char* p = text.data() + (negative ? 1 : 0);
+    if (text.size() - (negative ? 1 : 0) != FileMantissaDigits + 6 || keep > static_cast<int>(FileMantissaDigits)) {
+        return false;
+    }
+    if (p[1] != '.' || p[14] != 'E' || (p[15] != '+' && p[15] != '-') || p[0] == '0') return false;
+    unsigned bad = 0;
+    const auto digit = [&](int at) {
+        const unsigned v = static_cast<unsigned char>(p[at]) - '0';
+        bad |= v > 9 ? 1u : 0u;
+        return v;
+    };
+    std::uint64_t kept = digit(0);
+    int at = 2;
+    for (int k = 1; k < keep; ++k) kept = kept * 10 + digit(at++);
+    std::uint64_t dropped = 0;
+    for (; at < 14; ++at) dropped = dropped * 10 + digit(at);
+    const int exponent = static_cast<int>(digit(16) * 100 + digit(17) * 10 + digit(18));
+    if (bad != 0) return false;
+    d.negative = negative;
+    d.kept = kept;
+    d.count = keep;
+    d.dropped = dropped;
+    d.droppedCount = static_cast<int>(FileMantissaDigits) - keep;
+    d.exponent = (p[15] == '-' ? -exponent : exponent) - static_cast<int>(FileMantissaDigits - 1);
+    return true;
+}
+
+bool ParsedAndRounded(std::string_view text, int digits, double& value) {
+    double parsed = 0;
+    if (!ParseNumber(text, parsed)) return false;
+    value = RoundToSignificant(parsed, digits);
+    return true;
+}
+
+}  // namespace
+
+bool ParseRoundedNumber(std::string_view text, int digits, double& value) {
+    PlainDecimal d;
+    if (digits < 1 || digits > MaxDigits || (!ReadFileDecimal(text, digits, d) && !ReadPlainDecimal(text, digits, d))) {
+        return ParsedAndRounded(text, digits, value);
+    }
+    if (d.count == 0) {
+        value = 0.0;
+        return true;
+    }
+    std::uint64_t kept = d.kept;
+    int exponent = d.exponent;
+    if (d.droppedCount > 0) {
+        // The dropped digits decide, unless they are a five alone: then the text is a tie,
+        // and the parsed number's side of it decides.
+        const std::uint64_t half = 5 * WholePowersOfTen[d.droppedCount - 1];
+        if (d.dropped == half) return ParsedAndRounded(text, digits, value);
+        kept += d.dropped > half ? 1 : 0;
+        exponent += d.droppedCount;
+    }
+    // Far from the ends of the double range only (where the parsed number could lie as
+    // far from the text as a rounding boundary).
+    if (ExactScaled(kept, exponent, d.negative, value)) return true;
+    if (exponent + d.count < -290 || exponent + d.count > 290) return ParsedAndRounded(text, digits, value);
+    char rounded[40];
+    char* out = rounded;
+    if (d.negative) *out++ = '-';
+    out = std::to_chars(out, rounded + sizeof rounded, kept).ptr;
+    *out++ = 'e';
+    out = std::to_chars(out, rounded + sizeof rounded, exponent).ptr;
+    double parsed = 0;
+    const auto result = std::from_chars(rounded, out, parsed);
+    if (result.ec != std::errc{} || !std::isfinite(parsed)) return ParsedAndRounded(text, digits, value);
     value = parsed;
     return true;
 }

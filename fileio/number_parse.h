@@ -13,6 +13,14 @@ namespace fex {
 // The whole text must be the number.
 bool ParseNumber(std::string_view text, double& value);
 
+// The number that `value` rendered with `digits` (1 to 17) significant digits reads back
+// as; zeros of either sign give +0.
+double RoundToSignificant(double value, int digits);
+
+// ParseNumber followed by RoundToSignificant, with the same results, but rounding the
+// digits of the text where that gives the same number, so that the text is read once.
+bool ParseRoundedNumber(std::string_view text, int digits, double& value);
+
 // The text without the blanks, tabs, line ends and other control characters around it:
 // what the conversions below read.
 std::string_view TrimmedNumberText(std::string_view text);

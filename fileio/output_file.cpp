@@ -13,6 +13,7 @@
 #include "fileio/file_location.h"
 #include "fileio/io_errors.h"
 #include "fileio/number_format.h"
+#include "fileio/number_parse.h"
 #include "fileio/text_reader.h"
 
 namespace fex {
@@ -39,7 +40,10 @@ Columns ColumnsFor(const TModelDef& def, int stateCount, int processCount) {
     return c;
 }
 
-void WriteRow(OutputFile& file, std::string_view text) {
+// Hands `text` to the system. Should a write fail, the file is cut back to the end of the
+// last row that reached it whole, or to where it stood when the text is one unit (the two
+// header lines).
+void WriteRows(OutputFile& file, std::string_view text, bool oneUnit = false) {
     const char* next = text.data();
     std::size_t left = text.size();
     while (left > 0) {
@@ -47,8 +51,12 @@ void WriteRow(OutputFile& file, std::string_view text) {
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             const int error = written < 0 ? errno : ENOSPC;
+            const std::string_view done = text.substr(0, text.size() - left);
+            const std::size_t lineEnd = oneUnit ? std::string_view::npos : done.rfind('\n');
+            const off_t whole = file.wholeSize + (lineEnd == std::string_view::npos ? 0 : static_cast<off_t>(lineEnd + 1));
+            file.wholeSize = whole;
             // Should cutting back fail as well, the reader refuses the torn row and names it.
-            (void)!::ftruncate(file.writer, file.wholeSize);
+            (void)!::ftruncate(file.writer, whole);
             RaiseWriteError(error);
         }
         next += written;
@@ -77,14 +85,20 @@ void WriteHeader(OutputFile& file, const ModelData& model, const Columns& c, con
     for (int i = 1; i <= c.states; ++i) AppendHeaderField(line, states[i].Units);
     for (int i = c.firstProcess; i <= c.lastProcess; ++i) AppendHeaderField(line, processes[i].Units);
     line += "\r\n";
-    WriteRow(file, line);
+    WriteRows(file, line, true);
 }
 
 }  // namespace
 
 OutputFile::OutputFile() = default;
 
-OutputFile::~OutputFile() { CloseOutputFile(*this); }
+OutputFile::~OutputFile() {
+    // An error here would have nowhere to go; whoever needs it closes the file first.
+    try {
+        CloseOutputFile(*this);
+    } catch (...) {
+    }
+}
 
 void OpenOutputFileForReading(OutputFile& file, const std::string& fileName) {
     CloseOutputFile(file);
@@ -140,8 +154,9 @@ bool WriteOutputRow(OutputFile& file, const ModelData& model, int stateCount, co
     const std::size_t fields = 1 + static_cast<std::size_t>(c.drivers + c.states + processColumns);
     const std::size_t room = fields * (MaxNumberChars + 1) + 2;
     std::string& row = file.row;
-    if (row.size() < room) row.resize(room);
-    char* out = row.data();
+    if (row.size() < file.pending + room) row.resize(std::max(file.pending + room, OutputBlockBytes + room));
+    char* const first = row.data() + file.pending;
+    char* out = first;
     out = WriteGeneralField(out, time, TimeDigits, FieldWidth, Align::Right);
     *out++ = ' ';
     for (int i = 1; i <= c.drivers; ++i) {
@@ -158,24 +173,38 @@ bool WriteOutputRow(OutputFile& file, const ModelData& model, int stateCount, co
     }
     *out++ = '\r';
     *out++ = '\n';
-    WriteRow(file, std::string_view(row.data(), static_cast<std::size_t>(out - row.data())));
+    file.pending += static_cast<std::size_t>(out - first);
+    if (file.pending >= OutputBlockBytes) FlushOutputRows(file);
     return true;
 }
 
-bool ReadOutputRow(OutputFile& file, const TModelDef& def, double& time, TDriverArray& drivers,
-                   TProcessArray& processes, int processCount, TStateArray& states, int stateCount) {
+void FlushOutputRows(OutputFile& file) {
+    if (file.pending == 0 || file.writer < 0) return;
+    const std::size_t size = file.pending;
+    file.pending = 0;
+    WriteRows(file, std::string_view(file.row.data(), size));
+}
+
+namespace {
+
+// The numbers of the next row in the file's order into `numbers`; the row's count of them
+// in `total`, or false after the last row. `convert(text, k, value)` reads the k-th.
+template <class Convert>
+bool ReadRowNumbers(OutputFile& file, const Columns& c, double* numbers, Convert convert) {
     if (!file.reader) RaiseInOutError(MsgFileNotOpen);
     // Blank lines after the last row are no row of zeros.
     if (file.reader->OnlyBlanksRemain()) return false;
-    const Columns c = ColumnsFor(def, stateCount, processCount);
     const int processColumns = std::max(0, c.lastProcess - c.firstProcess + 1);
     const int total = 1 + c.drivers + c.states + processColumns;
-    double numbers[1 + MaxDrivers + MaxStates + MaxProcesses] = {};
     const long line = file.reader->LineNumber();
     ++file.rowsRead;
     int read = 0;
     try {
-        while (read < total && file.reader->ReadNumberInLine(numbers[read])) ++read;
+        std::string_view text;
+        while (read < total && file.reader->ReadNumberTextInLine(text)) {
+            if (!convert(text, read, numbers[read])) RaiseInOutError(MsgInvalidNumericInput);
+            ++read;
+        }
     } catch (const EInOutError& error) {
         RaiseWithLocation(error, RowLocation("Output file", file.fileName, file.rowsRead, line));
     }
@@ -186,6 +215,17 @@ bool ReadOutputRow(OutputFile& file, const TModelDef& def, double& time, TDriver
                           RowLocation("Output file", file.fileName, file.rowsRead, line));
     }
     file.reader->SkipLine();
+    return true;
+}
+
+}  // namespace
+
+bool ReadOutputRow(OutputFile& file, const TModelDef& def, double& time, TDriverArray& drivers,
+                   TProcessArray& processes, int processCount, TStateArray& states, int stateCount) {
+    const Columns c = ColumnsFor(def, stateCount, processCount);
+    double numbers[1 + MaxDrivers + MaxStates + MaxProcesses] = {};
+    const auto parse = [](std::string_view text, int, double& value) { return ParseNumber(text, value); };
+    if (!ReadRowNumbers(file, c, numbers, parse)) return false;
     const double* next = numbers;
     time = *next++;
     for (int i = 1; i <= c.drivers; ++i) drivers[i].Value = *next++;
@@ -194,9 +234,30 @@ bool ReadOutputRow(OutputFile& file, const TModelDef& def, double& time, TDriver
     return true;
 }
 
+int OutputRowValueCount(const TModelDef& def, int stateCount, int processCount) {
+    const Columns c = ColumnsFor(def, stateCount, processCount);
+    return 1 + c.drivers + c.states + std::max(0, c.lastProcess - c.firstProcess + 1);
+}
+
+bool ReadRoundedOutputRow(OutputFile& file, const TModelDef& def, int stateCount, int processCount, int timeDigits,
+                          int valueDigits, double* numbers) {
+    const auto parse = [timeDigits, valueDigits](std::string_view text, int k, double& value) {
+        return ParseRoundedNumber(text, k == 0 ? timeDigits : valueDigits, value);
+    };
+    return ReadRowNumbers(file, ColumnsFor(def, stateCount, processCount), numbers, parse);
+}
+
 void CloseOutputFile(OutputFile& file) {
     file.reader.reset();
-    if (file.writer >= 0) ::close(file.writer);
+    if (file.writer < 0) return;
+    try {
+        FlushOutputRows(file);
+    } catch (...) {
+        ::close(file.writer);
+        file.writer = -1;
+        throw;
+    }
+    ::close(file.writer);
     file.writer = -1;
 }
 

@@ -33,15 +33,6 @@ void AppendRow(ShownOutputTable& table, const double* numbers) {
 
 }  // namespace
 
-double RoundToSignificant(double value, int digits) {
-    if (value == 0 || !std::isfinite(value)) return value == 0 ? 0.0 : value;
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, digits - 1);
-    double rounded = value;
-    std::from_chars(text, written.ptr, rounded);
-    return rounded;
-}
-
 std::vector<double> ColumnValues(const ShownOutputTable& table, int column) {
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(table.rows));
@@ -112,10 +103,24 @@ ShownOutputTable ReadOutputTable(const ModelData& m, const std::string& fileName
             const std::size_t rowBytes = table.names.size() * 26 + 2;
             table.values.reserve((static_cast<std::size_t>(bytes) / rowBytes + 1) * table.names.size());
         }
-        ForEachOutputRow(m, fileName, [&table](const double* row) {
-            AppendRow(table, row);
-            return true;
-        });
+        const ModelColumns c(m);
+        const std::size_t columns = table.names.size();
+        if (static_cast<std::size_t>(OutputRowValueCount(m.ModelDef, c.states, c.processes)) != columns) {
+            ForEachOutputRow(m, fileName, [&table](const double* row) {
+                AppendRow(table, row);
+                return true;
+            });
+            return table;
+        }
+        // Each number is rounded on its digits as it is read, straight into the store.
+        OutputFile file;
+        OpenOutputFileForReading(file, fileName);
+        std::vector<double> row(columns);
+        while (ReadRoundedOutputRow(file, m.ModelDef, c.states, c.processes, TableTimeDigits, TableValueDigits,
+                                    row.data())) {
+            table.values.insert(table.values.end(), row.begin(), row.end());
+            ++table.rows;
+        }
     } catch (const std::exception& error) {
         table.failure = error.what();
     }

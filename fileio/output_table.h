@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/number_parse.h"
 #include "model/stypes.h"
 
 namespace fex {
@@ -50,8 +51,5 @@ ShownOutputTable ReadOutputTable(const ModelData& model, const std::string& file
 // until it returns false. Raises the file layer's errors; the file is closed in every case.
 void ForEachOutputRow(const ModelData& model, const std::string& fileName,
                       const std::function<bool(const double* row)>& take);
-
-// The number that `value` rendered with `digits` significant digits reads back as.
-double RoundToSignificant(double value, int digits);
 
 }  // namespace fex

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -132,20 +134,57 @@ bool TextReader::ReadNumber(double& value) {
 }
 
 bool TextReader::ReadNumberInLine(double& value) {
+    std::string_view text;
+    if (!ReadNumberTextInLine(text)) return false;
+    if (!ParseNumber(text, value)) RaiseInOutError(MsgInvalidNumericInput);
+    return true;
+}
+
+bool TextReader::ReadNumberTextInLine(std::string_view& text) {
     for (;;) {
+        // The fields of the output file are padded with runs of blanks: eight at a time.
+        constexpr std::uint64_t Blanks = 0x2020202020202020u;
+        std::uint64_t word;
+        while (end_ - pos_ >= 8 && (std::memcpy(&word, buffer_.get() + pos_, 8), word == Blanks)) pos_ += 8;
+        while (pos_ < end_ && (buffer_[pos_] == ' ' || buffer_[pos_] == '\t')) ++pos_;
         const int c = Peek();
         if (c == EOF || c == '\n') return false;
-        if (c == ' ' || c == '\t') {
-            Advance();
-        } else if (c == '\r') {
-            // A CR is the line end only before an LF or the end of the file.
-            Advance();
-            const int next = Peek();
-            if (next == EOF || next == '\n') return false;
-        } else {
-            return ReadNumber(value);
-        }
+        if (c == ' ' || c == '\t') continue;
+        if (c != '\r') break;
+        // A CR is the line end only before an LF or the end of the file.
+        Advance();
+        const int next = Peek();
+        if (next == EOF || next == '\n') return false;
     }
+    // A number within the buffer is read where it lies; one that runs past its end is
+    // gathered character by character.
+    const char* const data = buffer_.get();
+    std::size_t stop = pos_;
+    // Blanks and line ends are all at or below ' ': eight characters above it at a time
+    // (a byte below 0x21 leaves its top bit set in word - 0x21.. where it was clear).
+    for (std::uint64_t word; end_ - stop >= 8; stop += 8) {
+        std::memcpy(&word, data + stop, 8);
+        if (((word - 0x2121212121212121u) & ~word & 0x8080808080808080u) != 0) break;
+    }
+    while (stop < end_ && (static_cast<unsigned char>(data[stop]) > ' ' ||
+                           !IsBlankOrLineEnd(static_cast<unsigned char>(data[stop])))) {
+        ++stop;
+    }
+    if (stop < end_) {
+        if (stop - pos_ > MaxNumberText) RaiseInOutError(MsgInvalidNumericInput);
+        text = std::string_view(data + pos_, stop - pos_);
+        pos_ = stop;
+        return true;
+    }
+    std::size_t length = 0;
+    int c;
+    while ((c = Peek()) != EOF && !IsBlankOrLineEnd(c)) {
+        if (length == MaxNumberText) RaiseInOutError(MsgInvalidNumericInput);
+        number_[length++] = static_cast<char>(c);
+        Advance();
+    }
+    text = std::string_view(number_, length);
+    return true;
 }
 
 void TextReader::Rewind() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace fex {
 
@@ -44,6 +45,9 @@ public:
     bool ReadNumber(double& value);
     // As ReadNumber, but only within the current line: false at the line end.
     bool ReadNumberInLine(double& value);
+    // As ReadNumberInLine, giving the text of the number unread; it stays valid until the
+    // next call. Raises EInOutError "Invalid numeric input" for a text too long to be one.
+    bool ReadNumberTextInLine(std::string_view& text);
     void Rewind();
     // Up to `size` of the next bytes as they are, for a caller that splits the lines
     // itself (LineNumber does not follow them); 0 at the end of the file.
@@ -64,6 +68,7 @@ private:
 
     std::FILE* file_ = nullptr;
     std::unique_ptr<char[]> buffer_;
+    char number_[MaxNumberText];  // a number's text that runs past the buffer's end
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     long line_ = 1;

@@ -11,6 +11,10 @@ namespace fex {
 
 void ClearFloatingPointFaults() noexcept { std::feclearexcept(FE_ALL_EXCEPT); }
 
+void ClearRaisedFloatingPointFaults() noexcept {
+    if (std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID) != 0) std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 int RaisedFloatingPointFaults() noexcept { return std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID); }
 
 void ThrowFloatingPointFault(int raised) {

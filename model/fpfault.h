@@ -7,6 +7,10 @@ namespace fex {
 // into the matching exception. Underflow and inexact results are not faults.
 void ClearFloatingPointFaults() noexcept;
 
+// ClearFloatingPointFaults only when a fault flag is up: testing the flags costs a fraction
+// of clearing them, and the flags of underflow and inexact results are read by no one.
+void ClearRaisedFloatingPointFaults() noexcept;
+
 // The fault flags (FE_DIVBYZERO, FE_OVERFLOW, FE_INVALID) that are up.
 int RaisedFloatingPointFaults() noexcept;
 

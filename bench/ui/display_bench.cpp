@@ -3,7 +3,15 @@
 #include <QListWidget>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -141,6 +149,71 @@ void BM_RepaintAfterWheelStep(benchmark::State& state) {
     state.counters["points"] = chart.Series(10)->data()->size() * 10.0;
 }
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The floor of the display's loading: the file read in 1 MiB blocks past its two header
+// lines and every field turned into a double by from_chars, into one store.
+std::size_t ParseWithFromChars(const std::string& name, std::vector<double>& values) {
+    values.clear();
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    constexpr std::size_t Block = 1 << 20;
+    std::vector<char> buffer(Block + (1 << 16));  // room for a partial line of the last block
+    std::size_t kept = 0;
+    int headerLines = 2;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data() + kept, Block);
+        const std::size_t size = kept + static_cast<std::size_t>(std::max<ssize_t>(got, 0));
+        const char* p = buffer.data();
+        const char* const end = buffer.data() + size;
+        // Only text up to the block's last line end is read now; the rest waits for more.
+        const char* last = got > 0 ? static_cast<const char*>(::memrchr(p, '\n', size)) : end - 1;
+        const char* const stop = last == nullptr ? p : last + 1;
+        while (headerLines > 0 && p < stop) {
+            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(stop - p))) + 1;
+            --headerLines;
+        }
+        while (p < stop) {
+            while (p < stop && (*p == ' ' || *p == '\r' || *p == '\n')) ++p;
+            if (p == stop) break;
+            double v = 0;
+            p = std::from_chars(p, stop, v).ptr;
+            values.push_back(v);
+        }
+        kept = static_cast<std::size_t>(end - stop);
+        std::memmove(buffer.data(), stop, kept);
+        if (got <= 0) break;
+    }
+    ::close(fd);
+    return values.size();
+}
+
+// The display's loading against its floor (goal: at most 1.5). Run it pinned to one
+// processor (taskset -c N): the two sides take turns and the least of each counts.
+void BM_LoadAgainstParseFloor(benchmark::State& state) {
+    Bench bench;
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(Rows + 1) * 229);
+    double load = 1e30, floor = 1e30;
+    std::size_t numbers = 0;
+    for (auto _ : state) {
+        double start = CpuSeconds();
+        bench.display->LoadOutputFile();
+        load = std::min(load, CpuSeconds() - start);
+        start = CpuSeconds();
+        numbers = ParseWithFromChars(CenturyFile(), values);
+        floor = std::min(floor, CpuSeconds() - start);
+    }
+    state.counters["load_ms"] = load * 1e3;
+    state.counters["from_chars_ms"] = floor * 1e3;
+    state.counters["numbers"] = static_cast<double>(numbers);
+    state.counters["load_vs_from_chars"] = load / floor;
+}
+
+BENCHMARK(BM_LoadAgainstParseFloor)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK(BM_LoadOutputFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpdateChartTenSeries)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RepaintChart)->Unit(benchmark::kMillisecond)->Iterations(10);

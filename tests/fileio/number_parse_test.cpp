@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "fileio/number_format.h"
 
 #include "model/exceptions.h"
 
@@ -99,6 +106,65 @@ TEST(NumberParse, LineEndsAroundTheNumberAreBlanks) {
         EXPECT_EQ(e.Message(), "'1\n5' is not a valid floating point value");
     }
     EXPECT_THROW(ParseFloatText("1\n5"), EConvertError);
+}
+
+// Rounding on the text must give the very number that parsing and then rounding gives,
+// bit for bit: the display's values are compared against what it showed before.
+void ExpectRoundsAsParsedNumber(const std::string& text, int digits) {
+    double expected = 0;
+    const bool parsed = ParseNumber(text, expected);
+    if (parsed) expected = RoundToSignificant(expected, digits);
+    double value = -12345;
+    ASSERT_EQ(ParseRoundedNumber(text, digits, value), parsed) << text << " to " << digits;
+    if (parsed) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+            << text << " to " << digits << ": " << value << " against " << expected;
+    }
+}
+
+TEST(NumberParse, RoundingOnTheTextGivesTheRoundedParsedNumber) {
+    const char* texts[] = {
+        // ties of six digits on the text, which the parsed number's side of them decides
+        "1.234565000000E+000", "-1.234565000000E+000", "2.500005000000E-003", "1.000005", "8.388605E+006",
+        // carries into a further digit, also across the exponent
+        "9.999995000001E+002", "-9.999999999999E-001", "9.9999950E+099", "999999.7",
+        // zeros, signs, forms without point or exponent
+        "0.000000000000E+000", "-0.000000000000E+000", "-0", "+.5", "5.", "1e5", "+1.234567890123E+020",
+        "0.0000001234567", "123456789012345", "12345678901234567890", "1.5E-320", "1.797693134862315E+308",
+        // numbers of fewer digits than kept, and the time column's form
+        "1.5", "-2.5E-003", "123456.789012345", "1E-5", "3650",
+        // no numbers
+        "", "abc", "1.2.3", "+-1", "-+1", "1e", "1e+", ".", "-", "e5", "1e400", "inf", "nan", "0x1p3", "1,5",
+        "1e12345", "--1", "1 2",
+    };
+    for (const char* text : texts) {
+        for (int digits : {1, 6, 12, 13, 15}) ExpectRoundsAsParsedNumber(text, digits);
+    }
+}
+
+TEST(NumberParse, RoundingOnTheTextAgreesOnTheFilesNumbersAndOnTies) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    std::uniform_int_distribution<int> digit(0, 9);
+    char text[64];
+    for (int k = 0; k < 20000; ++k) {
+        const double value = mantissa(random) * std::pow(10.0, exponent(random) / (k % 2 == 0 ? 1 : 100));
+        *WriteScientific(text, value, 13) = '\0';
+        ExpectRoundsAsParsedNumber(text, 6);
+        // A tie of six digits, and one a last digit away from it either side.
+        std::string tie = std::to_string(1 + digit(random) % 9);
+        tie += '.';
+        for (int d = 0; d < 5; ++d) tie += static_cast<char>('0' + digit(random));
+        // in the file's form of the exponent and in a short one
+        const int e = exponent(random) / 10;
+        char files[16];
+        std::snprintf(files, sizeof files, "E%+04d", e);
+        const std::string power = k % 2 == 0 ? std::string(files) : "E" + std::to_string(e);
+        ExpectRoundsAsParsedNumber(tie + "5000000" + power, 6);
+        ExpectRoundsAsParsedNumber(tie + "5000001" + power, 6);
+        ExpectRoundsAsParsedNumber(tie + "4999999" + power, 6);
+    }
 }
 
 }  // namespace

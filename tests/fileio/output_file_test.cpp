@@ -178,15 +178,57 @@ TEST_F(SmallOutputFile, WriteFailuresAreRaised) {
     const auto size = (Header1 + Header2).size();
     testing::FileSizeLimit limit(size + Row1.size() + 10);
     EXPECT_TRUE(WriteOutputRow(sim.outputFile, model, 2, model.StateVars, 3, model.ProcessVars, 1));
+    EXPECT_TRUE(WriteOutputRow(sim.outputFile, model, 2, model.StateVars, 3, model.ProcessVars, 1));
     try {
-        WriteOutputRow(sim.outputFile, model, 2, model.StateVars, 3, model.ProcessVars, 1);
+        CloseOutputFile(sim.outputFile);
         FAIL() << "no error";
     } catch (const EInOutError& e) {
         EXPECT_STREQ(e.what(), "Disk full");
     }
+    EXPECT_EQ(ReadText(name), Header1 + Header2 + Row1);
     EXPECT_THROW(OpenOutputFile(sim.outputFile, model, dir.File("missing/run.out"), 2, model.StateVars, true,
                                 model.ProcessVars, 3),
                  EInOutError);
+}
+
+// Rows go to the file a block at a time; a write failing part-way through a block leaves
+// the rows of earlier blocks and those of this block that reached the file whole.
+TEST_F(SmallOutputFile, AFailureInTheMiddleOfABlockLeavesTheWholeRowsBeforeIt) {
+    const std::size_t header = (Header1 + Header2).size();
+    const std::size_t rowsPerBlock = OutputBlockBytes / Row1.size() + 1;
+    struct Case {
+        const char* what;
+        std::size_t limit;
+        std::size_t wholeRows;
+    };
+    const Case cases[] = {
+        {"in the first block", header + 1000 * Row1.size() + 57, 1000},
+        {"in the second block", header + (rowsPerBlock + 3) * Row1.size() + 1, rowsPerBlock + 3},
+        {"at a row's end", header + (rowsPerBlock + 5) * Row1.size(), rowsPerBlock + 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenOutputFile(sim.outputFile, model, name, 2, model.StateVars, true, model.ProcessVars, 3);
+        std::string message;
+        {
+            testing::FileSizeLimit limit(c.limit);
+            try {
+                for (std::size_t r = 0; r < 3 * rowsPerBlock; ++r) {
+                    WriteOutputRow(sim.outputFile, model, 2, model.StateVars, 3, model.ProcessVars, 1);
+                }
+                CloseOutputFile(sim.outputFile);
+            } catch (const EInOutError& e) {
+                message = e.what();
+            }
+        }
+        CloseOutputFile(sim.outputFile);
+        EXPECT_EQ(message, "Disk full");
+        const std::string text = ReadText(name);
+        ASSERT_EQ(text.size(), header + c.wholeRows * Row1.size());
+        std::string expected = Header1 + Header2;
+        for (std::size_t r = 0; r < c.wholeRows; ++r) expected += Row1;
+        EXPECT_TRUE(text == expected);
+    }
 }
 
 using OutputFileBuiltInModel = testing::SimulationTest;

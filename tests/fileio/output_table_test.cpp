@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -114,6 +118,51 @@ TEST_F(OutputTableTest, EachRowUnroundedUntilTheCallerStops) {
     int count = 0;
     ForEachOutputRow(model, name, [&count](const double*) { return ++count > 0; });
     EXPECT_EQ(1, count) << "the file that failed was closed";
+}
+
+// The table rounds each number as it reads it; the rows must hold, bit for bit, what
+// reading the full values and rounding them gives, across the reader's buffer ends and
+// for numbers whose file text is a tie of six digits.
+using OutputTableBuiltInModel = testing::SimulationTest;
+
+TEST_F(OutputTableBuiltInModel, RoundingWhileReadingKeepsTheValuesOfRoundingAfterReading) {
+    TempFolder dir;
+    const std::string name = dir.File("model.out");
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::uniform_int_distribution<int> sixDigits(100000, 999999);
+    const auto value = [&](int k) {
+        if (k % 7 == 0) return (sixDigits(random) + 0.5) * std::pow(10.0, exponent(random) / 3 - 6);
+        return mantissa(random) * std::pow(10.0, exponent(random));
+    };
+    const int ns = model.ModelDef.NumStates;
+    const int np = model.ModelDef.NumProcesses;
+    OpenOutputFile(sim.outputFile, model, name, ns, model.StateVars, true, model.ProcessVars, np);
+    for (int r = 0; r < 300; ++r) {
+        int k = r;
+        for (int i = 1; i <= model.ModelDef.NumDrivers; ++i) model.DriverVars[i].Value = value(++k);
+        for (int i = 1; i <= ns; ++i) model.StateVars[i].Value = value(++k);
+        for (int i = ns + 1; i <= np; ++i) model.ProcessVars[i].Value = value(++k);
+        WriteOutputRow(sim.outputFile, model, ns, model.StateVars, np, model.ProcessVars, r * 0.1 + 1e-7 * r);
+    }
+    CloseOutputFile(sim.outputFile);
+
+    const ShownOutputTable table = ReadOutputTable(model, name, OutputTableColumns(model));
+    ASSERT_TRUE(table.failure.empty()) << table.failure;
+    ASSERT_EQ(table.rows, 300);
+    int row = 0;
+    int differing = 0;
+    ForEachOutputRow(model, name, [&](const double* numbers) {
+        for (int c = 0; c < table.ColumnCount(); ++c) {
+            const double expected = RoundToSignificant(numbers[c], c == 0 ? TableTimeDigits : TableValueDigits);
+            differing += std::bit_cast<std::uint64_t>(table.Value(row, c)) != std::bit_cast<std::uint64_t>(expected);
+        }
+        ++row;
+        return true;
+    });
+    EXPECT_EQ(row, 300);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
