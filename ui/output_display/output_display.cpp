@@ -23,8 +23,12 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <set>
+#include <string>
+#include <string_view>
 
 #include "desktop/desktop_session.h"
+#include "fileio/number_format.h"
 #include "ui/axis_scale_dialog.h"
 #include "ui/series_dialog.h"
 #include "ui/output_display/calibration_panel.h"
@@ -269,6 +273,7 @@ void TFmDisplayData::PrepareShowing() {
 
 void TFmDisplayData::ApplyMode() {
     const bool chart = !showTable_;
+    if (!chart && !columnsFitted_) FitTableColumns();
     SgModelOutput->setVisible(!chart);
     PnTop->setVisible(chart);
     MIChartMenu->menuAction()->setVisible(chart);
@@ -337,7 +342,8 @@ void TFmDisplayData::LoadOutputFile() {
     const std::string failure = table_->LoadFile(dataFileName_);
     QApplication::restoreOverrideCursor();
     if (!failure.empty()) ShowErrorMessage(dialogs_, this, failure);
-    FitTableColumns();
+    columnsFitted_ = false;
+    if (showTable_) FitTableColumns();
     RefreshFitTable();
 }
 
@@ -346,19 +352,29 @@ void TFmDisplayData::FitTableColumns() {
     // The item's text margins, as the style draws them, either side.
     const int frame = SgModelOutput->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, SgModelOutput);
     const int margins = 2 * (frame + 1) + 4;
+    // A long run has millions of cells but few shapes of text: with every digit written as
+    // the font's widest one, each shape is measured once and no value can come out wider.
+    char widestDigit = '0';
+    for (char d = '1'; d <= '9'; ++d) {
+        if (metrics.horizontalAdvance(QLatin1Char(d)) > metrics.horizontalAdvance(QLatin1Char(widestDigit))) widestDigit = d;
+    }
     QHeaderView* header = SgModelOutput->horizontalHeader();
+    std::set<std::string, std::less<>> shapes;
+    char text[MaxNumberChars];
     for (int c = 0; c < table_->ColumnCount(); ++c) {
         int widest = metrics.horizontalAdvance(table_->ColumnUnits(c));
-        // Only the longest texts can be the widest; measuring those alone keeps a long run quick.
-        int longest = 0;
+        shapes.clear();
         for (int r = 0; r < table_->DataRowCount(); ++r) {
-            const QString text = table_->CellText(r, c);
-            if (text.size() + 1 < longest) continue;
-            longest = std::max(longest, static_cast<int>(text.size()));
-            widest = std::max(widest, metrics.horizontalAdvance(text));
+            const int length = table_->CellTextInto(r, c, text);
+            std::replace_if(text, text + length, [](char ch) { return ch >= '0' && ch <= '9'; }, widestDigit);
+            const std::string_view shape(text, static_cast<std::size_t>(length));
+            if (shapes.find(shape) != shapes.end()) continue;
+            shapes.emplace(shape);
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(text, length)));
         }
         SgModelOutput->setColumnWidth(c, std::max(widest + margins, header->sectionSizeHint(c)));
     }
+    columnsFitted_ = true;
 }
 
 int TFmDisplayData::FindColumn(const QString& name) const {

@@ -201,6 +201,9 @@ private:
     long stylesGiven_ = 0;
     QTimer* redraw_;
     bool dataStale_ = true;
+    // Fitting the columns measures the cells' texts, which a long run makes costly: it waits
+    // until the table is shown.
+    bool columnsFitted_ = false;
     bool autoChart_ = false;
     int xColumn_ = 0;
     std::set<int> lineColumns_;

@@ -65,6 +65,11 @@ QString OutputTableModel::CellText(int dataRow, int column) const {
     return QString::fromLatin1(text, static_cast<int>(end - text));
 }
 
+int OutputTableModel::CellTextInto(int dataRow, int column, char* text) const {
+    return static_cast<int>(
+        WriteGeneral(text, Value(dataRow, column), column == 0 ? TableTimeDigits : TableValueDigits) - text);
+}
+
 int OutputTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() || names_.empty() ? 0 : DataRowCount() + 1;
 }

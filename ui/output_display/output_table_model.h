@@ -42,6 +42,9 @@ public:
     const ModelData& Model() const { return model_; }
     // The cell's text: "%g" for the time, "%.6g" for the rest.
     QString CellText(int dataRow, int column) const;
+    // CellText's characters written at `text` (room for MaxNumberChars), without making a
+    // QString; returns how many.
+    int CellTextInto(int dataRow, int column, char* text) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
