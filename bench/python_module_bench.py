@@ -40,7 +40,7 @@ parameters = "{par}"
 drivers = "{drr}"
 [run]
 start = 1
-stop = 3650
+stop = {stop}
 reset-states = 365
 [[parameter]]
 symbol = "aNf"
@@ -77,13 +77,13 @@ def run_part(build, rounds):
     print(f"run: module {module_best * 1e3:.1f} ms, C++ {cpp_best * 1e3:.1f} ms, ratio {module_best / cpp_best:.3f}")
 
 
-def fexrun_member(fexrun, sim, values, folder, k):
+def fexrun_member(fexrun, sim, values, folder, k, stop):
     member = fexmodel.Simulation(PAR, DRR)
     member.parameters["aNf"], member.parameters["Womega"] = values
     par = folder / f"member-{k}.par"
     out = folder / f"member-{k}.out"
     member.save_parameters(par)
-    done = subprocess.run([fexrun, "--par", par, "--drivers", DRR, "--output", out, "--start", "1", "--stop", "3650",
+    done = subprocess.run([fexrun, "--par", par, "--drivers", DRR, "--output", out, "--start", "1", "--stop", str(stop),
                            "--reset-states", "365", "--quiet"], stderr=subprocess.PIPE, text=True)
     if done.returncode != 0:
         print(f"fexrun, member {k}: {done.stderr.strip()}", file=sys.stderr)
@@ -94,11 +94,11 @@ def fexrun_member(fexrun, sim, values, folder, k):
     return table[:, [1 + sim.output_columns.index(c) for c in COLUMNS]]
 
 
-def ensemble_part(build, members, rounds):
+def ensemble_part(build, members, rounds, stop):
     folder = pathlib.Path(tempfile.mkdtemp(prefix="fexmodel-bench-"))
     try:
         study = folder / "study.toml"
-        study.write_text(STUDY.format(par=PAR, drr=DRR, members=members))
+        study.write_text(STUDY.format(par=PAR, drr=DRR, members=members, stop=stop))
         fexexp = build / "app" / "fexexp"
         fexrun = build / "app" / "fexrun"
         sim = fexmodel.Simulation(PAR, DRR)
@@ -116,14 +116,14 @@ def ensemble_part(build, members, rounds):
 
             def many():
                 nonlocal ensemble
-                ensemble = fexmodel.run_many(sim, ["aNf", "Womega"], values, 1, 3650, COLUMNS, threads=2,
+                ensemble = fexmodel.run_many(sim, ["aNf", "Womega"], values, 1, stop, COLUMNS, threads=2,
                                              reset_states=365)
 
             many_best = min(many_best, seconds(many))
             if r == 0:
                 with concurrent.futures.ThreadPoolExecutor(2) as pool:
                     loop_best = seconds(lambda: list(pool.map(
-                        lambda k: fexrun_member(fexrun, sim, values[k], folder, k), range(len(values)))))
+                        lambda k: fexrun_member(fexrun, sim, values[k], folder, k, stop), range(len(values)))))
         print(f"members failed: {ensemble.status.count('failed')} of {len(ensemble.status)}")
         print(f"ensemble of {members}: run_many {many_best:.2f} s, fexexp {study_best:.2f} s, "
               f"ratio {many_best / study_best:.3f}")
@@ -138,11 +138,12 @@ def main():
     parser.add_argument("--part", choices=["run", "ensemble", "all"], default="all")
     parser.add_argument("--members", type=int, default=200)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--stop", type=int, default=3650, help="the members' last day (365 for one-year members)")
     args = parser.parse_args()
     if args.part in ("run", "all"):
         run_part(args.build.resolve(), args.rounds)
     if args.part in ("ensemble", "all"):
-        ensemble_part(args.build.resolve(), args.members, args.rounds)
+        ensemble_part(args.build.resolve(), args.members, args.rounds, args.stop)
     return 0
 
 
